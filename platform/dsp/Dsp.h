@@ -1,0 +1,55 @@
+#pragma once
+// Our filter-design kit: smoothed two-channel filters over the published
+// Butterworth, Chebyshev type I and RBJ cookbook designs.
+#include <memory>
+
+namespace Dsp {
+
+constexpr int maxParameters = 8;
+
+enum ParamID : int {
+    idSampleRate = 0,
+    idFrequency = 1,
+    idQ = 2,
+    idBandwidth = 3,
+    idBandwidthHz = 4,
+    idOrder = 7,
+    idRippleDb = 8,
+};
+
+struct Params {
+    double value[maxParameters] = {};
+    double& operator[](int index) { return value[index]; }
+    const double& operator[](int index) const { return value[index]; }
+};
+
+// Description of one design parameter: identity, label, default and the
+// normalised (0..1) mapping a control uses.
+struct ParamInfo {
+    int id;
+    const char* label;
+    const char* name;
+    double defaultValue;
+    double toControlValue(double nativeValue) const;
+    double toNativeValue(double controlValue) const;
+};
+
+class Filter {
+public:
+    virtual ~Filter() = default;
+    virtual int getNumParams() const = 0;
+    virtual ParamInfo getParamInfo(int index) const = 0;
+    virtual Params getDefaultParams() const = 0;
+    virtual const Params& getParams() const = 0;
+    double getParam(int index) const { return getParams()[index]; }
+    // Position of the parameter with this identifier, searched from the last
+    // parameter down; -1 when the design has none.
+    int findParamId(int paramId) const;
+    // Replaces the whole set: the first set applies at once, every later one
+    // is reached by a linear glide over the transition length.
+    virtual void setParams(const Params& parameters) = 0;
+    virtual void reset() = 0;
+    virtual void process(int numSamples, double* const* arrayOfChannels) = 0;
+};
+
+}  // namespace Dsp

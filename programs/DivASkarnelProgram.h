@@ -1,0 +1,35 @@
+#pragma once
+#include "shell/ParameterTable.h"
+
+namespace Graumholt {
+
+// One program: 29 parameter values in storage order and a name.
+//
+// Values may be written by the host's automation thread while the editor's
+// thread saves the program, so every access outside construction goes
+// through a relaxed atomic view of the slot.
+class DivASkarnelProgram {
+public:
+    static constexpr int kNameLength = 24;
+
+    DivASkarnelProgram();
+    virtual ~DivASkarnelProgram();
+
+    double values[kNumParameters];
+    char name[kNameLength + 1];
+
+    // Value of a parameter index (0 outside 0..28).
+    double getValue(int index) const;
+    // Stores x limited to 0..1 at a parameter index; other indices store nothing.
+    void setValue(int index, double x);
+    // Raw slot access for the effect, which stores values unlimited.
+    double slot(int storageSlot) const;
+    void setSlot(int storageSlot, double x);
+    void setName(const char* text);
+
+    // The program text file: a failure leaves the file (or the record) as it was.
+    bool writeToFile(const char* path) const;
+    bool readFromFile(const char* path);
+};
+
+}  // namespace Graumholt

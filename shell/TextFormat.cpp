@@ -1,0 +1,60 @@
+#include "shell/TextFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace Graumholt {
+
+namespace {
+constexpr std::size_t kDisplayChars = 8;
+}
+
+void copyText(char* destination, const char* source, std::size_t maxChars) {
+    if (destination == nullptr) {
+        return;
+    }
+    std::size_t n = 0;
+    if (source != nullptr) {
+        while (n < maxChars && source[n] != 0) {
+            destination[n] = source[n];
+            ++n;
+        }
+    }
+    destination[n] = 0;
+}
+
+void numberText(double value, char* text) {
+    const float narrowed = static_cast<float>(value);
+    if (std::isnan(narrowed)) {
+        copyText(text, "nan", kDisplayChars);
+        return;
+    }
+    if (std::isinf(narrowed)) {
+        copyText(text, narrowed > 0 ? "inf" : "-inf", kDisplayChars);
+        return;
+    }
+    // The exact decimal expansion of the float, then cut to 8 characters:
+    // truncation, not rounding. Locale-independent by construction.
+    char expansion[128];
+    auto result = std::to_chars(expansion, expansion + sizeof(expansion) - 1, static_cast<double>(narrowed),
+                                std::chars_format::fixed, 60);
+    *result.ptr = 0;
+    const char* point = std::strchr(expansion, '.');
+    std::size_t integerChars = point != nullptr ? static_cast<std::size_t>(point - expansion) : std::strlen(expansion);
+    if (integerChars + 2 > kDisplayChars) {
+        copyText(text, "Huge!", kDisplayChars);
+        return;
+    }
+    copyText(text, expansion, kDisplayChars);
+}
+
+void decibelText(double value, char* text) {
+    if (value <= 0.0) {
+        copyText(text, "-oo", kDisplayChars);
+        return;
+    }
+    numberText(20.0 * std::log10(value), text);
+}
+
+}  // namespace Graumholt
