@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build, test and demo the
+# plug-in. Safe to run again; does nothing when everything is there.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential
+  cmake
+  ninja-build
+  pkg-config
+  clang
+  libclang-rt-14-dev
+  googletest
+  libgtest-dev
+  libbenchmark-dev
+  libpng-dev
+  zlib1g-dev
+  libfreetype-dev
+  fonts-liberation2
+  libx11-dev
+  libxext-dev
+  libsndfile1-dev
+  libcairo2-dev
+  python3
+  python3-numpy
+  python3-scipy
+  xvfb
+  xdotool
+  x11-apps
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages: ${missing[*]} (run this script as root or install them)" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
