@@ -76,7 +76,6 @@ RozEDavez::RozEDavez(vst::HostCallback master)
     waveformProvider.baseFolder = chooseDataFolder();
     waveformProvider.buildTables();
     distortion.resetRateReducer();
-    meterResetRequest.store(false);
 }
 
 RozEDavez::~RozEDavez() {

@@ -1,0 +1,176 @@
+// The processing chain: gains, saturation, bypass, slicing, peaks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "shell/RozEDavez.h"
+#include "tests/shell/EffectFixture.h"
+
+using namespace Graumholt;
+using shelltest::Block;
+using shelltest::makeEffect;
+
+namespace {
+
+// Sets parameters and lets the audio thread take them, as the next block would.
+void set(RozEDavez& effect, std::initializer_list<std::pair<int, float>> values) {
+    for (auto [index, value] : values) effect.setParameter(index, value);
+    effect.applyPendingSettings();
+}
+
+TEST(Chain, SaturationStages) {
+    struct Case {
+        int stage;  // kInputSaturation or kSaturation
+        float amount;
+        float input;
+        double expected;
+    };
+    const Case cases[] = {
+        {kInputSaturation, 0.5f, 0.01f, 0.167399}, {kInputSaturation, 0.5f, 0.1f, 1.0},
+        {kInputSaturation, 0.01f, 0.5f, 0.590334}, {kInputSaturation, 0.01f, 1.0f, 1.0},
+        {kSaturation, 0.5f, -0.01f, -0.167399},   {kSaturation, 0.01f, 0.5f, 0.590334},
+        {kSaturation, 0.01f, INFINITY, 1.0},      {kSaturation, 0.01f, -INFINITY, -1.0},
+    };
+    for (const Case& c : cases) {
+        auto effect = makeEffect();
+        // Bypassed: only gains and saturation act on the block.
+        set(*effect, {{kBypassFX, 1.0f}, {kVolume, 1.0f}, {kInputVolume, 1.0f}, {c.stage, c.amount}});
+        Block block(16);
+        block.fill(c.input);
+        block.process(*effect);
+        EXPECT_NEAR(block.left[5], c.expected, 1e-6) << c.amount << " " << c.input;
+        EXPECT_NEAR(block.right[15], c.expected, 1e-6);
+    }
+}
+
+TEST(Chain, NanPassesTheSaturationStages) {
+    auto effect = makeEffect();
+    set(*effect, {{kBypassFX, 1.0f}, {kVolume, 1.0f}, {kInputSaturation, 0.5f}, {kSaturation, 0.5f}});
+    Block block(4);
+    block.fill(NAN);
+    block.process(*effect);
+    EXPECT_TRUE(std::isnan(block.left[0]));
+}
+
+TEST(Chain, BypassIsIdentityAtUnitGains) {
+    auto effect = makeEffect();
+    set(*effect, {{kBypassFX, 1.0f}, {kVolume, 1.0f}, {kDistortion, 1.0f}, {kRingModulationAmount, 1.0f}});
+    Block block(1000);
+    block.sine(440.0, 44100.0, 0.9);
+    const auto original = block.left;
+    block.process(*effect);
+    EXPECT_EQ(block.left, original);
+}
+
+TEST(Chain, VolumeZeroIsSilentAndKeepsThePeaksDown) {
+    auto effect = makeEffect();
+    set(*effect, {{kVolume, 0.0f}});
+    Block block(256);
+    block.sine(100.0, 44100.0, 1.0);
+    block.process(*effect);
+    EXPECT_EQ(block.peak(), 0.0);
+    EXPECT_EQ(effect->peakLeftValue(), 0.0f);
+}
+
+TEST(Chain, OutputStageLimitsToUnity) {
+    auto effect = makeEffect();
+    set(*effect, {{kVolume, 1.0f}, {kInputVolume, 1.0f}});
+    Block block(512);
+    block.sine(50.0, 44100.0, 4.0);
+    block.process(*effect);
+    EXPECT_LE(block.peak(), 1.0);
+}
+
+TEST(Chain, LongBlocksRunInSlicesThroughTheWholeChain) {
+    // The same signal as one 1000-frame block (capacity 128) and as 125-frame
+    // blocks must come out identical: slicing is invisible.
+    auto sliced = makeEffect();
+    auto reference = makeEffect();
+    for (auto* effect : {sliced.get(), reference.get()}) {
+        set(*effect, {{kDistortion, 0.5f}, {kDistortionType, 0.3f}, {kRingModulationAmount, 0.5f},
+                      {kPhaserDepth, 0.5f}, {kBassAmount, 0.5f}, {kFilterCutoff, 0.6f}});
+    }
+    Block whole(1000);
+    whole.sine(220.0, 44100.0, 0.7);
+    Block parts = whole;
+    whole.process(*sliced);
+    for (int offset = 0; offset < 1000; offset += 125) {
+        float* channels[2] = {parts.left.data() + offset, parts.right.data() + offset};
+        reference->processReplacing(channels, channels, 125);
+    }
+    EXPECT_EQ(whole.left, parts.left);
+    EXPECT_EQ(whole.right, parts.right);
+}
+
+TEST(Chain, PeaksHoldUntilAResetAfterTheNextReport) {
+    auto effect = makeEffect();
+    set(*effect, {{kVolume, 1.0f}, {kBypassFX, 1.0f}});
+    Block block(64);
+    block.fill(0.0);
+    block.process(*effect);  // the start-up program selection resets the meter after this report
+    struct Step {
+        float level;
+        bool resetBefore;
+        float peakAfter;
+    };
+    for (Step step : {Step{0.5f, false, 0.5f}, Step{0.25f, false, 0.5f}, Step{0.25f, true, 0.0f},
+                      Step{0.25f, false, 0.25f}}) {
+        if (step.resetBefore) effect->requestMeterReset();
+        block.fill(step.level);
+        block.process(*effect);
+        EXPECT_EQ(effect->peakLeftValue(), step.peakAfter);
+        EXPECT_EQ(effect->peakRightValue(), step.peakAfter);
+    }
+    effect->setProgram(3);  // selecting a program resets too
+    block.fill(0.1);
+    block.process(*effect);
+    EXPECT_EQ(effect->peakLeftValue(), 0.0f);
+}
+
+TEST(Chain, DumpExpandOnAToneOfOneKilohertz) {
+    struct Case {
+        float dumpExpand;
+        double minPeak;
+        double maxPeak;
+    };
+    for (Case c : {Case{0.0f, 0.0, 0.05}, Case{0.5f, 0.45, 0.55}, Case{1.0f, 0.0, 0.05}}) {
+        auto effect = makeEffect();
+        set(*effect, {{kVolume, 1.0f}, {kDumpExpand, c.dumpExpand}, {kFilterOnOff, 0.0f}});
+        Block block(512);
+        double peak = 0.0;
+        for (int b = 0; b < 20; ++b) {
+            block.sine(1000.0, 44100.0, 0.5, b * 512L);
+            block.process(*effect);
+            if (b >= 10) peak = std::max(peak, block.peak());
+        }
+        EXPECT_GE(peak, c.minPeak) << c.dumpExpand;
+        EXPECT_LE(peak, c.maxPeak) << c.dumpExpand;
+    }
+}
+
+TEST(Chain, ResumeClearsFiltersButNotTheModulation) {
+    // After resume the filters answer the next block as a fresh effect's do.
+    auto played = makeEffect();
+    auto fresh = makeEffect();
+    for (auto* effect : {played.get(), fresh.get()}) {
+        set(*effect, {{kVolume, 1.0f}, {kDumpExpand, 0.3f}, {kBassAmount, 0.7f}, {kFilterCutoff, 0.4f}});
+    }
+    Block warmup(512);
+    for (int b = 0; b < 8; ++b) {
+        warmup.sine(300.0, 44100.0, 0.8, b * 512L);
+        warmup.process(*played);
+        warmup.sine(300.0, 44100.0, 0.8, b * 512L);
+        warmup.process(*fresh);
+    }
+    played->resume();
+    fresh->resume();
+    Block a(256), b(256);
+    a.fill(0.0);
+    b.fill(0.0);
+    a.left[0] = a.right[0] = b.left[0] = b.right[0] = 1.0f;
+    a.process(*played);
+    b.process(*fresh);
+    EXPECT_EQ(a.left, b.left);
+}
+
+}  // namespace
