@@ -1,0 +1,33 @@
+#include "validator/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace {
+thread_local bool armed = false;
+thread_local int counted = 0;
+
+void* countedAllocation(std::size_t size) {
+    if (armed) ++counted;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+namespace validator {
+void armAllocationCounter() {
+    counted = 0;
+    armed = true;
+}
+int disarmAllocationCounter() {
+    armed = false;
+    return counted;
+}
+}  // namespace validator
+
+void* operator new(std::size_t size) { return countedAllocation(size); }
+void* operator new[](std::size_t size) { return countedAllocation(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
