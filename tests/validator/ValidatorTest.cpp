@@ -58,6 +58,15 @@ int processCounted(Plugin& plugin, Stereo& s, int frames) {
     return validator::disarmAllocationCounter();
 }
 
+TEST(Validator, AllocationCounterSeesThePluginsAllocations) {
+    // The instrument itself: growing the block size allocates inside the plug-in.
+    Plugin plugin;
+    ASSERT_TRUE(plugin.ok());
+    validator::armAllocationCounter();
+    plugin.dispatch(vst::effSetBlockSize, 0, 100000);
+    EXPECT_GT(validator::disarmAllocationCounter(), 0);
+}
+
 TEST(Validator, InstantiateAndDestroyRepeatedly) {
     for (int i = 0; i < 100; ++i) {
         Plugin plugin;
