@@ -26,6 +26,6 @@ public:
     void showMaxLevel(float peakLeft, float peakRight);
 
 private:
-    Graumholt::RozEDavez* owner;
+    [[maybe_unused]] Graumholt::RozEDavez* owner;
     vst::ERect rect{0, 0, 480, 512};
 };

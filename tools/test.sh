@@ -36,7 +36,7 @@ run_suite() {
 run_suite release
 run_suite asan
 run_suite tsan
-run_suite fuzz -L fuzz
+run_suite fuzz
 
 if [ -x tools/wine-test.sh ]; then
   echo "=== win64 (Wine) ==="

@@ -1,6 +1,19 @@
 #include "platform/vst/AudioEffectX.h"
 
+#include <cmath>
+
 #include "platform/vst/AEffEditor.h"
+
+namespace {
+// Hosts pass key modifiers in the float argument; any float, NaN included,
+// must become some int without undefined conversion.
+int modifierFrom(float opt) {
+    if (!(std::fabs(opt) < 2147483520.0f)) {
+        return 0;
+    }
+    return static_cast<int>(opt);
+}
+}  // namespace
 
 AudioEffectX::AudioEffectX(vst::HostCallback master, vst::int32 programs, vst::int32 params)
     : AudioEffect(master, programs, params) {}
@@ -41,9 +54,9 @@ vst::intptr AudioEffectX::dispatcher(vst::int32 opcode, vst::int32 index, vst::i
         case vst::effGetVstVersion:
             return getVstVersion();
         case vst::effEditKeyDown:
-            return editor != nullptr && editor->onKeyDown(index, static_cast<int>(value), static_cast<int>(opt)) ? 1 : 0;
+            return editor != nullptr && editor->onKeyDown(index, static_cast<int>(value), modifierFrom(opt)) ? 1 : 0;
         case vst::effEditKeyUp:
-            return editor != nullptr && editor->onKeyUp(index, static_cast<int>(value), static_cast<int>(opt)) ? 1 : 0;
+            return editor != nullptr && editor->onKeyUp(index, static_cast<int>(value), modifierFrom(opt)) ? 1 : 0;
         case vst::effSetEditKnobMode:
             return editor != nullptr && editor->setKnobMode(static_cast<int>(value)) ? 1 : 0;
         case vst::effGetMidiProgramName:

@@ -112,14 +112,19 @@ TEST(Validator, EveryOpcodeWithGoodOutOfRangeAndNullArguments) {
     alignas(16) static char buffer[16384];
     const vst::int32 indices[] = {0, 1, 28, 29, 55, 56, -1, 1 << 30, std::numeric_limits<vst::int32>::min()};
     const vst::intptr values[] = {0, 1, 55, 56, -1, 1 << 20};
+    // Fault classes found by fuzzing, kept as regression cases: a float
+    // argument far outside the int range (key modifiers) or not a number.
+    const float opts[] = {0.5f, -1.72794e38f, kNaN, kInf};
     for (vst::int32 opcode = -2; opcode < 90; ++opcode) {
         if (opcode == vst::effClose || opcode == vst::effEditOpen) continue;  // close ends the effect; open needs a window
         for (vst::int32 index : indices) {
             for (vst::intptr value : values) {
                 for (bool null : {false, true}) {
-                    std::memset(buffer, 0, sizeof(buffer));
-                    if (opcode == vst::effCanDo) std::strcpy(buffer, "receiveVstEvents");
-                    plugin.dispatch(opcode, index, value, null ? nullptr : buffer, 0.5f);
+                    for (float opt : opts) {
+                        std::memset(buffer, 0, sizeof(buffer));
+                        if (opcode == vst::effCanDo) std::strcpy(buffer, "receiveVstEvents");
+                        plugin.dispatch(opcode, index, value, null ? nullptr : buffer, opt);
+                    }
                 }
             }
         }
