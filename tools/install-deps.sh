@@ -25,6 +25,9 @@ PACKAGES=(
   python3-numpy
   python3-scipy
   xvfb
+  zam-plugins
+  lsp-plugins-vst
+  dpf-plugins-vst
   xdotool
   x11-apps
 )
