@@ -25,12 +25,19 @@ PACKAGES=(
   python3-numpy
   python3-scipy
   xvfb
-  zam-plugins
-  lsp-plugins-vst
-  dpf-plugins-vst
   xdotool
   x11-apps
 )
+
+# Peer plug-ins for the comparison benchmark only (tools/install-deps.sh --peers).
+PEER_PACKAGES=(
+  zam-plugins
+  lsp-plugins-vst
+  dpf-plugins-vst
+)
+if [ "${1:-}" = "--peers" ]; then
+  PACKAGES+=("${PEER_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
