@@ -1,0 +1,110 @@
+// The whole processing chain per stereo frame: steady state with every
+// filter running, during glides (cut-off and Dump/Expand automated every
+// block) and silence after a loud block (decaying tails).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "shell/RozEDavez.h"
+
+namespace {
+
+using namespace Graumholt;
+
+constexpr int kBlock = 512;
+
+vst::intptr host(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
+    return opcode == vst::audioMasterVersion ? 2400 : 0;
+}
+
+struct Rig {
+    Rig() : effect(std::make_unique<RozEDavez>(&host)), left(kBlock), right(kBlock) {
+        effect->setSampleRate(44100.0f);
+        effect->setBlockSize(kBlock);
+        effect->resume();
+        // Every filter of the chain runs: filter unit, Dump/Expand, all EQ bands.
+        const std::pair<int, float> settings[] = {{kFilterCutoff, 0.6f}, {kFilterResonance, 0.4f},
+                                                  {kFilterType, 0.5f},   {kDumpExpand, 0.3f},
+                                                  {kBassAmount, 0.5f},   {kMidAmount, 0.5f},
+                                                  {kHighAmount, 0.5f},   {kDistortion, 0.5f},
+                                                  {kDistortionType, 0.5f}};
+        for (auto [index, value] : settings) effect->setParameter(index, value);
+    }
+    void signal(long block, double amplitude) {
+        for (int i = 0; i < kBlock; ++i) {
+            double t = static_cast<double>(block * kBlock + i) / 44100.0;
+            left[static_cast<std::size_t>(i)] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 110 * t));
+            right[static_cast<std::size_t>(i)] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * 165 * t));
+        }
+    }
+    void process() {
+        float* io[2] = {left.data(), right.data()};
+        effect->processReplacing(io, io, kBlock);
+    }
+    std::unique_ptr<RozEDavez> effect;
+    std::vector<float> left, right;
+};
+
+void setFrames(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kBlock),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ChainSteadyState(benchmark::State& state) {
+    Rig rig;
+    for (long b = 0; b < 8; ++b) {  // let the start-up glides settle
+        rig.signal(b, 0.5);
+        rig.process();
+    }
+    long block = 8;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.signal(block++, 0.5);
+        state.ResumeTiming();
+        rig.process();
+    }
+    setFrames(state);
+}
+BENCHMARK(BM_ChainSteadyState);
+
+void BM_ChainGliding(benchmark::State& state) {
+    Rig rig;
+    long block = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.signal(block, 0.5);
+        float phase = static_cast<float>(block % 32) / 32.0f;
+        rig.effect->setParameter(kFilterCutoff, 0.2f + 0.6f * phase);
+        rig.effect->setParameter(kDumpExpand, 0.1f + 0.3f * phase);
+        ++block;
+        state.ResumeTiming();
+        rig.process();
+    }
+    setFrames(state);
+}
+BENCHMARK(BM_ChainGliding);
+
+void BM_ChainSilenceAfterLoud(benchmark::State& state) {
+    Rig rig;
+    long block = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.signal(block, 1.0);
+        rig.process();  // loud block, untimed
+        std::fill(rig.left.begin(), rig.left.end(), 0.0f);
+        std::fill(rig.right.begin(), rig.right.end(), 0.0f);
+        ++block;
+        state.ResumeTiming();
+        for (int quiet = 0; quiet < 8; ++quiet) rig.process();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock * 8);
+    state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kBlock * 8),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChainSilenceAfterLoud);
+
+}  // namespace
