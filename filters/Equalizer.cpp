@@ -1,12 +1,87 @@
 #include "filters/Equalizer.h"
 
+#include <algorithm>
+
+#include "platform/dsp/SmoothedFilterDesign.h"
+
 namespace Graumholt {
-Equalizer::Equalizer(double, double, double) {}
-Equalizer::~Equalizer() = default;
-void Equalizer::setSampleRate(double hz) { sampleRate = hz; }
-void Equalizer::ensureCapacity(int n) {
-    if (n > capacity) capacity = n;
+
+namespace {
+constexpr int transitionSamples = 1024;
+constexpr double bandOrder = 2.0;
+
+template <class Design>
+std::unique_ptr<Dsp::Filter> makeBandFilter() {
+    return std::make_unique<Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormI>>(transitionSamples);
 }
-void Equalizer::resetState() {}
-void Equalizer::process(double*, double*, int) {}
+}  // namespace
+
+Equalizer::Equalizer(double lowHz, double midHz, double highHz)
+    : bands{Band{lowHz, makeBandFilter<Dsp::Butterworth::Design::LowPass<4>>(), {}},
+            Band{midHz, makeBandFilter<Dsp::Butterworth::Design::BandPass<4>>(), {}},
+            Band{highHz, makeBandFilter<Dsp::Butterworth::Design::HighPass<4>>(), {}}} {
+    for (Band& band : bands) {
+        Dsp::Filter& filter = *band.filter;
+        band.parameters = filter.getDefaultParams();
+        if (int position = filter.findParamId(Dsp::idFrequency); position >= 0) {
+            band.parameters[position] = band.frequency;
+        }
+        if (int position = filter.findParamId(Dsp::idOrder); position >= 0) {
+            band.parameters[position] = bandOrder;
+        }
+        filter.setParams(band.parameters);
+        filter.reset();
+    }
+    allocateBuffers();
+}
+
+Equalizer::~Equalizer() = default;
+
+void Equalizer::allocateBuffers() {
+    for (auto& buffer : buffers) buffer = std::make_unique<double[]>(static_cast<size_t>(capacity));
+}
+
+void Equalizer::setSampleRate(double hz) {
+    sampleRate = hz;
+    for (Band& band : bands) {
+        band.parameters[0] = hz;  // "Fs" leads every band design
+        band.filter->setParams(band.parameters);
+    }
+}
+
+void Equalizer::ensureCapacity(int n) {
+    if (n > capacity) {
+        capacity = n;
+        allocateBuffers();
+    }
+}
+
+void Equalizer::resetState() {
+    for (Band& band : bands) band.filter->reset();
+}
+
+void Equalizer::process(double* left, double* right, int n) {
+    if (n > capacity || n <= 0) return;
+    // A band at gain 0 is neither copied nor run: its filter keeps its state
+    // until the gain is raised again.
+    for (int b = 0; b < numBands; ++b) {
+        if (gains[b] > 0.0) {
+            double* const channels[2] = {buffers[2 * b].get(), buffers[2 * b + 1].get()};
+            std::copy(left, left + n, channels[0]);
+            std::copy(right, right + n, channels[1]);
+            bands[b].filter->process(n, channels);
+        }
+    }
+    for (int b = 0; b < numBands; ++b) {
+        if (!(gains[b] > 0.0)) continue;
+        const double gain = gains[b];
+        const double* bandLeft = buffers[2 * b].get();
+        const double* bandRight = buffers[2 * b + 1].get();
+        for (int i = 0; i < n; ++i) {
+            left[i] += gain * bandLeft[i];
+            right[i] += gain * bandRight[i];
+        }
+    }
+}
+
 }  // namespace Graumholt

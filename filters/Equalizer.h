@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+
+#include "platform/dsp/Dsp.h"
 
 namespace Graumholt {
 
@@ -11,14 +14,27 @@ public:
     Equalizer(const Equalizer&) = delete;
     Equalizer& operator=(const Equalizer&) = delete;
 
+    struct Band {
+        double frequency;
+        std::unique_ptr<Dsp::Filter> filter;
+        Dsp::Params parameters;  // the set last handed to the filter
+    };
+    static constexpr int numBands = 3;
+
+    Band bands[numBands];
     double sampleRate = 44100.0;
     int capacity = 128;
-    double gains[3] = {0.0, 0.0, 0.0};
+    double gains[numBands] = {0.0, 0.0, 0.0};
+    // low left, low right, mid left, mid right, high left, high right
+    std::unique_ptr<double[]> buffers[2 * numBands];
 
     void setSampleRate(double hz);
     void ensureCapacity(int n);
     void resetState();
     void process(double* left, double* right, int n);
+
+private:
+    void allocateBuffers();
 };
 
 }  // namespace Graumholt

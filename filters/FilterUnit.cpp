@@ -1,12 +1,24 @@
 #include "filters/FilterUnit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/dsp/Designs.h"
+#include "platform/dsp/SmoothedFilterDesign.h"
+
 namespace Graumholt {
 namespace {
+constexpr int transitionSamples = 1024;
+
 const char* const kRbjNames[] = {"RBJ-LP", "RBJ-HP", "RBJ-BP", "RBJ-BS"};
 const char* const kChebyshevNames[] = {"HP 12dB", "HP 24dB", "LP 12dB", "LP 24dB"};
+// Selector index -> storage slot.
+const int kRbjSlots[] = {FilterUnit::rbjLowPass, FilterUnit::rbjHighPass, FilterUnit::rbjBandPass,
+                         FilterUnit::rbjBandStop};
+const int kChebyshevSlots[] = {FilterUnit::chebyshevHighPass2, FilterUnit::chebyshevHighPass4,
+                               FilterUnit::chebyshevLowPass2, FilterUnit::chebyshevLowPass4};
+
 int indexOfName(const char* const* names, const char* text) {
     if (text == nullptr) return 0;
     for (int i = 0; i < 4; ++i) {
@@ -14,19 +26,115 @@ int indexOfName(const char* const* names, const char* text) {
     }
     return 0;
 }
+
+template <class Design>
+std::unique_ptr<Dsp::Filter> makeFilter() {
+    return std::make_unique<Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormII>>(transitionSamples);
+}
 }  // namespace
 
-FilterUnit::FilterUnit() = default;
-FilterUnit::~FilterUnit() = default;
-void FilterUnit::setSampleRate(double hz) { sampleRate = hz; }
-void FilterUnit::setCutoff(double v) { cutoff = v; }
-void FilterUnit::setResonance(double v) { resonance = v; }
-void FilterUnit::ensureCapacity(int n) {
-    if (n > capacity) capacity = n;
+FilterUnit::FilterUnit()
+    : rbjFilters{makeFilter<Dsp::RBJ::Design::HighPass>(), makeFilter<Dsp::RBJ::Design::LowPass>(),
+                 makeFilter<Dsp::RBJ::Design::BandPass1>(), makeFilter<Dsp::RBJ::Design::BandStop>()},
+      chebyshevFilters{makeFilter<Dsp::ChebyshevI::Design::HighPass<4>>(),
+                       makeFilter<Dsp::ChebyshevI::Design::LowPass<4>>(),
+                       makeFilter<Dsp::ChebyshevI::Design::HighPass<4>>(),
+                       makeFilter<Dsp::ChebyshevI::Design::LowPass<4>>()} {
+    for (auto& filter : rbjFilters) filter->setParams(filter->getDefaultParams());
+    for (auto& filter : chebyshevFilters) filter->setParams(filter->getDefaultParams());
+    // The orders arrive as a second set, so the 24 dB filters glide from the
+    // default order over the first samples they process.
+    const double orders[] = {2.0, 2.0, 4.0, 4.0};
+    for (int i = 0; i < bankSize; ++i) {
+        Dsp::Filter& filter = *chebyshevFilters[i];
+        if (int position = filter.findParamId(Dsp::idOrder); position >= 0) {
+            scratch = filter.getParams();
+            scratch[position] = orders[i];
+            filter.setParams(scratch);
+        }
+    }
+    allocateBuffers();
 }
-void FilterUnit::resetState() {}
-void FilterUnit::process(double*, double*, int) {}
-double FilterUnit::cutoffHz() const { return 2000.0; }
+
+// Members go in reverse order: Chebyshev filters, RBJ filters, buffers.
+FilterUnit::~FilterUnit() = default;
+
+void FilterUnit::allocateBuffers() {
+    for (auto& buffer : buffers) buffer = std::make_unique<double[]>(static_cast<size_t>(capacity));
+}
+
+void FilterUnit::setEachFilter(std::initializer_list<int> paramIds, double value, bool mapped) {
+    auto apply = [&](Dsp::Filter& filter) {
+        for (int id : paramIds) {
+            const int position = filter.findParamId(id);
+            if (position < 0) continue;
+            scratch = filter.getParams();
+            scratch[position] = mapped ? filter.getParamInfo(position).toNativeValue(value) : value;
+            filter.setParams(scratch);
+            return;
+        }
+    };
+    for (auto& filter : rbjFilters) apply(*filter);
+    for (auto& filter : chebyshevFilters) apply(*filter);
+}
+
+void FilterUnit::setSampleRate(double hz) {
+    sampleRate = hz;
+    setEachFilter({Dsp::idSampleRate}, hz, false);
+}
+
+void FilterUnit::setCutoff(double v) {
+    cutoff = v;
+    setEachFilter({Dsp::idFrequency}, v, true);
+}
+
+void FilterUnit::setResonance(double v) {
+    resonance = v;
+    setEachFilter({Dsp::idQ, Dsp::idRippleDb, Dsp::idBandwidth}, v, true);
+}
+
+void FilterUnit::ensureCapacity(int n) {
+    if (n > capacity) {
+        capacity = n;
+        allocateBuffers();
+    }
+}
+
+void FilterUnit::resetState() {
+    for (auto& filter : rbjFilters) filter->reset();
+    for (auto& filter : chebyshevFilters) filter->reset();
+}
+
+void FilterUnit::process(double* left, double* right, int n) {
+    if (bypassed || n > capacity || n <= 0) return;
+    double* const rbj[2] = {buffers[0].get(), buffers[1].get()};
+    double* const chebyshev[2] = {buffers[2].get(), buffers[3].get()};
+    std::copy(left, left + n, rbj[0]);
+    std::copy(left, left + n, chebyshev[0]);
+    std::copy(right, right + n, rbj[1]);
+    std::copy(right, right + n, chebyshev[1]);
+    rbjFilters[rbjSlotFor(rbjMode)]->process(n, rbj);
+    chebyshevFilters[chebyshevSlotFor(chebyshevMode)]->process(n, chebyshev);
+    const double wet = mix;
+    const double dry = 1.0 - mix;
+    for (int i = 0; i < n; ++i) {
+        left[i] = dry * rbj[0][i] + wet * chebyshev[0][i];
+        right[i] = dry * rbj[1][i] + wet * chebyshev[1][i];
+    }
+}
+
+double FilterUnit::cutoffHz() const {
+    const Dsp::Filter& filter = *chebyshevFilters[chebyshevHighPass2];
+    const int frequency = filter.findParamId(Dsp::idFrequency);
+    const int rate = filter.findParamId(Dsp::idSampleRate);
+    if (frequency < 0 || rate < 0) return 0.0;
+    return Dsp::limitFrequency(filter.getParam(frequency), filter.getParam(rate));
+}
+
+double FilterUnit::cutoffHzFor(double v, double sampleRate) {
+    return Dsp::limitFrequency(Dsp::detail::frequencyInfo.toNativeValue(v), sampleRate);
+}
+
 int FilterUnit::modeIndex(double v) {
     double k = std::floor(3.0 * v + 0.5);
     return k >= 0.0 && k <= 3.0 ? static_cast<int>(k) : -1;
@@ -41,4 +149,12 @@ const char* FilterUnit::chebyshevModeName(double v) {
 }
 int FilterUnit::rbjModeFromName(const char* text) { return indexOfName(kRbjNames, text); }
 int FilterUnit::chebyshevModeFromName(const char* text) { return indexOfName(kChebyshevNames, text); }
+int FilterUnit::rbjSlotFor(double v) {
+    const int k = modeIndex(v);
+    return kRbjSlots[k < 0 ? 0 : k];
+}
+int FilterUnit::chebyshevSlotFor(double v) {
+    const int k = modeIndex(v);
+    return kChebyshevSlots[k < 0 ? 0 : k];
+}
 }  // namespace Graumholt

@@ -1,4 +1,8 @@
 #pragma once
+#include <initializer_list>
+#include <memory>
+
+#include "platform/dsp/Dsp.h"
 
 namespace Graumholt {
 
@@ -11,6 +15,11 @@ public:
     FilterUnit(const FilterUnit&) = delete;
     FilterUnit& operator=(const FilterUnit&) = delete;
 
+    static constexpr int bankSize = 4;
+    // Storage order of the two banks.
+    enum RbjSlot { rbjHighPass, rbjLowPass, rbjBandPass, rbjBandStop };
+    enum ChebyshevSlot { chebyshevHighPass2, chebyshevLowPass2, chebyshevHighPass4, chebyshevLowPass4 };
+
     double sampleRate = 44100.0;
     int capacity = 128;
     bool bypassed = false;
@@ -19,6 +28,11 @@ public:
     double rbjMode = 0.0;
     double chebyshevMode = 0.0;
     double mix = 1.0;
+    // RBJ left, RBJ right, Chebyshev left, Chebyshev right
+    std::unique_ptr<double[]> buffers[4];
+    std::unique_ptr<Dsp::Filter> rbjFilters[bankSize];
+    std::unique_ptr<Dsp::Filter> chebyshevFilters[bankSize];
+    Dsp::Params scratch;
 
     void setSampleRate(double hz);
     void setCutoff(double v);
@@ -26,14 +40,27 @@ public:
     void ensureCapacity(int n);
     void resetState();
     void process(double* left, double* right, int n);
+    // The cut-off the filters are designed with, in Hz.
     double cutoffHz() const;
 
+    // What cutoffHz() reports after setCutoff(v) at this sample rate (the
+    // designs limit the frequency to just below Nyquist). Thread-safe.
+    static double cutoffHzFor(double v, double sampleRate);
     // Selector index floor(3v + 0.5), or -1 outside 0..3.
     static int modeIndex(double v);
     static const char* rbjModeName(double v);
     static const char* chebyshevModeName(double v);
     static int rbjModeFromName(const char* text);
     static int chebyshevModeFromName(const char* text);
+    // The filters a selector value runs (storage slots above).
+    static int rbjSlotFor(double v);
+    static int chebyshevSlotFor(double v);
+
+private:
+    void allocateBuffers();
+    // Sets the first of the identifiers (in the given order) that a filter's
+    // design has, mapped from v by that parameter's description when `mapped`.
+    void setEachFilter(std::initializer_list<int> paramIds, double value, bool mapped);
 };
 
 }  // namespace Graumholt

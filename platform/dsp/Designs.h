@@ -1,40 +1,143 @@
 #pragma once
-// Design descriptions (placeholder: parameter tables only, no filtering yet).
+// The designs of the kit. Each one names its parameters (in its own order)
+// and turns a parameter set into second-order sections:
+//   static constexpr int maxStages, numParams;
+//   static const ParamInfo& paramInfo(int index);
+//   int design(const Params&, Biquad* sections);  // returns the count
+// Every frequency is limited to just below Nyquist (limitFrequency), and the
+// order, a continuous parameter while it glides, is rounded half up and
+// limited to 1..MaxOrder.
+#include "platform/dsp/AnalogPrototype.h"
 #include "platform/dsp/Dsp.h"
 
 namespace Dsp {
 
-struct DirectFormI {};
-struct DirectFormII {};
-
 namespace detail {
-struct DesignTraits {
-    const ParamInfo* infos;
-    int count;
+extern const ParamInfo sampleRateInfo;
+extern const ParamInfo frequencyInfo;
+extern const ParamInfo qInfo;
+extern const ParamInfo bandwidthInfo;
+extern const ParamInfo bandwidthHzInfo;
+extern const ParamInfo orderInfo;
+extern const ParamInfo rippleInfo;
+
+int roundOrder(double order, int maxOrder);
+double limitQ(double q);
+double limitRipple(double rippleDb);
+double limitBandwidthHz(double hz, double sampleRate);
+
+// Butterworth or Chebyshev low-/high-pass: "Fs", "Order", "Fc" [, "Ripple"].
+enum class Family { butterworth, chebyshevI };
+enum class Pass { low, high };
+
+template <Family F, Pass P, int MaxOrder>
+class PassDesign {
+    static_assert(MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
+
+public:
+    static constexpr int maxStages = (MaxOrder + 1) / 2;
+    static constexpr int numParams = F == Family::chebyshevI ? 4 : 3;
+
+    static const ParamInfo& paramInfo(int index) {
+        static const ParamInfo* const infos[] = {&sampleRateInfo, &orderInfo, &frequencyInfo, &rippleInfo};
+        return *infos[index];
+    }
+
+    int design(const Params& p, Biquad* out) {
+        const double rate = sanitizeSampleRate(p[0]);
+        const int order = roundOrder(p[1], MaxOrder);
+        if constexpr (F == Family::chebyshevI) {
+            const double ripple = limitRipple(p[3]);
+            if (order != prototype.order || ripple != prototype.rippleDb) prototype.setChebyshevI(order, ripple);
+        } else {
+            if (order != prototype.order) prototype.setButterworth(order);
+        }
+        const double k = prewarp(limitFrequency(p[2], rate), rate);
+        return P == Pass::low ? lowPassSections(prototype, k, out) : highPassSections(prototype, k, out);
+    }
+
+private:
+    AnalogPrototype prototype;
 };
-extern const ParamInfo kSampleRateInfo;
-extern const ParamInfo kFrequencyInfo;
-extern const ParamInfo kQInfo;
-extern const ParamInfo kBandwidthInfo;
-extern const ParamInfo kBandwidthHzInfo;
-extern const ParamInfo kOrderInfo;
-extern const ParamInfo kRippleInfo;
+
 }  // namespace detail
 
 namespace Butterworth::Design {
-template <int MaxOrder> struct LowPass { static detail::DesignTraits traits(); };
-template <int MaxOrder> struct HighPass { static detail::DesignTraits traits(); };
-template <int MaxOrder> struct BandPass { static detail::DesignTraits traits(); };
+template <int MaxOrder>
+using LowPass = detail::PassDesign<detail::Family::butterworth, detail::Pass::low, MaxOrder>;
+template <int MaxOrder>
+using HighPass = detail::PassDesign<detail::Family::butterworth, detail::Pass::high, MaxOrder>;
+
+// Band-pass around "Fc" with width "BW" in Hz: the band edges are
+// Fc -+ BW/2, each limited to the usable range (0, highestFrequency].
+template <int MaxOrder>
+class BandPass {
+    static_assert(MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
+
+public:
+    static constexpr int maxStages = MaxOrder;
+    static constexpr int numParams = 4;
+
+    static const ParamInfo& paramInfo(int index) {
+        static const ParamInfo* const infos[] = {&detail::sampleRateInfo, &detail::orderInfo, &detail::frequencyInfo,
+                                                 &detail::bandwidthHzInfo};
+        return *infos[index];
+    }
+
+    int design(const Params& p, Biquad* out) {
+        const double rate = sanitizeSampleRate(p[0]);
+        const int order = detail::roundOrder(p[1], MaxOrder);
+        if (order != prototype.order) prototype.setButterworth(order);
+        const double centre = limitFrequency(p[2], rate);
+        const double halfWidth = 0.5 * detail::limitBandwidthHz(p[3], rate);
+        const double low = limitFrequency(centre - halfWidth, rate);
+        const double high = limitFrequency(centre + halfWidth, rate);
+        return bandPassSections(prototype, low, high, rate, out);
+    }
+
+private:
+    AnalogPrototype prototype;
+};
 }  // namespace Butterworth::Design
+
 namespace ChebyshevI::Design {
-template <int MaxOrder> struct LowPass { static detail::DesignTraits traits(); };
-template <int MaxOrder> struct HighPass { static detail::DesignTraits traits(); };
+template <int MaxOrder>
+using LowPass = detail::PassDesign<detail::Family::chebyshevI, detail::Pass::low, MaxOrder>;
+template <int MaxOrder>
+using HighPass = detail::PassDesign<detail::Family::chebyshevI, detail::Pass::high, MaxOrder>;
 }  // namespace ChebyshevI::Design
+
+// The Audio EQ Cookbook biquads: "Fs", "Fc" and "Q" (low-/high-pass) or
+// "BW" (band-pass with constant skirt gain, notch), where "BW" is used as
+// the Q of the cookbook formula.
 namespace RBJ::Design {
-struct LowPass { static detail::DesignTraits traits(); };
-struct HighPass { static detail::DesignTraits traits(); };
-struct BandPass1 { static detail::DesignTraits traits(); };
-struct BandStop { static detail::DesignTraits traits(); };
+namespace detail {
+enum class Kind { lowPass, highPass, bandPass1, bandStop };
+Biquad cookbook(Kind kind, const Params& p);
+
+template <Kind K>
+struct Cookbook {
+    static constexpr int maxStages = 1;
+    static constexpr int numParams = 3;
+
+    static const ParamInfo& paramInfo(int index) {
+        static const ParamInfo* const infos[] = {
+            &Dsp::detail::sampleRateInfo, &Dsp::detail::frequencyInfo,
+            K == Kind::lowPass || K == Kind::highPass ? &Dsp::detail::qInfo : &Dsp::detail::bandwidthInfo};
+        return *infos[index];
+    }
+
+    int design(const Params& p, Biquad* out) {
+        out[0] = cookbook(K, p);
+        return 1;
+    }
+};
+}  // namespace detail
+
+using LowPass = detail::Cookbook<detail::Kind::lowPass>;
+using HighPass = detail::Cookbook<detail::Kind::highPass>;
+using BandPass1 = detail::Cookbook<detail::Kind::bandPass1>;
+using BandStop = detail::Cookbook<detail::Kind::bandStop>;
 }  // namespace RBJ::Design
 
 }  // namespace Dsp

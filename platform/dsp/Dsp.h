@@ -1,7 +1,7 @@
 #pragma once
-// Our filter-design kit: smoothed two-channel filters over the published
+// Our filter-design kit: smoothed multi-channel filters over the published
 // Butterworth, Chebyshev type I and RBJ cookbook designs.
-#include <memory>
+#include <complex>
 
 namespace Dsp {
 
@@ -34,12 +34,23 @@ struct ParamInfo {
     double toNativeValue(double controlValue) const;
 };
 
+// The highest frequency a design is given at this sample rate. Just below
+// half the rate, so that the bilinear designs stay stable at low host rates,
+// yet above 22040 Hz (the top of the cut-off range) from 44100 Hz upwards.
+double highestFrequency(double sampleRate);
+// The frequency a design actually uses: limited to highestFrequency() and
+// to a small positive floor.
+double limitFrequency(double hz, double sampleRate);
+// A usable sample rate: non-positive and non-finite values read as 44100 Hz.
+double sanitizeSampleRate(double hz);
+
 class Filter {
 public:
     virtual ~Filter() = default;
     virtual int getNumParams() const = 0;
     virtual ParamInfo getParamInfo(int index) const = 0;
     virtual Params getDefaultParams() const = 0;
+    // The set last handed over (the target of a glide in progress).
     virtual const Params& getParams() const = 0;
     double getParam(int index) const { return getParams()[index]; }
     // Position of the parameter with this identifier, searched from the last
@@ -48,8 +59,12 @@ public:
     // Replaces the whole set: the first set applies at once, every later one
     // is reached by a linear glide over the transition length.
     virtual void setParams(const Params& parameters) = 0;
+    // Clears the delay memories; parameters and a glide in progress stay.
     virtual void reset() = 0;
     virtual void process(int numSamples, double* const* arrayOfChannels) = 0;
+    // Complex response of the design now in use (mid-glide: the design of
+    // the last processed sample) at a frequency in cycles per sample.
+    virtual std::complex<double> response(double normalizedFrequency) const = 0;
 };
 
 }  // namespace Dsp

@@ -1,31 +1,153 @@
 #pragma once
-// Placeholder smoothed filter: keeps the parameter set, passes audio through.
+// A filter over one design for a fixed number of channels whose parameter
+// changes glide: the first set applies at once; every later set is reached
+// by linear interpolation of every design parameter over the next
+// `transition` processed samples. Sample j (1-based) of a glide runs with
+// the design at start + (target - start) * j / transition, so the last one
+// runs exactly on the target. A set handed over during a glide starts a new
+// glide from the values reached so far. The order glides too; the design
+// rounds it half up (see Designs.h).
+//
+// Processing allocates nothing; a glide redesigns once per sample.
+#include <algorithm>
+#include <complex>
+
 #include "platform/dsp/Designs.h"
+#include "platform/dsp/FilterState.h"
 
 namespace Dsp {
 
 template <class DesignClass, int Channels, class StateType = DirectFormII>
 class SmoothedFilterDesign final : public Filter {
+    static constexpr int numParams = DesignClass::numParams;
+    static constexpr int maxStages = DesignClass::maxStages;
+
 public:
-    explicit SmoothedFilterDesign(int transitionSamples) : transition(transitionSamples) {
-        params = getDefaultParams();
+    explicit SmoothedFilterDesign(int transitionSamples)
+        : transition(transitionSamples), inverseTransition(transitionSamples > 0 ? 1.0 / transitionSamples : 0.0) {
+        target = getDefaultParams();
+        current = target;
+        redesign();
     }
-    int getNumParams() const override { return DesignClass::traits().count; }
-    ParamInfo getParamInfo(int index) const override { return DesignClass::traits().infos[index]; }
+
+    int getNumParams() const override { return numParams; }
+
+    ParamInfo getParamInfo(int index) const override {
+        if (index < 0 || index >= numParams) return ParamInfo{-1, "", "", 0.0};
+        return DesignClass::paramInfo(index);
+    }
+
     Params getDefaultParams() const override {
         Params p;
-        auto t = DesignClass::traits();
-        for (int i = 0; i < t.count; ++i) p[i] = t.infos[i].defaultValue;
+        for (int i = 0; i < numParams; ++i) p[i] = DesignClass::paramInfo(i).defaultValue;
         return p;
     }
-    const Params& getParams() const override { return params; }
-    void setParams(const Params& parameters) override { params = parameters; }
-    void reset() override {}
-    void process(int, double* const*) override {}
+
+    const Params& getParams() const override { return target; }
+
+    void setParams(const Params& parameters) override {
+        target = parameters;
+        if (!configured || transition <= 0) {
+            configured = true;
+            gliding = false;
+            current = target;
+            redesign();
+            return;
+        }
+        if (sameDesignParams(target, current)) {
+            gliding = false;  // already there: nothing to glide
+            return;
+        }
+        start = current;
+        elapsed = 0;
+        gliding = true;
+    }
+
+    void reset() override {
+        for (auto& stage : state) {
+            for (auto& channel : stage) channel = StateType{};
+        }
+    }
+
+    void process(int numSamples, double* const* channels) override {
+        int i = 0;
+        for (; gliding && i < numSamples; ++i) {
+            advanceGlide();
+            processFrame(channels, i);
+        }
+        if (i < numSamples) processBlock(channels, i, numSamples);
+    }
+
+    std::complex<double> response(double normalizedFrequency) const override {
+        return cascade.response(normalizedFrequency);
+    }
+
+    // The sections now in use, for inspection.
+    const Cascade<maxStages>& sections() const { return cascade; }
 
 private:
+    static bool sameDesignParams(const Params& a, const Params& b) {
+        for (int i = 0; i < numParams; ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+
+    void advanceGlide() {
+        if (++elapsed >= transition) {
+            current = target;
+            gliding = false;
+        } else {
+            const double fraction = elapsed * inverseTransition;
+            for (int k = 0; k < numParams; ++k) current[k] = start[k] + (target[k] - start[k]) * fraction;
+        }
+        redesign();
+    }
+
+    void redesign() {
+        const int count = design.design(current, cascade.stages);
+        // A section that joins the cascade (the order rose) starts silent.
+        for (int s = cascade.count; s < count; ++s) {
+            for (auto& channel : state[s]) channel = StateType{};
+        }
+        cascade.count = count;
+    }
+
+    void processFrame(double* const* channels, int i) {
+        for (int c = 0; c < Channels; ++c) {
+            double x = channels[c][i];
+            for (int s = 0; s < cascade.count; ++s) x = state[s][c].process(x, cascade.stages[s]);
+            channels[c][i] = x;
+        }
+    }
+
+    // Section by section over the whole block, all channels in one loop so
+    // that their independent recursions overlap.
+    void processBlock(double* const* channels, int from, int to) {
+        for (int s = 0; s < cascade.count; ++s) {
+            const Biquad coefficients = cascade.stages[s];
+            StateType local[Channels];
+            std::copy(state[s], state[s] + Channels, local);
+            double* data[Channels];
+            for (int c = 0; c < Channels; ++c) data[c] = channels[c];
+            for (int i = from; i < to; ++i) {
+                for (int c = 0; c < Channels; ++c) data[c][i] = local[c].process(data[c][i], coefficients);
+            }
+            std::copy(local, local + Channels, state[s]);
+        }
+    }
+
+    DesignClass design;
+    Cascade<maxStages> cascade;
+    StateType state[maxStages][Channels];
+    Params target;   // last set handed over
+    Params start;    // where the glide in progress began
+    Params current;  // the design in use
     int transition;
-    Params params;
+    double inverseTransition;
+    int elapsed = 0;
+    bool gliding = false;
+    bool configured = false;
 };
 
 }  // namespace Dsp

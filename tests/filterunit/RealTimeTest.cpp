@@ -1,0 +1,102 @@
+// Real-time rules of the filter stages: nothing allocated while processing
+// or changing settings, and finite output at every host rate over the whole
+// cut-off and resonance ranges.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "filters/Equalizer.h"
+#include "filters/FilterUnit.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Graumholt::Equalizer;
+using Graumholt::FilterUnit;
+
+std::vector<double> noise(int n, unsigned seed, double level) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<double> uniform(-level, level);
+    std::vector<double> samples(static_cast<size_t>(n));
+    for (double& s : samples) s = uniform(generator);
+    return samples;
+}
+
+TEST(RealTime, ProcessingAndSettingsAllocateNothing) {
+    FilterUnit unit;
+    Equalizer eq;
+    unit.ensureCapacity(512);
+    eq.ensureCapacity(512);
+    eq.gains[0] = eq.gains[1] = eq.gains[2] = 0.5;
+    unit.mix = 0.5;
+    std::vector<double> left = noise(512, 1, 1.0);
+    std::vector<double> right = noise(512, 2, 1.0);
+    const long before = allocations.load();
+    for (int block = 0; block < 16; ++block) {
+        unit.setCutoff(block / 16.0);
+        unit.setResonance(1.0 - block / 16.0);
+        unit.rbjMode = unit.chebyshevMode = (block % 4) / 3.0;
+        if (block == 8) {
+            unit.setSampleRate(48000.0);
+            eq.setSampleRate(48000.0);
+        }
+        unit.process(left.data(), right.data(), 512);
+        eq.process(left.data(), right.data(), 512);
+        unit.resetState();
+    }
+    EXPECT_EQ(allocations.load(), before);
+}
+
+TEST(RealTime, AllFiltersFiniteOverRangesAtEveryRate) {
+    const std::vector<double> loud = noise(1024, 3, 4.0);
+    for (double rate : {8000.0, 22050.0, 32000.0, 44100.0, 48000.0, 96000.0, 192000.0}) {
+        Equalizer eq;
+        eq.setSampleRate(rate);
+        eq.ensureCapacity(1024);
+        eq.gains[0] = eq.gains[1] = eq.gains[2] = 1.0;
+        for (int mode = 0; mode < 4; ++mode) {
+            FilterUnit unit;
+            unit.setSampleRate(rate);
+            unit.ensureCapacity(1024);
+            unit.rbjMode = unit.chebyshevMode = mode / 3.0;
+            unit.mix = 0.5;
+            for (int c = 0; c <= 10; ++c) {
+                for (double resonance : {0.0, 0.5, 1.0}) {
+                    unit.setCutoff(c / 10.0);
+                    unit.setResonance(resonance);
+                    // One block gliding there, one settled.
+                    for (int block = 0; block < 2; ++block) {
+                        std::vector<double> left = loud;
+                        std::vector<double> right = loud;
+                        unit.process(left.data(), right.data(), 1024);
+                        eq.process(left.data(), right.data(), 1024);
+                        for (size_t i = 0; i < left.size(); ++i) {
+                            ASSERT_TRUE(std::isfinite(left[i]) && std::abs(left[i]) < 1e6 &&
+                                        std::isfinite(right[i]) && std::abs(right[i]) < 1e6)
+                                << "rate " << rate << " mode " << mode << " cutoff " << c / 10.0 << " resonance "
+                                << resonance << " sample " << i << " = " << left[i];
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
