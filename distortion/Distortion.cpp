@@ -1,60 +1,252 @@
 #include "distortion/Distortion.h"
 
 #include <cmath>
-#include <cstring>
+#include <limits>
+
+#include "distortion/CurveCatalogue.h"
 
 namespace Graumholt {
-
-Distortion::Distortion() = default;
-Distortion::~Distortion() = default;
-
-void Distortion::setType(double value) {
-    double v = value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
-    type = static_cast<std::int32_t>(std::floor(34.0 * v + 0.5));
-}
-void Distortion::setInterpolation(double value) { interpolation = interpolationModeFor(value); }
-const char* Distortion::interpolationName() const { return interpolationNameOf(interpolation); }
 namespace {
-const char* const kCurveNames[Distortion::kCurveCount] = {
-    "Linear", "Compressor", "Hard-Overload", "GHSigmoid1-Drive", "GHSigmoid2-Drive", "GHSigmoid3-Drive",
-    "Typhoon-Fuzz", "Varn-Fuzz", "VUZ-Fuzz 1", "VUZ-Fuzz 2", "Soft-Tube-Distort", "Tube-Distort",
-    "Transistor 1", "Full-Clip", "Fuzz-Drive", "Hardcore-Fuzz1", "Hardcore-Fuzz2", "Hardcore-Fuzz3",
-    "Hardcore-Fuzz4", "Industrial-Fuzz1", "Graumholt-Drive1", "Graumholt-Drive2", "Graumholt-Drive3",
-    "Graumholt-Drive4", "DezuzIvavi-Fuzz 1", "DezuzIvavi-Fuzz 2", "DezuzIvavi-Fuzz 3", "Invert-and-Drive",
-    "Big-Bad-Drive", "Big-Fat-Drive", "ViciousViper", "AssKicking", "TigersBlood", "MadDog", "Noise-Gate 1"};
+
+double limitToUnit(double y) {
+    if (y > 1.0) return 1.0;
+    if (y < -1.0) return -1.0;
+    return y;
+}
+
+double clampToUnitInterval(double value) { return value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0; }
+
+int curveIndexFor(double value) { return static_cast<int>(std::floor(34.0 * clampToUnitInterval(value) + 0.5)); }
+
+// Reads a table with the mode stored in it (the audio thread's view).
+struct StoredModeReader {
+    template <class Table>
+    double operator()(const Table& table, double x) const {
+        return table.read(x);
+    }
+};
+
+// Reads a table with a given mode, never touching the table's `mode`.
+struct ExplicitModeReader {
+    int mode;
+    template <class Table>
+    double operator()(const Table& table, double x) const {
+        return table.readWith(x, mode);
+    }
+};
+
 }  // namespace
 
-const char* Distortion::typeName(double value) {
-    double v = value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
-    return kCurveNames[static_cast<int>(std::floor(34.0 * v + 0.5))];
+Distortion::Distortion() {
+    CurveCatalogue::buildClosedFormCurves(*this);
+    CurveCatalogue::buildIrregularCurves(*this);
 }
-int Distortion::typeIndex(const char* name) {
-    if (name == nullptr) return 0;
-    if (std::strcmp(name, "Graumholt-Drive") == 0) return 20;
-    for (int i = 0; i < kCurveCount; ++i) {
-        if (std::strcmp(kCurveNames[i], name) == 0) return i;
-    }
-    return 0;
+
+Distortion::~Distortion() = default;
+
+void Distortion::setType(double value) { type = curveIndexFor(value); }
+
+void Distortion::setInterpolation(double value) {
+    const int mode = interpolationModeFor(value);
+    interpolation = mode;
+    compressorTable.mode = mode;
+    softTubeDistortTable.mode = mode;
+    tubeDistortTable.mode = mode;
+    varnFuzzTable.mode = mode;
+    vuzFuzz1Table.mode = mode;
+    vuzFuzz2Table.mode = mode;
+    fuzzDriveTable.mode = mode;
+    ghSigmoid1Table.mode = mode;
+    ghSigmoid2Table.mode = mode;
+    ghSigmoid3Table.mode = mode;
+    typhoonFuzzTable.mode = mode;
+    dezuzIvaviFuzz1Table.mode = mode;
+    dezuzIvaviFuzz2Table.mode = mode;
+    dezuzIvaviFuzz3Table.mode = mode;
+    bigBadDriveTable.mode = mode;
+    bigFatDriveTable.mode = mode;
+    viciousViperTable.mode = mode;
+    assKickingTable.mode = mode;
+    tigersBloodTable.mode = mode;
+    madDogTable.mode = mode;
+    noiseGate1Table.mode = mode;
+    transistor1Table.mode = mode;
+    hardcoreFuzz1Table.mode = mode;
+    hardcoreFuzz2Table.mode = mode;
+    hardcoreFuzz3Table.mode = mode;
+    hardcoreFuzz4Table.mode = mode;
+    graumholtDrive1Table.mode = mode;
+    graumholtDrive2Table.mode = mode;
+    graumholtDrive3Table.mode = mode;
+    graumholtDrive4Table.mode = mode;
+    industrialFuzz1Table.mode = mode;
 }
+
+const char* Distortion::interpolationName() const { return interpolationNameOf(interpolation); }
+
+const char* Distortion::typeName(double value) { return CurveCatalogue::nameOf(curveIndexFor(value)); }
+
+int Distortion::typeIndex(const char* name) { return CurveCatalogue::indexOf(name); }
+
 int Distortion::interpolationModeFor(double value) {
-    float m = std::floor(4.0f * static_cast<float>(value) + 0.5f);
-    return std::isfinite(m) && std::fabs(m) < 1e6f ? static_cast<int>(m) : 5;
+    constexpr int kLowest = std::numeric_limits<std::int32_t>::min();
+    constexpr int kHighest = std::numeric_limits<std::int32_t>::max();
+    if (std::isnan(value)) return 0;
+    // Keeps the narrowing to single precision inside the float range.
+    if (value > 1e30) return kHighest;
+    if (value < -1e30) return kLowest;
+    const float mode = std::floor(4.0f * static_cast<float>(value) + 0.5f);
+    if (mode >= 2147483648.0f) return kHighest;
+    if (mode < -2147483648.0f) return kLowest;
+    return static_cast<int>(mode);
 }
+
 const char* Distortion::interpolationNameOf(int mode) {
     static const char* const names[] = {"no interp.", "linear", "cosine", "cubic", "hermite"};
     return mode >= 0 && mode <= 4 ? names[mode] : "unknown";
 }
-void Distortion::process(double*, double*, int) {}
-void Distortion::reduceSampleRate(double*, double*, int) {}
-void Distortion::quantize(double*, double*, int) {}
-void Distortion::applyGate(double*, double*, int) {}
-double Distortion::shape(double x) const { return x; }
-double Distortion::curve(double x) const { return x; }
-void Distortion::preview(double* full, double* raw) const { previewFor(type, drive, interpolation, full, raw); }
-void Distortion::previewFor(int, double, int, double* full, double* raw) const {
-    std::memset(full, 0, sizeof(double) * kPreviewFullSize);
-    std::memset(raw, 0, sizeof(double) * kPreviewRawSize);
+
+void Distortion::process(double* left, double* right, int count) {
+    if (disabled) return;
+    reduceSampleRate(left, right, count);
+    quantize(left, right, count);
+    if (gateLevel != 0.0) applyGate(left, right, count);
+    if (drive == 0.0) return;
+    for (int n = 0; n < count; ++n) {
+        double l = shape(left[n]);
+        double r = shape(right[n]);
+        if (loud) {
+            l = 2.0 * std::sin(l * 1.5707963267948966);
+            r = 2.0 * std::sin(r * 1.5707963267948966);
+        }
+        left[n] = l;
+        right[n] = r;
+    }
 }
+
+void Distortion::reduceSampleRate(double* left, double* right, int count) {
+    if (disabled) return;
+    const double ratio = sampleRate / 44100.0;
+    for (int n = 0; n < count; ++n) {
+        const double length = (1.0 - sampleRateAmount) * ratio * 64.0;
+        std::int32_t period = 0;
+        if (length >= 2147483647.0) {
+            period = std::numeric_limits<std::int32_t>::max();
+        } else if (length <= -2147483648.0) {
+            period = std::numeric_limits<std::int32_t>::min();
+        } else if (!std::isnan(length)) {
+            period = static_cast<std::int32_t>(length);
+        }
+        if (period == 0 || sampleRateAmount == 1.0 || (period > 0 && sampleCounter % period == 0)) {
+            heldLeft = left[n];
+            heldRight = right[n];
+        }
+        left[n] = heldLeft;
+        right[n] = heldRight;
+        sampleCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(sampleCounter) + 1u);
+    }
+}
+
+void Distortion::quantize(double* left, double* right, int count) {
+    if (disabled || quantizationAmount == 1.0) return;
+    for (int n = 0; n < count; ++n) {
+        if (!(quantizationAmount < 1.0)) continue;
+        if (quantizationAmount < 0.001) quantizationAmount = 0.001;
+        quantizationLevels = std::pow(2.0, quantizationAmount * 15.0);
+        if (quantizationLevels < 2.0) quantizationLevels = 2.0;
+        // Truncation toward zero, in double so it holds past the 32-bit range.
+        left[n] = std::trunc(quantizationLevels * left[n]) / quantizationLevels;
+        right[n] = std::trunc(quantizationLevels * right[n]) / quantizationLevels;
+    }
+}
+
+void Distortion::applyGate(double* left, double* right, int count) {
+    const double threshold = std::pow(gateLevel, 4.0);
+    for (int n = 0; n < count; ++n) {
+        if (std::fabs(left[n]) < threshold) left[n] = 0.0;
+    }
+    for (int n = 0; n < count; ++n) {
+        if (std::fabs(right[n]) < threshold) right[n] = 0.0;
+    }
+}
+
+template <class Reader>
+double Distortion::curveOf(int curveType, double x, Reader read) const {
+    switch (curveType) {
+        case 0: return x;
+        case 1: return read(compressorTable, x);
+        case 2: return CurveCatalogue::hardOverloadRaw(x);
+        case 3: return read(ghSigmoid1Table, x);
+        case 4: return read(ghSigmoid2Table, x);
+        case 5: return read(ghSigmoid3Table, x);
+        case 6: return read(typhoonFuzzTable, x);
+        case 7: return read(varnFuzzTable, x);
+        case 8: return read(vuzFuzz1Table, x);
+        case 9: return read(vuzFuzz2Table, x);
+        case 10: return read(softTubeDistortTable, x);
+        case 11: return read(tubeDistortTable, x);
+        case 12: return read(transistor1Table, x);
+        case 13: return CurveCatalogue::fullClip(x);
+        case 14: return read(fuzzDriveTable, x);
+        case 15: return read(hardcoreFuzz1Table, x);
+        case 16: return read(hardcoreFuzz2Table, x);
+        case 17: return read(hardcoreFuzz3Table, x);
+        case 18: return read(hardcoreFuzz4Table, x);
+        case 19: return read(industrialFuzz1Table, x);
+        case 20: return read(graumholtDrive1Table, x);
+        case 21: return read(graumholtDrive2Table, x);
+        case 22: return read(graumholtDrive3Table, x);
+        case 23: return read(graumholtDrive4Table, x);
+        case 24: return read(dezuzIvaviFuzz1Table, x);
+        case 25: return read(dezuzIvaviFuzz2Table, x);
+        case 26: return read(dezuzIvaviFuzz3Table, x);
+        case 27: return CurveCatalogue::invertAndDrive(x);
+        case 28: return read(bigBadDriveTable, x);
+        case 29: return read(bigFatDriveTable, x);
+        case 30: return read(viciousViperTable, x);
+        case 31: return read(assKickingTable, x);
+        case 32: return read(tigersBloodTable, x);
+        case 33: return read(madDogTable, x);
+        case 34: return read(noiseGate1Table, x);
+        default: return x;
+    }
+}
+
+template <class Reader>
+double Distortion::shapeOf(int curveType, double driveValue, double range, double x, Reader read) const {
+    if (driveValue == 0.0) return x;
+    const double gain = range * driveValue + 1.0;
+    double y = 0.0;
+    if (curveType == CurveCatalogue::kHardOverload) {
+        // The knee sharpens with the drive; a drive of 1 would divide by zero.
+        const double d = driveValue >= 1.0 ? 0.99 : driveValue;
+        y = CurveCatalogue::hardOverload(x, range * d / (1.0 - d));
+    } else if (curveType == CurveCatalogue::kInvertAndDrive && x == 0.0) {
+        y = 0.0;
+    } else {
+        y = curveOf(curveType, x, read) * gain;
+    }
+    return limitToUnit(y);
+}
+
+double Distortion::shape(double x) const { return shapeOf(type, drive, driveRange, x, StoredModeReader{}); }
+
+double Distortion::curve(double x) const { return curveOf(type, x, StoredModeReader{}); }
+
+void Distortion::preview(double* full, double* raw) const {
+    for (int i = 0; i < kPreviewFullSize; ++i) full[i] = shape(i / 86.0 - 0.5);
+    for (int j = 0; j < kPreviewRawSize; ++j) raw[j] = curve((j / 99.0 - 0.5) * 2.0);
+}
+
+void Distortion::previewFor(int curveType, double driveValue, int interpolationMode, double* full,
+                            double* raw) const {
+    const ExplicitModeReader read{interpolationMode};
+    for (int i = 0; i < kPreviewFullSize; ++i) {
+        full[i] = shapeOf(curveType, driveValue, kDriveRange, i / 86.0 - 0.5, read);
+    }
+    for (int j = 0; j < kPreviewRawSize; ++j) raw[j] = curveOf(curveType, (j / 99.0 - 0.5) * 2.0, read);
+}
+
 void Distortion::resetRateReducer() {
     heldLeft = heldRight = 0.0;
     sampleCounter = 0;

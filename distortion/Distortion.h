@@ -1,18 +1,38 @@
 #pragma once
 #include <cstdint>
 
+#include "distortion/LookUp.h"
+
 namespace Graumholt {
 
 // The distortion unit: rate reduction, quantization, noise gate and the
 // waveshaper with its 35 named transfer curves.
+//
+// Non-finite and huge values: a host may send anything, so no sample or
+// setting can index outside a table or reach an undefined float-to-integer
+// conversion. A NaN sample passes every step as NaN (the table reads return
+// it, as the chain's other stages do). An infinite sample reads a curve's
+// last point (0 in "no interp.", where every magnitude past the table reads
+// 0), and "Hard-Overload" takes its knee's limit where inf / inf would be
+// NaN, so the shaper limits it to +-1 like any loud input. The quantizer's
+// staircase goes on beyond the 32-bit range instead of wrapping, so samples
+// beyond +-65536 keep their size to within one step (infinities stay
+// infinite). `setType` reads NaN as 0 and limits infinities like any value;
+// `setInterpolation` reads NaN as 0 and takes infinities and modes beyond the
+// 32-bit range as the nearest 32-bit limit ("unknown", read as cubic). A NaN
+// rate amount leaves the rate unreduced, and a hold period beyond the 32-bit
+// range is limited to it.
 class Distortion {
 public:
     static constexpr int kCurveCount = 35;
     static constexpr int kPreviewFullSize = 86;
     static constexpr int kPreviewRawSize = 99;
+    static constexpr double kDriveRange = 20.0;
 
     Distortion();
     virtual ~Distortion();
+    Distortion(const Distortion&) = delete;
+    Distortion& operator=(const Distortion&) = delete;
 
     double sampleRate = 44100.0;
     double quantizationAmount = 0.0;
@@ -24,12 +44,46 @@ public:
     double quantizationLevels = 0.0;
     double heldLeft = 0.0;
     double heldRight = 0.0;
-    double driveRange = 20.0;
+    double driveRange = kDriveRange;
     double drive = 0.0;
     std::int32_t type = 0;
+
+    LookUp<256> compressorTable;
+    LookUp<256> softTubeDistortTable;
+    LookUp<256> tubeDistortTable;
+    LookUp<256> varnFuzzTable;
+    LookUp<256> vuzFuzz1Table;
+    LookUp<256> vuzFuzz2Table;
+    LookUp<256> fuzzDriveTable;
+    LookUp<256> ghSigmoid1Table;
+    LookUp<256> ghSigmoid2Table;
+    LookUp<256> ghSigmoid3Table;
+    LookUp<256> typhoonFuzzTable;
+    LookUp<64> dezuzIvaviFuzz1Table;
+    LookUp<64> dezuzIvaviFuzz2Table;
+    LookUp<64> dezuzIvaviFuzz3Table;
+    LookUp<32> bigBadDriveTable;
+    LookUp<32> bigFatDriveTable;
+    LookUp<32> viciousViperTable;
+    LookUp<70> assKickingTable;
+    LookUp<80> tigersBloodTable;
+    LookUp<40> madDogTable;
+    LookUp<256> noiseGate1Table;
+    LookUp<256> transistor1Table;
+    LookUp<256> hardcoreFuzz1Table;
+    LookUp<256> hardcoreFuzz2Table;
+    LookUp<256> hardcoreFuzz3Table;
+    LookUp<256> hardcoreFuzz4Table;
+    LookUp<256> graumholtDrive1Table;
+    LookUp<256> graumholtDrive2Table;
+    LookUp<256> graumholtDrive3Table;
+    LookUp<256> graumholtDrive4Table;
+    LookUp<256> industrialFuzz1Table;
+
     std::int32_t interpolation = 0;
 
     void setType(double value);
+    // Stores the mode in `interpolation` and in every table.
     void setInterpolation(double value);
     const char* interpolationName() const;
 
@@ -53,6 +107,12 @@ public:
     void previewFor(int curveType, double driveValue, int interpolationMode, double* full, double* raw) const;
     // Start-up of the rate reducer: held pair and counter to 0.
     void resetRateReducer();
+
+private:
+    template <class Reader>
+    double curveOf(int curveType, double x, Reader read) const;
+    template <class Reader>
+    double shapeOf(int curveType, double driveValue, double range, double x, Reader read) const;
 };
 
 }  // namespace Graumholt

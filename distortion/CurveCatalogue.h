@@ -1,0 +1,51 @@
+#pragma once
+#include <cmath>
+
+namespace Graumholt {
+
+class Distortion;
+
+// The 35 curves by index: their exact names, the four formula curves, and the
+// two builders that fill the 31 sampled curves at the unit's construction.
+namespace CurveCatalogue {
+
+inline constexpr int kLinear = 0;
+inline constexpr int kHardOverload = 2;
+inline constexpr int kFullClip = 13;
+inline constexpr int kInvertAndDrive = 27;
+
+// Name of a catalogue index 0..34.
+const char* nameOf(int index);
+// Index whose name equals `name` exactly; "Graumholt-Drive" also names 20,
+// and anything unknown (or null) gives 0.
+int indexOf(const char* name);
+
+// Soft knee (k + 1) x / (|x| k + 1); where the products overflow, the
+// knee's limit (k + 1) / k stands in for inf / inf.
+inline double hardOverload(double x, double k) {
+    const double numerator = (k + 1.0) * x;
+    const double denominator = std::fabs(x) * k + 1.0;
+    if (std::isinf(numerator) || std::isinf(denominator)) return std::copysign((k + 1.0) / k, x);
+    return numerator / denominator;
+}
+// The display form of "Hard-Overload": its knee at a fixed drive of 0.99.
+inline double hardOverloadRaw(double x) { return hardOverload(x, 0.99 / (1.0 - 0.99)); }
+
+inline double fullClip(double x) {
+    if (x > 0.01) return 1.0;
+    if (x < -0.01) return -1.0;
+    return 0.0;
+}
+
+inline double invertAndDrive(double x) {
+    if (x == 0.0) return 0.0;
+    return x > 0.0 ? 1.0 - x : -1.0 - x;
+}
+
+// The seventeen tables given by closed formulas.
+void buildClosedFormCurves(Distortion& unit);
+// The fourteen noise-seeded, alternating and patched tables.
+void buildIrregularCurves(Distortion& unit);
+
+}  // namespace CurveCatalogue
+}  // namespace Graumholt

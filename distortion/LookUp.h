@@ -1,0 +1,134 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Graumholt {
+
+// One sampled transfer curve of N points over the input magnitudes 0..1, with
+// separate tables for positive inputs and for negative ones (stored as
+// magnitudes, negated on reading), read with one of five interpolation modes:
+// 0 nearest lower point, 1 linear, 2 cosine, 3 cubic, 4 Hermite; any other
+// mode reads as cubic.
+template <int N>
+class LookUp {
+    static_assert(N >= 2, "a curve needs at least two points");
+
+public:
+    static constexpr int kPoints = N;
+
+    LookUp()
+        : step(1.0 / N), positiveTable(std::make_unique<double[]>(N)), negativeTable(std::make_unique<double[]>(N)) {
+        for (int i = 0; i < N; ++i) {
+            positiveTable[i] = static_cast<double>(i) / N;
+            negativeTable[i] = static_cast<double>(i) / N;
+        }
+    }
+    virtual ~LookUp() = default;
+    LookUp(const LookUp&) = delete;
+    LookUp& operator=(const LookUp&) = delete;
+
+    std::string name;
+    std::int32_t mode = 3;
+    double step;
+    std::unique_ptr<double[]> positiveTable;
+    std::unique_ptr<double[]> negativeTable;
+
+    // Loads `mode` once, so a concurrent mode change applies from the next read.
+    double read(double x) const { return readWith(x, mode); }
+
+    // The curve as `mode` would read it; touches nothing but the two arrays,
+    // which are constant once the curve is built.
+    double readWith(double x, int interpolationMode) const {
+        if (x == 0.0) return 0.0;
+        if (std::isnan(x)) return x;  // NaN passes, as through every other stage
+        if (x > 0.0) return readMagnitude(positiveTable.get(), x, interpolationMode);
+        return -readMagnitude(negativeTable.get(), -x, interpolationMode);
+    }
+
+    // Limits every entry of both sides to -1..1.
+    void clip() {
+        clampToUnit(positiveTable.get(), N);
+        clampToUnit(negativeTable.get(), N);
+    }
+
+    static void clampToUnit(double* values, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (values[i] > 1.0) {
+                values[i] = 1.0;
+            } else if (values[i] < -1.0) {
+                values[i] = -1.0;
+            }
+        }
+    }
+
+    // Scales the array so its largest magnitude becomes `peak`; an all-zero
+    // array has no peak to scale and stays as it is.
+    static void normalizeToPeak(double* values, int count, double peak) {
+        double largest = 0.0;
+        for (int i = 0; i < count; ++i) {
+            if (std::fabs(values[i]) > largest) largest = std::fabs(values[i]);
+        }
+        if (largest == 0.0) return;
+        for (int i = 0; i < count; ++i) values[i] = values[i] / largest * peak;
+    }
+
+    // Quarter-sine fade over the first five points, so the curve starts from
+    // silence instead of jumping at the smallest inputs.
+    static void fadeIn(double* positive, double* negative) {
+        for (int k = 0; k < 5; ++k) {
+            const double factor = std::sin((k / 5.0) * 1.5707963267948966);
+            positive[k] *= factor;
+            negative[k] *= factor;
+        }
+    }
+
+private:
+    // Reads one side at magnitude a > 0 (possibly infinite).
+    double readMagnitude(const double* table, double a, int interpolationMode) const {
+        if (interpolationMode == 0) {
+            // Index scaled by N-1; magnitudes at or beyond N/(N-1) read 0.
+            const double scaled = a * (N - 1);
+            if (!(scaled < N)) return 0.0;
+            return table[static_cast<int>(scaled)];
+        }
+        // Past the last point the index holds at N-1 while mu keeps following
+        // the remainder (an infinity has none: mu 0).
+        const double position = a * N;
+        const int i = position < N ? static_cast<int>(position) : N - 1;
+        const double mu = std::isinf(a) ? 0.0 : std::fmod(a, step) / step;
+        if (interpolationMode == 1 || interpolationMode == 2) {
+            const int j = i + 1 < N ? i + 1 : N - 1;
+            if (interpolationMode == 1) return (1.0 - mu) * table[i] + mu * table[j];
+            const double w = (1.0 - std::cos(mu * 3.141592653589793)) * 0.5;
+            return (1.0 - w) * table[i] + w * table[j];
+        }
+        const double y0 = table[i > 0 ? i - 1 : 0];
+        const double y1 = table[i];
+        const double y2 = table[i + 1 < N ? i + 1 : N - 1];
+        const double y3 = table[i + 2 < N ? i + 2 : N - 1];
+        if (interpolationMode == 4) return hermite(y0, y1, y2, y3, mu);
+        if (mu == 1.0) return y2;
+        if (mu == 0.0) return y1;
+        const double c3 = y3 - y2 - y0 + y1;
+        const double c2 = y0 - y1 - c3;
+        const double c1 = y2 - y0;
+        return c3 * (mu * mu * mu) + c2 * (mu * mu) + c1 * mu + y1;
+    }
+
+    static double hermite(double y0, double y1, double y2, double y3, double mu) {
+        constexpr double tension = 0.0;
+        constexpr double bias = 0.0;
+        const double m0 = (y1 - y0) * (1.0 + bias) * (1.0 - tension) / 2.0 +
+                          (y2 - y1) * (1.0 - bias) * (1.0 - tension) / 2.0;
+        const double m1 = (y2 - y1) * (1.0 + bias) * (1.0 - tension) / 2.0 +
+                          (y3 - y2) * (1.0 - bias) * (1.0 - tension) / 2.0;
+        const double mu2 = mu * mu;
+        const double mu3 = mu2 * mu;
+        return (2.0 * mu3 - 3.0 * mu2 + 1.0) * y1 + (mu3 - 2.0 * mu2 + mu) * m0 + (mu3 - mu2) * m1 +
+               (3.0 * mu2 - 2.0 * mu3) * y2;
+    }
+};
+
+}  // namespace Graumholt

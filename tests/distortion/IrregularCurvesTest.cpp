@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "CurveValues.h"
+#include "distortion/Distortion.h"
+#include "distortion/SeededNoise.h"
+
+namespace Graumholt {
+namespace {
+
+using curvecheck::CurveValue;
+using curvecheck::kExact;
+using curvecheck::kFourDecimals;
+
+TEST(SeededNoise, FirstValuesOfSeed1980) {
+    SeededNoise noise(1980);
+    EXPECT_NEAR(noise.next(), -0.3496, kExact);
+    EXPECT_NEAR(noise.next(), -0.6868, kExact);
+    EXPECT_NEAR(noise.next(), -0.7143, kExact);
+}
+
+TEST(SeededNoise, DrawsStayInFifteenBits) {
+    SeededNoise noise(0xFFFFFFFFu);
+    for (int n = 0; n < 1000; ++n) {
+        const int draw = noise.draw();
+        ASSERT_GE(draw, 0);
+        ASSERT_LE(draw, 32767);
+    }
+}
+
+TEST(IrregularCurves, BuiltValues) {
+    const Distortion unit;
+    const auto pos = [](const auto& table) { return table.positiveTable.get(); };
+    const auto neg = [](const auto& table) { return table.negativeTable.get(); };
+    const double industrialLevel = unit.industrialFuzz1Table.positiveTable[116];
+    const std::vector<CurveValue> values = {
+        {"DezuzIvavi-Fuzz 1", pos(unit.dezuzIvaviFuzz1Table), 5, 5, 0.4983, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1", pos(unit.dezuzIvaviFuzz1Table), 6, 6, 0.2931, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1", pos(unit.dezuzIvaviFuzz1Table), 7, 7, 0.2266, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1", pos(unit.dezuzIvaviFuzz1Table), 63, 63, 1.0, kExact},
+        {"DezuzIvavi-Fuzz 1 -", neg(unit.dezuzIvaviFuzz1Table), 5, 5, 0.1987, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1 -", neg(unit.dezuzIvaviFuzz1Table), 6, 6, 0.7922, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1 -", neg(unit.dezuzIvaviFuzz1Table), 63, 63, 0.0156, kFourDecimals},
+        {"Big-Bad-Drive", pos(unit.bigBadDriveTable), 5, 5, 0.4128, kFourDecimals},
+        {"Big-Bad-Drive", pos(unit.bigBadDriveTable), 6, 6, 0.4632, kFourDecimals},
+        {"Big-Bad-Drive", pos(unit.bigBadDriveTable), 7, 7, 0.2293, kFourDecimals},
+        {"Big-Bad-Drive", pos(unit.bigBadDriveTable), 31, 31, 0.1295, kFourDecimals},
+        {"Big-Bad-Drive -", neg(unit.bigBadDriveTable), 31, 31, 0.1295, kFourDecimals},
+        {"Big-Fat-Drive", pos(unit.bigFatDriveTable), 5, 5, 0.8700, kFourDecimals},
+        {"Big-Fat-Drive", pos(unit.bigFatDriveTable), 31, 31, 0.8630, kFourDecimals},
+        {"ViciousViper", pos(unit.viciousViperTable), 0, 0, -0.5079, kFourDecimals},
+        {"ViciousViper", pos(unit.viciousViperTable), 3, 3, 0.5556, kFourDecimals},
+        {"ViciousViper", pos(unit.viciousViperTable), 4, 4, -0.3175, kFourDecimals},
+        {"ViciousViper", pos(unit.viciousViperTable), 31, 31, 1.0, kExact},
+        {"AssKicking", pos(unit.assKickingTable), 0, 0, 0.5868, kFourDecimals},
+        {"AssKicking", pos(unit.assKickingTable), 1, 1, -0.2335, kFourDecimals},
+        {"AssKicking", pos(unit.assKickingTable), 8, 8, 0.6347, kFourDecimals},
+        {"AssKicking", pos(unit.assKickingTable), 69, 69, 1.0, kExact},
+        {"TigersBlood", pos(unit.tigersBloodTable), 5, 8, 1.0, kExact},
+        {"TigersBlood", pos(unit.tigersBloodTable), 9, 9, -0.775, kFourDecimals},
+        {"TigersBlood -", neg(unit.tigersBloodTable), 5, 5, 0.9532, kFourDecimals},
+        {"MadDog", pos(unit.madDogTable), 3, 7, 1.0, kExact},
+        {"MadDog", pos(unit.madDogTable), 10, 10, 0.25, kFourDecimals},
+        {"MadDog -", neg(unit.madDogTable), 7, 7, -0.796, kFourDecimals},
+        {"Hardcore-Fuzz1", pos(unit.hardcoreFuzz1Table), 7, 43, 1.0, kExact},
+        {"Hardcore-Fuzz1", pos(unit.hardcoreFuzz1Table), 100, 116, 1.0, kExact},
+        {"Hardcore-Fuzz1", pos(unit.hardcoreFuzz1Table), 44, 54, 0.0, kExact},
+        {"Hardcore-Fuzz1", pos(unit.hardcoreFuzz1Table), 55, 99, 0.4939, kFourDecimals},
+        {"Hardcore-Fuzz1 -", neg(unit.hardcoreFuzz1Table), 200, 216, 0.0, kExact},
+        {"Hardcore-Fuzz1 -", neg(unit.hardcoreFuzz1Table), 150, 199, 1.0, kExact},
+        {"Hardcore-Fuzz2", pos(unit.hardcoreFuzz2Table), 54, 54, 0.29, kFourDecimals},
+        {"Hardcore-Fuzz2", pos(unit.hardcoreFuzz2Table), 74, 74, 0.49, kFourDecimals},
+        {"Hardcore-Fuzz2", pos(unit.hardcoreFuzz2Table), 75, 75, 0.9267, kFourDecimals},
+        {"Hardcore-Fuzz2 -", neg(unit.hardcoreFuzz2Table), 17, 53, 1.0, kExact},
+        {"Hardcore-Fuzz2 -", neg(unit.hardcoreFuzz2Table), 150, 199, 0.0, kExact},
+        {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 25, 74, 0.5097, kFourDecimals},
+        {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 200, 216, 0.0752, kFourDecimals},
+        {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 200, 216, industrialLevel, 0.0},
+        {"Industrial-Fuzz1", pos(unit.industrialFuzz1Table), 175, 255, 1.0, kExact},
+    };
+    curvecheck::expectCurveValues(values);
+
+    for (int i = 1; i <= 7; ++i) EXPECT_LT(unit.assKickingTable.positiveTable[i], 0.0) << "AssKicking point " << i;
+}
+
+TEST(IrregularCurves, DezuzIvaviCurvesShareTheirSides) {
+    const Distortion unit;
+    for (int i = 0; i < 64; ++i) {
+        EXPECT_EQ(unit.dezuzIvaviFuzz2Table.positiveTable[i], unit.dezuzIvaviFuzz1Table.negativeTable[i]) << i;
+        EXPECT_EQ(unit.dezuzIvaviFuzz3Table.negativeTable[i], unit.dezuzIvaviFuzz1Table.positiveTable[i]) << i;
+        EXPECT_EQ(unit.dezuzIvaviFuzz3Table.positiveTable[i], unit.dezuzIvaviFuzz2Table.negativeTable[i]) << i;
+    }
+}
+
+TEST(IrregularCurves, FinishedTablesStayWithinTheirLimits) {
+    const Distortion unit;
+    const auto withinUnit = [](const auto& table, int points, const char* what) {
+        for (int i = 0; i < points; ++i) {
+            EXPECT_LE(std::fabs(table.positiveTable[i]), 1.0) << what << " point " << i;
+            EXPECT_LE(std::fabs(table.negativeTable[i]), 1.0) << what << " point " << i;
+        }
+    };
+    withinUnit(unit.dezuzIvaviFuzz1Table, 64, "DezuzIvavi-Fuzz 1");
+    withinUnit(unit.dezuzIvaviFuzz2Table, 64, "DezuzIvavi-Fuzz 2");
+    withinUnit(unit.bigBadDriveTable, 32, "Big-Bad-Drive");
+    withinUnit(unit.bigFatDriveTable, 32, "Big-Fat-Drive");
+    withinUnit(unit.viciousViperTable, 32, "ViciousViper");
+    withinUnit(unit.assKickingTable, 70, "AssKicking");
+    withinUnit(unit.tigersBloodTable, 80, "TigersBlood");
+    withinUnit(unit.madDogTable, 40, "MadDog");
+    withinUnit(unit.hardcoreFuzz3Table, 256, "Hardcore-Fuzz3");
+    withinUnit(unit.hardcoreFuzz4Table, 256, "Hardcore-Fuzz4");
+    withinUnit(unit.industrialFuzz1Table, 256, "Industrial-Fuzz1");
+    // Without a fade-in the saw-tooth starts at its lowest step.
+    EXPECT_LT(unit.viciousViperTable.positiveTable[0], -0.5);
+}
+
+}  // namespace
+}  // namespace Graumholt

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "distortion/LookUp.h"
+
+namespace Graumholt {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int kAllModes[] = {0, 1, 2, 3, 4, 5, -1};
+
+// A curve with a different slope on every segment, so that interpolation
+// faults do not cancel out as they would on a straight ramp.
+template <int N>
+void fillBent(LookUp<N>& table) {
+    for (int i = 0; i < N; ++i) {
+        table.positiveTable[i] = std::sin(i * 0.37) * 0.5 + i * 0.002;
+        table.negativeTable[i] = std::cos(i * 0.23) * 0.4 - i * 0.001;
+    }
+}
+
+template <int N>
+void expectFreshIdentity(double expectedStep) {
+    const LookUp<N> table;
+    EXPECT_EQ(table.step, expectedStep) << N;
+    EXPECT_EQ(table.mode, 3) << N;
+    EXPECT_TRUE(table.name.empty()) << N;
+    for (int i = 0; i < N; ++i) {
+        EXPECT_EQ(table.positiveTable[i], static_cast<double>(i) / N) << N << " point " << i;
+        EXPECT_EQ(table.negativeTable[i], static_cast<double>(i) / N) << N << " point " << i;
+    }
+}
+
+TEST(LookUp, StartsAsCubicIdentityRampWithItsStep) {
+    expectFreshIdentity<256>(0.00390625);
+    expectFreshIdentity<64>(0.015625);
+    expectFreshIdentity<32>(0.03125);
+    expectFreshIdentity<70>(0.014285714285714285);
+    expectFreshIdentity<80>(0.0125);
+    expectFreshIdentity<40>(0.025);
+}
+
+TEST(LookUpRead, ZeroReadsZeroInEveryModeWhateverPointZeroHolds) {
+    LookUp<256> table;
+    table.positiveTable[0] = 0.7;
+    table.negativeTable[0] = -0.3;
+    for (int mode : kAllModes) {
+        EXPECT_EQ(table.readWith(0.0, mode), 0.0) << mode;
+        EXPECT_EQ(table.readWith(-0.0, mode), 0.0) << mode;
+    }
+}
+
+TEST(LookUpRead, IdentityRampAtHalfScale) {
+    const LookUp<256> table;
+    for (int mode = 1; mode <= 4; ++mode) {
+        EXPECT_EQ(table.readWith(0.5, mode), 0.5) << mode;
+        EXPECT_EQ(table.readWith(-0.5, mode), -0.5) << mode;
+    }
+    // Without interpolation the index is scaled by N-1: 0.5 * 255 -> 127.
+    EXPECT_EQ(table.readWith(0.5, 0), 0.49609375);
+    EXPECT_EQ(table.readWith(-0.5, 0), -0.49609375);
+}
+
+TEST(LookUpRead, NoInterpolationCoversUpToNOverNMinusOne) {
+    const LookUp<256> table;
+    EXPECT_EQ(table.readWith(1.0, 0), 255.0 / 256.0);
+    EXPECT_EQ(table.readWith(std::nextafter(256.0 / 255.0, 0.0), 0), 255.0 / 256.0);
+    EXPECT_EQ(table.readWith(1.004, 0), 0.0);
+    EXPECT_EQ(table.readWith(-1.004, 0), 0.0);
+    EXPECT_EQ(table.readWith(2.0, 0), 0.0);
+}
+
+TEST(LookUpRead, GridPointsReadTheirEntryInLinearAndCubic) {
+    LookUp<256> table;
+    fillBent(table);
+    for (int k = 1; k < 256; ++k) {
+        const double x = k / 256.0;
+        for (int mode : {1, 3}) {
+            EXPECT_EQ(table.readWith(x, mode), table.positiveTable[k]) << "mode " << mode << " point " << k;
+            EXPECT_EQ(table.readWith(-x, mode), -table.negativeTable[k]) << "mode " << mode << " point " << k;
+        }
+    }
+    EXPECT_EQ(table.readWith(2.0, 1), table.positiveTable[255]);
+}
+
+TEST(LookUpRead, HalfwayBlendsMatchTheirDefinitions) {
+    LookUp<64> table;
+    fillBent(table);
+    const double* t = table.positiveTable.get();
+    const int k = 20;
+    const double x = (k + 0.5) / 64.0;
+    const double mean = (t[k] + t[k + 1]) / 2.0;
+    EXPECT_NEAR(table.readWith(x, 1), mean, 1e-15);
+    EXPECT_NEAR(table.readWith(x, 2), mean, 1e-15);  // raised cosine is 1/2 at mid-segment
+    // Catmull-Rom at mid-segment: (-y0 + 9 y1 + 9 y2 - y3) / 16.
+    EXPECT_NEAR(table.readWith(x, 4), (-t[k - 1] + 9.0 * t[k] + 9.0 * t[k + 1] - t[k + 2]) / 16.0, 1e-15);
+    const double c3 = t[k + 2] - t[k + 1] - t[k - 1] + t[k];
+    const double c2 = t[k - 1] - t[k] - c3;
+    const double c1 = t[k + 1] - t[k - 1];
+    EXPECT_NEAR(table.readWith(x, 3), c3 / 8.0 + c2 / 4.0 + c1 / 2.0 + t[k], 1e-15);
+}
+
+TEST(LookUpRead, BeyondTheLastPointRipplesAroundIt) {
+    LookUp<256> table;
+    fillBent(table);
+    const double last = table.positiveTable[255];
+    const double slope = last - table.positiveTable[254];
+    const double mu = 0.375;  // exact in binary, so fmod gives it back exactly
+    const double x = 3.0 + mu / 256.0;
+    const double ripple = mu * (1.0 - mu) * (1.0 - mu);
+    EXPECT_EQ(table.readWith(x, 1), last);
+    EXPECT_NEAR(table.readWith(x, 2), last, 1e-15);
+    EXPECT_NEAR(table.readWith(x, 3), last + slope * ripple, 1e-15);
+    EXPECT_NEAR(table.readWith(x, 4), last + slope * ripple / 2.0, 1e-15);
+}
+
+TEST(LookUpRead, UnknownModesReadAsCubic) {
+    LookUp<70> table;
+    fillBent(table);
+    for (double x = -1.3; x < 1.3; x += 0.0123) {
+        const double cubic = table.readWith(x, 3);
+        EXPECT_EQ(table.readWith(x, 5), cubic) << x;
+        EXPECT_EQ(table.readWith(x, -1), cubic) << x;
+    }
+    table.mode = 5;
+    EXPECT_EQ(table.read(0.3), table.readWith(0.3, 3));
+}
+
+TEST(LookUpRead, SidesAreIndependent) {
+    LookUp<32> table;
+    for (int i = 0; i < 32; ++i) {
+        table.positiveTable[i] = 0.5;
+        table.negativeTable[i] = 0.25;
+    }
+    for (int mode : kAllModes) {
+        EXPECT_EQ(table.readWith(0.3, mode), 0.5) << mode;
+        EXPECT_EQ(table.readWith(-0.3, mode), -0.25) << mode;
+    }
+}
+
+TEST(LookUpRead, NonFiniteAndHugeInputsStayInsideTheTable) {
+    LookUp<80> table;
+    fillBent(table);
+    const double lastPositive = table.positiveTable[79];
+    const double lastNegative = table.negativeTable[79];
+    const double bound = std::fabs(lastPositive) + std::fabs(lastNegative) + 2.0;
+    for (int mode : kAllModes) {
+        EXPECT_TRUE(std::isnan(table.readWith(kNaN, mode))) << mode;
+        EXPECT_TRUE(std::isnan(table.readWith(-kNaN, mode))) << mode;
+        const double expectedPositive = mode == 0 ? 0.0 : lastPositive;
+        const double expectedNegative = mode == 0 ? 0.0 : -lastNegative;
+        EXPECT_EQ(table.readWith(kInf, mode), expectedPositive) << mode;
+        EXPECT_EQ(table.readWith(-kInf, mode), expectedNegative) << mode;
+        for (double huge : {3e9, 1e18, 1e300, std::numeric_limits<double>::max()}) {
+            const double up = table.readWith(huge, mode);
+            const double down = table.readWith(-huge, mode);
+            EXPECT_TRUE(std::isfinite(up) && std::fabs(up) <= bound) << mode << " " << huge;
+            EXPECT_TRUE(std::isfinite(down) && std::fabs(down) <= bound) << mode << " " << huge;
+        }
+    }
+}
+
+TEST(LookUpShaping, ClipAndClampLimitToUnitRange) {
+    LookUp<32> table;
+    table.positiveTable[3] = 1.5;
+    table.negativeTable[4] = -2.0;
+    table.positiveTable[5] = -0.75;
+    table.clip();
+    EXPECT_EQ(table.positiveTable[3], 1.0);
+    EXPECT_EQ(table.negativeTable[4], -1.0);
+    EXPECT_EQ(table.positiveTable[5], -0.75);
+
+    double values[] = {-3.0, -1.0, 0.2, 1.0000001, 7.0};
+    LookUp<32>::clampToUnit(values, 5);
+    EXPECT_EQ(values[0], -1.0);
+    EXPECT_EQ(values[1], -1.0);
+    EXPECT_EQ(values[2], 0.2);
+    EXPECT_EQ(values[3], 1.0);
+    EXPECT_EQ(values[4], 1.0);
+}
+
+TEST(LookUpShaping, NormalizeToPeakScalesByLargestMagnitude) {
+    double values[] = {0.1, -0.5, 0.25};
+    LookUp<32>::normalizeToPeak(values, 3, 1.0);
+    EXPECT_DOUBLE_EQ(values[0], 0.2);
+    EXPECT_EQ(values[1], -1.0);
+    EXPECT_EQ(values[2], 0.5);
+
+    double zeros[4] = {};
+    LookUp<32>::normalizeToPeak(zeros, 4, 1.0);
+    for (double z : zeros) EXPECT_EQ(z, 0.0);
+}
+
+TEST(LookUpShaping, FadeInRampsTheFirstFivePoints) {
+    LookUp<64> table;
+    fillBent(table);
+    double before[2][6];
+    for (int k = 0; k < 6; ++k) {
+        before[0][k] = table.positiveTable[k];
+        before[1][k] = table.negativeTable[k];
+    }
+    LookUp<64>::fadeIn(table.positiveTable.get(), table.negativeTable.get());
+    EXPECT_EQ(table.positiveTable[0], 0.0);
+    EXPECT_EQ(table.negativeTable[0], 0.0);
+    for (int k = 1; k < 5; ++k) {
+        const double factor = std::sin(k * 3.141592653589793 / 10.0);
+        EXPECT_NEAR(table.positiveTable[k], before[0][k] * factor, 1e-15) << k;
+        EXPECT_NEAR(table.negativeTable[k], before[1][k] * factor, 1e-15) << k;
+    }
+    EXPECT_EQ(table.positiveTable[5], before[0][5]);
+    EXPECT_EQ(table.negativeTable[5], before[1][5]);
+}
+
+}  // namespace
+}  // namespace Graumholt
