@@ -15,8 +15,10 @@ public:
         double right;
     };
 
-    AllPassStage leftStages[6];
-    AllPassStage rightStages[6];
+    static constexpr int kStages = 6;
+
+    AllPassStage leftStages[kStages];
+    AllPassStage rightStages[kStages];
     double sampleRate = 44100.0;
     bool bypassed = false;
     double sweepMin = 880.0 / 44100.0;

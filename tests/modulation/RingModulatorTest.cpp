@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "filters/RingModulator.h"
+
+using Graumholt::RingModulator;
+
+namespace {
+
+std::vector<double> ones(int n) { return std::vector<double>(static_cast<std::size_t>(n), 1.0); }
+
+// Runs the unit on a constant block of ones and returns the left output.
+std::vector<double> modulateOnes(RingModulator& unit, int n) {
+    auto left = ones(n);
+    auto right = ones(n);
+    unit.process(left.data(), right.data(), n);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(left[i], right[i]) << "both channels share the carrier, at " << i;
+    return left;
+}
+
+}  // namespace
+
+TEST(RingModulator, CarrierIncrementFollowsFrequencyAndSampleRate) {
+    struct Case {
+        double frequency;
+        double sampleRate;
+        double increment;
+    };
+    const Case cases[] = {
+        {0.1, 44100.0, 0.02849517},                              // 200 Hz
+        {0.5, 48000.0, 2.0 * std::numbers::pi * 1000.0 / 48000.0},  // 1 kHz
+        {1.0, 44100.0, 2.0 * std::numbers::pi * 2000.0 / 44100.0},
+    };
+    for (const Case& c : cases) {
+        RingModulator byFrequency;
+        byFrequency.setSampleRate(c.sampleRate);
+        byFrequency.setFrequency(c.frequency);
+        RingModulator byRate;
+        byRate.frequency = c.frequency;
+        byRate.setSampleRate(c.sampleRate);
+        EXPECT_NEAR(byFrequency.phaseIncrement, c.increment, 1e-8) << c.frequency << " @ " << c.sampleRate;
+        EXPECT_DOUBLE_EQ(byRate.phaseIncrement, byFrequency.phaseIncrement);
+    }
+}
+
+TEST(RingModulator, MixesDryAndModulatedSignal) {
+    for (double amount : {1.0, 0.5}) {
+        RingModulator unit;
+        unit.setFrequency(0.1);
+        unit.amount = amount;
+        const auto out = modulateOnes(unit, 32);
+        EXPECT_EQ(out[0], 1.0 - amount) << "the first carrier value is sin(0)";
+        for (int i = 1; i < 32; ++i) {
+            EXPECT_NEAR(out[i], (1.0 - amount) + amount * std::sin(i * unit.phaseIncrement), 1e-12);
+        }
+    }
+}
+
+TEST(RingModulator, CarrierResumesAcrossSilentAndBypassedBlocks) {
+    RingModulator reference;
+    reference.setFrequency(0.37);
+    reference.amount = 0.8;
+    const auto expected = modulateOnes(reference, 300);
+
+    RingModulator unit;
+    unit.setFrequency(0.37);
+    unit.amount = 0.8;
+    auto first = modulateOnes(unit, 100);
+
+    // Blocks the unit leaves alone must not move the carrier.
+    unit.bypassed = true;
+    const auto bypassed = modulateOnes(unit, 50);
+    unit.bypassed = false;
+    unit.amount = 0.0;
+    const auto silent = modulateOnes(unit, 50);
+    unit.amount = 0.8;
+    for (double v : bypassed) EXPECT_EQ(v, 1.0);
+    for (double v : silent) EXPECT_EQ(v, 1.0);
+
+    const auto rest = modulateOnes(unit, 200);
+    first.insert(first.end(), rest.begin(), rest.end());
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_DOUBLE_EQ(first[i], expected[i]) << i;
+}
+
+TEST(RingModulator, ZeroFrequencyPassesThroughWithoutAdvancing) {
+    RingModulator unit;
+    unit.amount = 1.0;
+    unit.setFrequency(0.0);
+    unit.phase = 0.25;
+    for (double v : modulateOnes(unit, 16)) EXPECT_EQ(v, 1.0);
+    EXPECT_EQ(unit.phase, 0.25);
+}
+
+// The phase restarts only when a step lands within 1/sampleRate past a whole
+// multiple of sampleRate radians. A tiny rate makes that easy to reach.
+TEST(RingModulator, PhaseRestartsJustPastMultiplesOfTheSampleRate) {
+    struct Case {
+        double increment;
+        std::vector<double> phases;  // carrier phase of each sample
+    };
+    const Case cases[] = {
+        {2.5, {0.0, 2.5, 5.0, 7.5, 0.0, 2.5}},          // lands exactly on 10
+        {3.35, {0.0, 3.35, 6.7, 0.0, 3.35}},            // lands at 10.05, inside the window
+        {3.4, {0.0, 3.4, 6.8, 10.2, 13.6, 17.0, 20.4}},  // 10.2 and 20.4 fall outside it
+    };
+    for (const Case& c : cases) {
+        RingModulator unit;
+        unit.sampleRate = 10.0;
+        unit.frequency = 1.0;
+        unit.phaseIncrement = c.increment;
+        unit.amount = 1.0;
+        const auto out = modulateOnes(unit, static_cast<int>(c.phases.size()));
+        for (std::size_t i = 0; i < c.phases.size(); ++i) {
+            EXPECT_NEAR(out[i], std::sin(c.phases[i]), 1e-9) << "increment " << c.increment << ", sample " << i;
+        }
+    }
+}
+
+TEST(RingModulator, IgnoresSampleRatesThatAreNotPositive) {
+    RingModulator unit;
+    unit.setFrequency(0.1);
+    const double increment = unit.phaseIncrement;
+    unit.setSampleRate(0.0);
+    unit.setSampleRate(-48000.0);
+    EXPECT_EQ(unit.sampleRate, 44100.0);
+    EXPECT_EQ(unit.phaseIncrement, increment);
+}
