@@ -137,6 +137,13 @@ TEST(Chain, DumpExpandOnAToneOfOneKilohertz) {
         auto effect = makeEffect();
         set(*effect, {{kVolume, 1.0f}, {kDumpExpand, c.dumpExpand}, {kFilterOnOff, 0.0f}});
         Block block(512);
+        // Let the start-up glide finish on silence and clear what it left in
+        // the filter, so the tone meets the settled design.
+        for (int b = 0; b < 4; ++b) {
+            block.fill(0.0);
+            block.process(*effect);
+        }
+        effect->resume();
         double peak = 0.0;
         for (int b = 0; b < 20; ++b) {
             block.sine(1000.0, 44100.0, 0.5, b * 512L);
