@@ -77,17 +77,17 @@ def _arrow(ctx, x0, x1, y):
 
 
 COLUMNS = [
-    [("INPUT", "gain and saturation before the effects"),
+    [("INPUT", "gain and saturation first"),
      ("RING MOD", "amount, carrier up to 2 kHz"),
-     ("FILTER", "RBJ and Chebyshev filters, blended"),
-     ("PHASER", "six stages: rate, feedback, depth"),
-     ("DISTORTION", "35 curves, drive, 5 interpolations,"),
-     ("", "bit and sample-rate crush, gate")],
-    [("DUMP/EXPAND", "low- or high-pass after the drive"),
+     ("FILTER", "RBJ and Chebyshev, blended"),
+     ("PHASER", "six stages, rate, feedback"),
+     ("DISTORTION", "35 curves, drive, loudness,"),
+     ("", "5 interpolations, crush, gate")],
+    [("DUMP/EXPAND", "low- or high-pass after it"),
      ("LIMITER", "hard limit at full scale"),
      ("EQ", "bass, mid and high amounts"),
-     ("OUTPUT", "saturation, volume, peak meter"),
-     ("PROGRAMS", "56 presets, load and save files")],
+     ("OUTPUT", "saturation, volume, meter"),
+     ("PROGRAMS", "56 presets, load and save")],
 ]
 
 
@@ -101,7 +101,7 @@ def sections():
             y = 44 + row * 15.5
             if name:
                 st.text(ctx, name, x, y, 7.5, st.AMBER, align="left", tracking=0.6)
-            st.text(ctx, line, x + 68, y, 9.0, st.LABEL, bold=False, align="left", tracking=0.1)
+            st.text(ctx, line, x + 70, y, 9.0, st.LABEL, bold=False, align="left", tracking=0.1)
     ctx.set_line_width(1)
     st.rgb(ctx, st.EDGE_DARK, 0.8)
     ctx.move_to(232.5, 34)

@@ -28,6 +28,7 @@ sys.path.insert(0, HERE)
 import about  # noqa: E402
 import controls  # noqa: E402
 import knob  # noqa: E402
+import layout  # noqa: E402
 import page  # noqa: E402
 import spares  # noqa: E402
 import style as st  # noqa: E402
@@ -51,14 +52,16 @@ KNOBS = {
     2045: dict(accent=st.AMBER),                 # input and output saturation
     2047: dict(accent=st.CYAN),                  # cutoff
     2048: dict(accent=st.CYAN),                  # resonance
-    # Spares.
-    2024: dict(accent=st.VIOLET), 2049: dict(accent=st.CYAN), 2050: dict(accent=st.EMBER),
-    2029: dict(accent=st.CYAN), 2030: dict(accent=st.LIME), 2031: dict(accent=st.VIOLET),
-    2032: dict(accent=st.AMBER, bipolar=True),
-    2036: dict(accent=st.AMBER), 2037: dict(accent=st.EMBER), 2040: dict(accent=st.CYAN),
-    2041: dict(accent=st.LIME),
-    2051: dict(accent=st.EMBER),
 }
+# Spare strips no view shows: the same knob without the arc's glow, which
+# keeps the embedded set smaller.
+SPARE_KNOBS = {
+    2024: st.VIOLET, 2049: st.CYAN, 2050: st.EMBER,
+    2029: st.CYAN, 2030: st.LIME, 2031: st.VIOLET, 2032: st.AMBER,
+    2036: st.AMBER, 2037: st.EMBER, 2040: st.CYAN, 2041: st.LIME,
+    2051: st.EMBER,
+}
+KNOBS.update({id_: dict(accent=accent, glow=False) for id_, accent in SPARE_KNOBS.items()})
 
 BUILDERS = {
     2000: window.render,
@@ -94,6 +97,21 @@ BUILDERS = {
 }
 
 
+def check_page_labels():
+    """Every text printed on the page background must stay clear of the views."""
+    st.text_boxes = []
+    page.render()
+    boxes, st.text_boxes = st.text_boxes, None
+    clashes = []
+    for label, (x0, y0, x1, y1) in boxes:
+        for name, (l, t, r, b) in layout.occupied():
+            if x0 < r and l < x1 and y0 < b and t < y1:
+                clashes.append(f"'{label}' {(x0, y0, x1, y1)} overlaps {name} {(l, t, r, b)}")
+    if clashes:
+        raise SystemExit("page labels collide:\n  " + "\n  ".join(sorted(set(clashes))))
+    return len(boxes)
+
+
 def build(image):
     if image.layout == "film":
         return knob.strip(image.height, **KNOBS[image.id])
@@ -105,6 +123,7 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "resources"))
     args = parser.parse_args()
     st.require_fonts()
+    labels = check_page_labels()
     os.makedirs(args.out, exist_ok=True)
     total = 0
     for image in IMAGES:
@@ -118,7 +137,7 @@ def main():
         path = os.path.join(args.out, f"{image.id}.png")
         write_rgba(path, pixels, image.bit_depth)
         total += os.path.getsize(path)
-    print(f"{len(IMAGES)} images, {total / 1024:.0f} KiB in {args.out}")
+    print(f"{len(IMAGES)} images, {total / 1024:.0f} KiB in {args.out}; {labels} page labels clear of the views")
 
 
 if __name__ == "__main__":

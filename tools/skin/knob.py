@@ -16,7 +16,7 @@ def _angle(value):
     return START + SWEEP * value
 
 
-def draw(ctx, size, value, accent, bipolar=False, cap=(0.30, 0.31, 0.33)):
+def draw(ctx, size, value, accent, bipolar=False, cap=(0.30, 0.31, 0.33), glow=True):
     c = size / 2.0
     arc_w = max(2.0, size * 0.075)
     # Big knobs keep a little air at the frame's edge for the labels beside them.
@@ -33,10 +33,11 @@ def draw(ctx, size, value, accent, bipolar=False, cap=(0.30, 0.31, 0.33)):
     ctx.stroke()
     lo, hi = (min(TOP, a), max(TOP, a)) if bipolar else (START, a)
     if hi - lo > 1e-4:
-        ctx.set_line_width(arc_w + 1.6)
-        st.rgb(ctx, accent, 0.28)
-        ctx.arc(c, c, r_arc, lo, hi)
-        ctx.stroke()
+        if glow:
+            ctx.set_line_width(arc_w + 1.6)
+            st.rgb(ctx, accent, 0.28)
+            ctx.arc(c, c, r_arc, lo, hi)
+            ctx.stroke()
         ctx.set_line_width(arc_w - 0.4)
         st.rgb(ctx, accent)
         ctx.arc(c, c, r_arc, lo, hi)
@@ -95,13 +96,13 @@ def draw(ctx, size, value, accent, bipolar=False, cap=(0.30, 0.31, 0.33)):
     ctx.set_line_cap(cairo.LINE_CAP_BUTT)
 
 
-def strip(size, accent, bipolar=False, cap=(0.30, 0.31, 0.33)):
+def strip(size, accent, bipolar=False, cap=(0.30, 0.31, 0.33), glow=True):
     s, ctx = st.surface(size * FILM_FRAMES, size)
     for k in range(FILM_FRAMES):
         ctx.save()
         ctx.rectangle(k * size, 0, size, size)
         ctx.clip()
         ctx.translate(k * size, 0)
-        draw(ctx, size, k / (FILM_FRAMES - 1), accent, bipolar, cap)
+        draw(ctx, size, k / (FILM_FRAMES - 1), accent, bipolar, cap, glow)
         ctx.restore()
     return s

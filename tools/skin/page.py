@@ -143,8 +143,17 @@ def render():
     ctx.set_source_surface(st.brushed(W, H, seed=2001, strength=0.05), 0, 0)
     ctx.paint()
 
-    for rect in (FILTER, MODULATION, DISTORTION, BADGE, PROGRAM, BYPASS, INPUT_OUTPUT):
+    plates = (FILTER, MODULATION, DISTORTION, BADGE, PROGRAM, BYPASS, INPUT_OUTPUT)
+    for rect in plates:
         st.plate(ctx, *rect)
+    # The plates' own grain, finer than the panel's.
+    ctx.save()
+    for x0, y0, x1, y1 in plates:
+        st.rounded(ctx, x0 + 1.5, y0 + 1.5, x1 - 1.5, y1 - 1.5, 3)
+    ctx.clip()
+    ctx.set_source_surface(st.brushed(W, H, seed=2003, strength=0.07), 0, 0)
+    ctx.paint()
+    ctx.restore()
 
     # FILTER: lamp at (23,19); knobs Cutoff (77,49) and Rezo (124,49); the RBJ
     # column (T1, rocker, T3) on the left, the Chebyshev column on the right.
@@ -167,8 +176,8 @@ def render():
     _readout(ctx, 247, 81, 289, 95)
     _readout(ctx, 291, 81, 333, 95)
     _bracket(ctx, 247, 333, 106, "RING MOD")
-    _label(ctx, "AMOUNT", 267.5, 40.5, 6.0)
-    _label(ctx, "FREQ", 311.5, 40.5, 6.0)
+    _label(ctx, "AMOUNT", 267.5, 39.8, 6.0)
+    _label(ctx, "FREQ", 311.5, 39.8, 6.0)
     _label(ctx, "RATE", 378, 57.5, align="left")
     _label(ctx, "FB", 378, 89.5, align="left")
     _label(ctx, "DEPTH", 419.5, 49)
@@ -176,7 +185,7 @@ def render():
 
     # DISTORTION: lamp at (23,119); curve view E1 with the type rocker, the
     # interpolation rocker and LOUD key, the crusher knobs, DRIVE and E2.
-    _title(ctx, "DISTORTION", 44, 127, st.EMBER)
+    _title(ctx, "DISTORTION", 44, 127, st.EMBER, rule_to=DISTORTION[2] - 8)
     _scope(ctx, 22, 141, 108, 165, 153, (43, 65, 86))
     _label(ctx, "TYPE", 120, 139)
     _label(ctx, "INTERP", 167, 139)
@@ -209,7 +218,7 @@ def render():
 
     # INPUT and OUTPUT, titled along their left edge; value readouts below.
     _vertical_title(ctx, "INPUT", 13.5, 314.5, st.AMBER)
-    _label(ctx, "GAIN", 47.5, 291.5, 6.5)
+    _label(ctx, "GAIN", 47.5, 291.0, 6.5)
     _label(ctx, "SAT", 92, 298)
     _arrow(ctx, 118, 188, 314.5, st.LABEL_DIM, 0.7)
     st.text(ctx, "EFFECTS", 153, 310.5, 6.0, st.LABEL_DIM)
@@ -228,7 +237,7 @@ def render():
     st.text(ctx, "LP", 316, 334.5, 5.5, st.LABEL_DIM, align="left")
     st.text(ctx, "HP", 339.5, 334.5, 5.5, st.LABEL_DIM, align="right")
     _label(ctx, "SAT", 376, 298)
-    _label(ctx, "VOLUME", 420.5, 291.5, 6.5)
+    _label(ctx, "VOLUME", 420.5, 291.0, 6.5)
 
     # Status line: host info T10, meter reset key (235,339), peak T11, volume T9.
     _readout(ctx, 85, 340, 217, 354)

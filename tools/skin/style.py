@@ -83,6 +83,18 @@ def text_width(ctx, text, tracking=0.0):
     return sum(ctx.text_extents(ch).x_advance for ch in text) + tracking * max(0, len(text) - 1)
 
 
+# When a list, every text drawn appends its box in device coordinates.
+text_boxes = None
+
+
+def _record(ctx, s, x, baseline, w):
+    ext = ctx.text_extents(s)
+    corners = [ctx.user_to_device(px, py) for px in (x, x + w)
+               for py in (baseline + ext.y_bearing, baseline + ext.y_bearing + ext.height)]
+    xs, ys = [c[0] for c in corners], [c[1] for c in corners]
+    text_boxes.append((s, (min(xs), min(ys), max(xs), max(ys))))
+
+
 def text(ctx, s, x, baseline, size=7.0, colour=LABEL, bold=True, align="centre",
          tracking=0.4, alpha=1.0):
     """Draws one line; x is the centre, left or right edge as align says."""
@@ -92,6 +104,8 @@ def text(ctx, s, x, baseline, size=7.0, colour=LABEL, bold=True, align="centre",
         x -= w / 2
     elif align == "right":
         x -= w
+    if text_boxes is not None and s.strip():
+        _record(ctx, s, x, baseline, w)
     # Glyph outlines rather than show_text: the image backend snaps each glyph
     # to whole pixels, which spaces small capitals unevenly.
     ctx.new_path()
@@ -194,20 +208,16 @@ def screw(ctx, cx, cy, r=3.5, angle=0.6):
     ctx.stroke()
 
 
-def brushed(w, h, seed, strength=0.035):
-    """A brushed-metal overlay (grey, mostly transparent) that compresses well:
-    the grain runs along whole rows."""
+def brushed(w, h, seed, strength=0.08):
+    """A brushed-metal overlay (grey, mostly transparent). The grain runs along
+    the rows and changes slowly along them, so it costs little in a PNG."""
     rng = np.random.default_rng(seed)
     rows = rng.normal(0, 1, h)
-    rows = np.convolve(rows, [0.25, 0.5, 0.25], mode="same")
-    streaks = np.zeros((h, w))
-    for _ in range(3):
-        length = rng.integers(w // 3, w)
-        start = rng.integers(-length // 2, w)
-        y = rng.integers(0, h, size=h // 6)
-        streaks[y, max(0, start):min(w, start + length)] += rng.normal(0, 0.6)
-    v = rows[:, None] + streaks
-    v = np.clip(v / 3.0, -1, 1)
+    # Slow variation along each row: noise smoothed over a long window.
+    kernel = np.ones(48) / 48
+    along = np.stack([np.convolve(rng.normal(0, 1, w + 47), kernel, mode="valid") for _ in range(h)])
+    v = rows[:, None] * 0.6 + along * 4.0
+    v = np.clip(v / 2.5, -1, 1)
     light = np.where(v > 0, 255, 0).astype(np.uint32)
     alpha = np.round(np.abs(v) * strength * 255).astype(np.uint32)
     argb = (alpha << 24) | ((light * alpha // 255) * 0x010101)

@@ -42,6 +42,10 @@ def render():
     ctx.set_source_surface(st.brushed(x1 - x0, y1 - y0, seed=2002, strength=0.03), x0, y0)
     ctx.paint()
 
+    # Under the About page's texts (the controls page covers this).
+    st.text(ctx, "29 PARAMETERS  \u00b7  56 PROGRAMS  \u00b7  35 CURVES", W / 2, 398, 7.5,
+            st.LABEL_DIM, tracking=1.5, alpha=0.8)
+
     # Footer strip behind the tab buttons.
     st.groove(ctx, 20, 168, 447)
     st.groove(ctx, 344, W - 20, 447)
