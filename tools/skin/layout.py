@@ -35,12 +35,12 @@ TEXTS = {
     "T4": ((179, 96, 223, 110), "centre", WHITE, "HP 12dB", "LP 12dB"),
     "T5": ((241, 81, 295, 95), "centre", WHITE, "0.00", "0.50"),
     "T6": ((285, 81, 339, 95), "centre", WHITE, "0 Hz", "1000 Hz"),
-    "T7": ((23, 170, 129, 184), "left", WHITE, "1: Linear", "18: Rectifier Fold"),
+    "T7": ((23, 170, 129, 184), "left", WHITE, "1: Linear", "18: Hardcore-Fuzz3"),
     "T8": ((207, 141, 313, 155), "left", WHITE, "no interp.", "hermite"),
     "T9": ((394, 337, 448, 351), "centre", WHITE, "-oo dB", "-6.0 dB"),
     "T10": ((87, 340, 217, 354), "left", CYANISH, "Host smp. rate: 44100.0 Hz", "Host smp. rate: 96000.0 Hz"),
     "T11": ((286, 340, 386, 354), "left", CYANISH, "max. level", "Max. level: -12.3 dB"),
-    "T12": ((23, 264, 168, 278), "centre", WHITE, "0: Init", "55: Nasty Crusher Lead"),
+    "T12": ((23, 264, 168, 278), "centre", WHITE, "0: Linear Distortion", "55: Slow Phaser"),
 }
 
 

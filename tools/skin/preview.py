@@ -3,7 +3,7 @@
 the controls page with every control at its place (all values 0, then all
 values at the middle frame with buttons lit) and the About page, side by side.
 
-Usage: python3 tools/skin/preview.py [--out build/skin-preview.png] [--zoom 2]
+Usage: python3 tools/skin/preview.py [--out build/skin-preview.png]
 """
 import argparse
 import math
@@ -158,25 +158,18 @@ def tabs(ctx, cache, selected):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "skin-preview.png"))
-    parser.add_argument("--zoom", type=float, default=1.0)
     args = parser.parse_args()
     cache = {}
-    z = args.zoom
-    out = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(3 * 512 * z + 2 * 8 * z), int(480 * z))
+    out = cairo.ImageSurface(cairo.FORMAT_ARGB32, 3 * 512 + 2 * 8, 480)
     ctx = cairo.Context(out)
     ctx.set_source_rgb(0.5, 0.5, 0.5)
     ctx.paint()
-    ctx.scale(z, z)
-    if z != 1:
-        ctx.get_source().set_filter(cairo.FILTER_NEAREST)
     for panel in range(3):
         ctx.save()
         ctx.translate(panel * (512 + 8), 0)
         ctx.rectangle(0, 0, 512, 480)
         ctx.clip()
-        bg = cairo.SurfacePattern(_image(cache, 2000))
-        bg.set_filter(cairo.FILTER_NEAREST)
-        ctx.set_source(bg)
+        ctx.set_source_surface(_image(cache, 2000), 0, 0)
         ctx.paint()
         if panel < 2:
             controls_page(ctx, cache, mid=panel == 1)
