@@ -28,6 +28,7 @@ struct SkinImage {
     std::uint32_t height;
     Layout layout;
     int bitDepth;
+    bool opaque = false;  // drawn without blending: a transparent pixel would show garbage
 };
 
 constexpr int kFilmFrames = 128;
@@ -38,8 +39,8 @@ constexpr SkinImage film(int id, std::uint32_t frame, int bitDepth = 16) {
 
 const std::vector<SkinImage>& skinTable() {
     static const std::vector<SkinImage> table = {
-        {2000, 512, 480, Layout::Single, 8},
-        {2001, 464, 364, Layout::Single, 8},
+        {2000, 512, 480, Layout::Single, 8, true},
+        {2001, 464, 364, Layout::Single, 8, true},
         {2006, 80, 50, Layout::TwoStacked, 8},
         {2008, 36, 24, Layout::ThreeSideBySide, 8},
         {2011, 14, 14, Layout::Single, 8},
@@ -66,7 +67,7 @@ const std::vector<SkinImage>& skinTable() {
         film(2048, 40),
         {2052, 44, 32, Layout::TwoStacked, 8},
         {2054, 16, 32, Layout::TwoStacked, 8},
-        {3001, 121, 41, Layout::Single, 8},
+        {3001, 121, 41, Layout::Single, 8, true},
         {3002, 444, 77, Layout::Single, 8},
         {4000, 480, 95, Layout::Single, 8},
         {6000, 465, 131, Layout::Single, 8},
@@ -206,6 +207,13 @@ TEST_P(SkinImageTest, FileHasTheSizeLayoutAndDepthTheEditorExpects) {
 
     // Each frame or state must be a face of its own: a strip whose frames do
     // not move, or a button whose two states look alike, is a broken control.
+    if (expected.opaque) {
+        const std::uint16_t full = expected.bitDepth == 16 ? 65535 : 255;
+        std::size_t seeThrough = 0;
+        for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) seeThrough += pixels.rgba[i] != full;
+        EXPECT_EQ(seeThrough, 0u) << "pixels not fully opaque";
+    }
+
     std::vector<std::vector<std::uint16_t>> faces;
     switch (expected.layout) {
     case Layout::Single:
