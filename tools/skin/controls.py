@@ -195,7 +195,6 @@ def slider_handle(size=14, accent=st.CYAN):
     ctx.set_source(st.vgradient(0, size, (0.62, 0.63, 0.66), (0.27, 0.28, 0.30)))
     ctx.fill()
     for dx in (-2.5, 2.5):
-        st.hline(ctx, 0, 0, 0, (0, 0, 0))
         ctx.set_line_width(1)
         st.rgb(ctx, (0.15, 0.15, 0.16), 0.7)
         ctx.move_to(size / 2 + dx, 3.5)

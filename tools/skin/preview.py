@@ -69,10 +69,10 @@ def _t12(ctx, mid):
 def _curves(ctx, which, mid):
     drive = 4.0 if mid else 1.5
     if which == "E1":
-        l, t, r, b, n, scale, off = 22, 141, 108, 165, 86, 11.0, -12
+        l, r, b, n, scale, off = 22, 108, 165, 86, 11.0, -12
         pts = [math.tanh(drive * (i / 86 - 0.5)) for i in range(n)]
     else:
-        l, t, r, b, n, scale, off = 204, 140, 303, 214, 99, 36.0, -37
+        l, r, b, n, scale, off = 204, 303, 214, 99, 36.0, -37
         pts = [math.sin(math.pi * 0.5 * (j / 99 - 0.5) * 2 * (2 if mid else 1)) for j in range(n)]
     y0 = b + off
     ctx.set_line_width(1)

@@ -4,6 +4,8 @@ The controls page covers (23,64)-(487,428); the tab buttons hang at
 (176..336, 435..460). The About page draws its images straight onto this
 background, so the page area is a plain recessed well.
 """
+import cairo
+
 import style as st
 
 W, H = 512, 480
@@ -58,7 +60,6 @@ def render():
 
 
 def _accent_bar(x0, x1):
-    import cairo
     g = cairo.LinearGradient(x0, 0, x1, 0)
     g.add_color_stop_rgb(0, *st.AMBER)
     g.add_color_stop_rgb(0.6, *st.EMBER)
