@@ -24,6 +24,8 @@ PACKAGES=(
   python3
   python3-numpy
   python3-scipy
+  python3-cairo
+  fontconfig
   xvfb
   xdotool
   x11-apps
