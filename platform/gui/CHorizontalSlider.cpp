@@ -47,6 +47,7 @@ CMouseEventResult CHorizontalSlider::onMouseDown(CPoint& where, int buttons) {
     if (checkModifierClick(buttons)) {
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
+    dragging = false;
     if (!freeClick && !handleRect().pointInside(where)) {
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
@@ -62,11 +63,12 @@ CMouseEventResult CHorizontalSlider::onMouseDown(CPoint& where, int buttons) {
         }
     }
     lastX = where.x;
+    dragging = true;
     return kMouseEventHandled;
 }
 
 CMouseEventResult CHorizontalSlider::onMouseMoved(CPoint& where, int buttons) {
-    if ((buttons & kLButton) == 0 || handleTravel() <= 0) {
+    if (!dragging || (buttons & kLButton) == 0 || handleTravel() <= 0) {
         return kMouseEventHandled;
     }
     const float scale = (buttons & kShift) != 0 ? zoomFactor : 1.0f;
@@ -80,7 +82,10 @@ CMouseEventResult CHorizontalSlider::onMouseMoved(CPoint& where, int buttons) {
     return kMouseEventHandled;
 }
 
-CMouseEventResult CHorizontalSlider::onMouseUp(CPoint&, int) { return kMouseEventHandled; }
+CMouseEventResult CHorizontalSlider::onMouseUp(CPoint&, int) {
+    dragging = false;
+    return kMouseEventHandled;
+}
 
 bool CHorizontalSlider::onWheel(const CPoint&, float distance, int buttons) {
     const float step = (buttons & kShift) != 0 ? wheelInc / zoomFactor : wheelInc;

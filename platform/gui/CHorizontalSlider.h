@@ -33,4 +33,5 @@ private:
     bool freeClick = true;
     float zoomFactor = 10.0f;
     int lastX = 0;
+    bool dragging = false;
 };

@@ -29,6 +29,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
 // libpng reports errors by longjmp; this keeps everything with a destructor
 // out of the frame that calls setjmp.
 void ignoreWarning(png_structp, png_const_charp) {}
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 struct ReadSession {
     png_structp png = nullptr;
@@ -39,7 +40,7 @@ struct ReadSession {
         if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
             return false;
         }
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignoreWarning);
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, ignoreWarning);
         if (png == nullptr) {
             return false;
         }

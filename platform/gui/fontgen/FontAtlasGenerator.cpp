@@ -11,6 +11,11 @@
 
 namespace {
 
+// Small text must be crisp: outlines are fitted to the pixel grid in both
+// directions (the auto-hinter's strong mode), then rendered with grey-level
+// anti-aliasing, so stems are whole pixels and curves stay smooth.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+
 struct Face {
     std::string family;
     bool bold;
@@ -35,7 +40,8 @@ bool emitFace(FT_Library library, const Face& face, int index, std::string& out)
         int left = 0, top = 0, width = 0, rows = 0, advance = 0;
         const std::size_t offset = coverage.size();
         if (code >= 32 && code != 127 && !(code >= 128 && code < 160) &&
-            FT_Load_Char(ft, static_cast<FT_ULong>(code), FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
+            FT_Load_Char(ft, static_cast<FT_ULong>(code), kLoadFlags) == 0 &&
+            FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
             const FT_GlyphSlot slot = ft->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             left = slot->bitmap_left;
