@@ -29,7 +29,7 @@ std::shared_ptr<const PixelImage> CBitmap::loadResource(int id) {
     }
     auto decoded = std::make_shared<PixelImage>();
     if (const EmbeddedResource* resource = findEmbeddedResource(id)) {
-        if (!decodePng(resource->data, resource->size, *decoded)) {
+        if (!decodePng(resource->data, resource->size, *decoded, PngChecks::Skip)) {
             *decoded = PixelImage{};
         }
     }

@@ -94,30 +94,44 @@ bool readPngHeader(const unsigned char* data, std::size_t size, PngHeader& heade
     return session.begin(data, size) && readHeaderInto(session, header);
 }
 
-bool decodePng(const unsigned char* data, std::size_t size, PixelImage& image) {
+bool decodePng(const unsigned char* data, std::size_t size, PixelImage& image, PngChecks checks) {
     ReadSession session;
     PngHeader header;
-    if (!session.begin(data, size) || !readHeaderInto(session, header)) {
+    if (!session.begin(data, size)) {
         return false;
     }
+    if (checks == PngChecks::Skip) {
+        png_set_crc_action(session.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+        png_set_option(session.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    }
+    if (!readHeaderInto(session, header)) {
+        return false;
+    }
+    // The rows are read as RGBA bytes straight into the image's words, which
+    // are then turned into premultiplied ARGB in place.
+    PixelImage decoded;
+    decoded.resize(header.width, header.height);
+    auto* bytes = reinterpret_cast<unsigned char*>(decoded.pixels.data());
     const auto w = static_cast<std::size_t>(header.width);
-    const auto h = static_cast<std::size_t>(header.height);
-    std::vector<unsigned char> rgba(w * h * 4);
-    std::vector<png_bytep> rows(h);
-    for (std::size_t y = 0; y < h; ++y) {
-        rows[y] = rgba.data() + y * w * 4;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(header.height));
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        rows[y] = bytes + y * w * 4;
     }
     if (!readRowsInto(session, rows.data())) {
         return false;
     }
-    image.resize(header.width, header.height);
-    const unsigned char* p = rgba.data();
-    for (std::uint32_t& out : image.pixels) {
+    for (std::uint32_t& word : decoded.pixels) {
+        unsigned char p[4];
+        std::memcpy(p, &word, 4);
         const std::uint32_t a = p[3];
-        auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        out = (a << 24) | (mul(p[0]) << 16) | (mul(p[1]) << 8) | mul(p[2]);
-        p += 4;
+        if (a == 255) {
+            word = 0xff000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+        } else {
+            auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            word = (a << 24) | (mul(p[0]) << 16) | (mul(p[1]) << 8) | mul(p[2]);
+        }
     }
+    image = std::move(decoded);
     return true;
 }
 

@@ -16,7 +16,9 @@ struct PngHeader {
 };
 
 bool readPngHeader(const unsigned char* data, std::size_t size, PngHeader& header);
-bool decodePng(const unsigned char* data, std::size_t size, PixelImage& image);
+// Compiled-in images may skip the checksums; data from elsewhere is checked.
+enum class PngChecks { Verify, Skip };
+bool decodePng(const unsigned char* data, std::size_t size, PixelImage& image, PngChecks checks = PngChecks::Verify);
 
 // Writes an image (colour premultiplied or opaque) as 8-bit RGBA.
 bool writePng(const PixelImage& image, const std::string& path);
