@@ -59,6 +59,9 @@ public:
     bool selectTab(int index);
     int selectedTab() const;
     MyTabView* getTabView() const { return tabView; }
+    // The curve buffers the curve views draw from.
+    const double* getFullCurve() const { return fullCurve; }
+    const double* getRawCurve() const { return rawCurve; }
     CViewContainer* getControlsPage() const { return controlsPage; }
     // The id of the child window on the host's display (0 offscreen or closed).
     unsigned long windowHandle() const;

@@ -187,9 +187,9 @@ TEST(FontAtlas, CarriesRegularNineAndBoldTwelvePixelFaces) {
     EXPECT_FALSE(small.bold);
     EXPECT_EQ(bold.pixelSize, 12);
     EXPECT_TRUE(bold.bold);
-    EXPECT_GT(bold.glyphs['S'].advance, small.glyphs['S'].advance);
+    EXPECT_GT(bold.glyphs[int{'S'}].advance, small.glyphs[int{'S'}].advance);
     EXPECT_GT(small.glyphs[0xe9].width, 0);  // Latin-1 letters are there too
-    EXPECT_EQ(small.glyphs['\n'].advance, 0);
+    EXPECT_EQ(small.glyphs[int{'\n'}].advance, 0);
 }
 
 }  // namespace
