@@ -1,29 +1,228 @@
 #include "editor/GHSynthEditor.h"
 
+#include "editor/MyTabView.h"
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CControl.h"
+#include "platform/gui/PlatformWindow.h"
 #include "shell/RozEDavez.h"
 
-GHSynthEditor::GHSynthEditor(Graumholt::RozEDavez* effect) : AEffEditor(effect), owner(effect) {}
+namespace {
+constexpr int kWindowWidth = 512;  // used when the background image is missing
+constexpr int kWindowHeight = 480;
+const CRect kPageRect(14, 55, 478, 439);
+constexpr int kAboutCentreX = 232;
+}  // namespace
 
-GHSynthEditor::~GHSynthEditor() = default;
+GHSynthEditor::GHSynthEditor(Graumholt::RozEDavez* owner)
+    : AEffGUIEditor(owner),
+      background(new CBitmap(kBackgroundId)),
+      effect(owner) {
+    const int width = background->isLoaded() ? background->getWidth() : kWindowWidth;
+    const int height = background->isLoaded() ? background->getHeight() : kWindowHeight;
+    rect = vst::ERect{0, 0, static_cast<vst::int16>(height), static_cast<vst::int16>(width)};
+}
 
-bool GHSynthEditor::getRect(vst::ERect** out) {
-    if (out == nullptr) {
-        return false;
-    }
-    *out = &rect;
-    return true;
+GHSynthEditor::~GHSynthEditor() {
+    GHSynthEditor::close();
+    background->forget();
 }
 
 bool GHSynthEditor::open(void* parentWindow) {
-    AEffEditor::open(parentWindow);
-    return false;
+    if (frame != nullptr) {
+        close();
+    }
+    AEffGUIEditor::open(parentWindow);
+    frame = new CFrame(CRect(rect.left, rect.top, rect.right, rect.bottom), parentWindow, this);
+    frame->setBackground(background);
+    buildTabView(CRect(rect.left + 9, rect.top + 9, rect.right - 8, rect.bottom - 8));
+    frame->redrawAll();
+    return true;
 }
 
-void GHSynthEditor::close() { AEffEditor::close(); }
+bool GHSynthEditor::openOffscreen() { return open(nullptr); }
 
-void GHSynthEditor::idle() {}
+void GHSynthEditor::close() {
+    // Stop taking notifications before the views go.
+    windowOpen.store(false);
+    controlsPage = nullptr;
+    tabView = nullptr;
+    AEffGUIEditor::close();
+}
 
-void GHSynthEditor::parameterChanged(int, double) {}
-void GHSynthEditor::refreshAll() {}
-void GHSynthEditor::showHostSampleRate() {}
-void GHSynthEditor::showMaxLevel(float, float) {}
+void GHSynthEditor::buildTabView(const CRect& inner) {
+    frame->removeAll(true);
+    auto* tabImage = new CBitmap(kTabImageId);
+    CRect tabRect = inner;
+    tabRect.bottom -= tabImage->getHeight() / 4;
+    tabView = new MyTabView(tabRect, frame, tabImage, nullptr, CTabView::kPositionBottom, this);
+    tabView->setTabFontStyle(kBoldFont, kBlackCColor, kTabTextDeselected);
+    tabView->setTransparency(true);
+    frame->addView(tabView);
+
+    CRect content;
+    tabView->getTabViewSize(content);
+
+    auto* firstPage = new CViewContainer(content);
+    firstPage->setTransparency(true);
+    controlsPage = buildControlsPage(kPageRect);
+    firstPage->addView(controlsPage);
+    mailbox.clear();
+    windowOpen.store(true);
+    applyRefreshAll();
+    tabView->addTab(firstPage, "Skarnel");
+
+    tabView->addTab(buildAboutPage(kPageRect), "About");
+    tabView->alignTabs(CTabView::kAlignCenter);
+    tabImage->forget();
+    frame->setDirty();
+}
+
+CViewContainer* GHSynthEditor::buildControlsPage(const CRect& pageRect) {
+    // The controls page goes here; until it exists the tab shows an empty page.
+    auto* page = new CViewContainer(pageRect);
+    page->setTransparency(true);
+    return page;
+}
+
+CViewContainer* GHSynthEditor::buildAboutPage(const CRect& pageRect) {
+    auto* page = new CViewContainer(pageRect);
+    page->setTransparency(true);
+    const struct {
+        int id;
+        int top;
+    } images[] = {{kAboutMiddleId, 100}, {kAboutLowerId, 170}, {kAboutUpperId, 7}};
+    for (const auto& image : images) {
+        auto* bitmap = new CBitmap(image.id);
+        const int left = kAboutCentreX - bitmap->getWidth() / 2;
+        auto* view = new CView(CRect(left, image.top, left + bitmap->getWidth(), image.top + bitmap->getHeight()));
+        view->setBackground(bitmap);
+        bitmap->forget();
+        page->addView(view);
+    }
+    return page;
+}
+
+void GHSynthEditor::idle() {
+    if (frame == nullptr || inIdleStuff) {
+        return;
+    }
+    inIdleStuff = true;
+    frame->pumpEvents();
+    if (frame != nullptr) {
+        deliverNotifications();
+        frame->updateDirtyViews();
+    }
+    inIdleStuff = false;
+}
+
+void GHSynthEditor::deliverNotifications() {
+    if (controlsPage == nullptr) {
+        return;
+    }
+    float latest[EditorMailbox::kParameters] = {};
+    const std::uint32_t changed = mailbox.takeParameters(latest);
+    if (mailbox.takeRefreshAll()) {
+        applyRefreshAll();  // reads every value; the single changes are included
+    } else {
+        for (int i = 0; i < EditorMailbox::kParameters; ++i) {
+            if (changed & (1u << i)) {
+                applyParameterChange(i, latest[i]);
+            }
+        }
+    }
+    if (mailbox.takeHostSampleRate()) {
+        applyHostSampleRate();
+    }
+    float left = 0.0f;
+    float right = 0.0f;
+    if (mailbox.takePeaks(left, right)) {
+        applyMaxLevel(left, right);
+    }
+}
+
+void GHSynthEditor::parameterChanged(int index, double value) {
+    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
+        mailbox.postParameter(index, static_cast<float>(value));
+    }
+}
+
+void GHSynthEditor::refreshAll() {
+    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
+        mailbox.postRefreshAll();
+    }
+}
+
+void GHSynthEditor::showHostSampleRate() {
+    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
+        mailbox.postHostSampleRate();
+    }
+}
+
+void GHSynthEditor::showMaxLevel(float peakLeft, float peakRight) {
+    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
+        mailbox.postPeaks(peakLeft, peakRight);
+    }
+}
+
+// The controls page's bindings (values, texts, curves) are made here.
+void GHSynthEditor::applyParameterChange(int, float) {}
+void GHSynthEditor::applyRefreshAll() {}
+void GHSynthEditor::applyHostSampleRate() {}
+void GHSynthEditor::applyMaxLevel(float, float) {}
+
+void GHSynthEditor::valueChanged(CDrawContext*, CControl* control) {
+    if (effect == nullptr || control == nullptr) {
+        return;
+    }
+    const long tag = control->getTag();
+    if (tag >= 0 && tag < Graumholt::kNumParameters) {
+        effect->setParameter(static_cast<vst::int32>(tag), control->getValue());
+    }
+}
+
+void GHSynthEditor::injectMouseDown(int x, int y, int buttons) {
+    if (frame != nullptr) {
+        frame->mouseDown(CPoint(x, y), buttons);
+    }
+}
+
+void GHSynthEditor::injectMouseMove(int x, int y, int buttons) {
+    if (frame != nullptr) {
+        frame->mouseMoved(CPoint(x, y), buttons);
+    }
+}
+
+void GHSynthEditor::injectMouseUp(int x, int y, int buttons) {
+    if (frame != nullptr) {
+        frame->mouseUp(CPoint(x, y), buttons);
+    }
+}
+
+void GHSynthEditor::injectClick(int x, int y, int buttons) {
+    injectMouseDown(x, y, buttons);
+    injectMouseUp(x, y, buttons);
+}
+
+void GHSynthEditor::injectWheel(int x, int y, float distance, int buttons) {
+    if (frame != nullptr) {
+        frame->mouseWheel(CPoint(x, y), distance, buttons);
+    }
+}
+
+bool GHSynthEditor::renderToPng(const std::string& path) {
+    if (frame == nullptr) {
+        return false;
+    }
+    idle();
+    return frame->writePng(path);
+}
+
+bool GHSynthEditor::selectTab(int index) { return tabView != nullptr && tabView->selectTab(index); }
+
+int GHSynthEditor::selectedTab() const {
+    return tabView != nullptr ? static_cast<int>(tabView->getCurrentSelectedTab()) : -1;
+}
+
+unsigned long GHSynthEditor::windowHandle() const {
+    return frame != nullptr && frame->getPlatformWindow() != nullptr ? frame->getPlatformWindow()->nativeHandle() : 0;
+}

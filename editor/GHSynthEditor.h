@@ -1,31 +1,93 @@
 #pragma once
 #include <atomic>
+#include <string>
 
-#include "platform/vst/AEffEditor.h"
+#include "editor/EditorMailbox.h"
+#include "platform/gui/AEffGUIEditor.h"
+#include "platform/gui/CControlListener.h"
 
 namespace Graumholt {
 class RozEDavez;
 }
+class CBitmap;
+class CViewContainer;
+class MyTabView;
 
 // The plug-in window. Exists from the effect's construction; the window and
-// its view tree live from open to close. The notification operations may be
-// called from any host thread and are ignored while the window is closed.
-class GHSynthEditor : public AEffEditor {
+// its whole view tree live from open to close. The four notification
+// operations may be called from any host thread (the audio thread
+// included): they only post to a lock-free mailbox, which idle empties on
+// the user-interface thread before it redraws. While the window is closed
+// they are ignored; the next open reads every value anyway.
+class GHSynthEditor : public AEffGUIEditor, public CControlListener {
 public:
+    static constexpr int kBackgroundId = 2000;
+    static constexpr int kTabImageId = 2006;
+    static constexpr int kAboutUpperId = 3002;
+    static constexpr int kAboutMiddleId = 4000;
+    static constexpr int kAboutLowerId = 6000;
+    static constexpr int kFullCurvePoints = 86;
+    static constexpr int kRawCurvePoints = 99;
+    static constexpr CColor kTabTextDeselected{90, 90, 90, 255};
+
     explicit GHSynthEditor(Graumholt::RozEDavez* effect);
     ~GHSynthEditor() override;
 
-    bool getRect(vst::ERect** rect) override;
     bool open(void* parentWindow) override;
     void close() override;
     void idle() override;
 
+    // Notifications from the effect (any thread).
     void parameterChanged(int index, double value);
     void refreshAll();
     void showHostSampleRate();
     void showMaxLevel(float peakLeft, float peakRight);
 
+    // Listener of the controls page (user-interface thread).
+    void valueChanged(CDrawContext* context, CControl* control) override;
+
+    // Offscreen use (tests, screenshots): the same view tree drawn into the
+    // frame buffer without a window, with mouse input injected in window
+    // coordinates. idle() delivers notifications and redraws as usual.
+    bool openOffscreen();
+    bool renderToPng(const std::string& path);
+    void injectMouseDown(int x, int y, int buttons);
+    void injectMouseMove(int x, int y, int buttons);
+    void injectMouseUp(int x, int y, int buttons);
+    void injectClick(int x, int y, int buttons);
+    void injectWheel(int x, int y, float distance, int buttons = 0);
+    bool selectTab(int index);
+    int selectedTab() const;
+    MyTabView* getTabView() const { return tabView; }
+    // The curve buffers the curve views draw from.
+    const double* getFullCurve() const { return fullCurve; }
+    const double* getRawCurve() const { return rawCurve; }
+    CViewContainer* getControlsPage() const { return controlsPage; }
+    // The id of the child window on the host's display (0 offscreen or closed).
+    unsigned long windowHandle() const;
+
 private:
-    [[maybe_unused]] Graumholt::RozEDavez* owner;
-    vst::ERect rect{0, 0, 480, 512};
+    void buildTabView(const CRect& inner);
+    // The content of the first tab, placed at pageRect inside it. The
+    // controls page is built here.
+    CViewContainer* buildControlsPage(const CRect& pageRect);
+    CViewContainer* buildAboutPage(const CRect& pageRect);
+    void deliverNotifications();
+
+    // Reactions on the user-interface thread, run from idle.
+    void applyParameterChange(int index, float value);
+    void applyRefreshAll();
+    void applyHostSampleRate();
+    void applyMaxLevel(float peakLeft, float peakRight);
+
+    CBitmap* background;
+    CViewContainer* controlsPage = nullptr;  // owned by the view tree
+    // The effect as its own class (the base keeps it as a plain effect).
+    Graumholt::RozEDavez* effect;
+    double fullCurve[kFullCurvePoints] = {};
+    double rawCurve[kRawCurvePoints] = {};
+
+    MyTabView* tabView = nullptr;  // owned by the view tree
+    EditorMailbox mailbox;
+    std::atomic<bool> windowOpen{false};
 };

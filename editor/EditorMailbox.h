@@ -1,0 +1,71 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "shell/ParameterTable.h"
+
+// Hand-over of the effect's notifications to the editor's user-interface
+// thread. Posting is wait-free and allocation-free, so the audio thread and
+// automation threads may post at any time; the user-interface thread takes
+// what was posted in idle and only then touches views. A parameter posted
+// several times before idle is delivered once, with its latest value.
+class EditorMailbox {
+public:
+    static constexpr int kParameters = Graumholt::kNumParameters;
+    static_assert(kParameters <= 32, "one bit per parameter");
+
+    void postParameter(int index, float value) {
+        if (index < 0 || index >= kParameters) {
+            return;
+        }
+        values[index].store(value, std::memory_order_relaxed);
+        changedParameters.fetch_or(1u << index, std::memory_order_release);
+    }
+    void postRefreshAll() { refreshRequested.store(true, std::memory_order_release); }
+    void postHostSampleRate() { sampleRateChanged.store(true, std::memory_order_release); }
+    void postPeaks(float left, float right) {
+        peakLeft.store(left, std::memory_order_relaxed);
+        peakRight.store(right, std::memory_order_relaxed);
+        peaksPosted.store(true, std::memory_order_release);
+    }
+
+    // User-interface thread. Each take returns what was posted since the last one.
+    // Bit i set: parameter i changed, its latest value in values[i].
+    std::uint32_t takeParameters(float (&latest)[kParameters]) {
+        const std::uint32_t bits = changedParameters.exchange(0, std::memory_order_acquire);
+        for (int i = 0; i < kParameters; ++i) {
+            if (bits & (1u << i)) {
+                latest[i] = values[i].load(std::memory_order_relaxed);
+            }
+        }
+        return bits;
+    }
+    bool takeRefreshAll() { return refreshRequested.exchange(false, std::memory_order_acquire); }
+    bool takeHostSampleRate() { return sampleRateChanged.exchange(false, std::memory_order_acquire); }
+    bool takePeaks(float& left, float& right) {
+        if (!peaksPosted.exchange(false, std::memory_order_acquire)) {
+            return false;
+        }
+        left = peakLeft.load(std::memory_order_relaxed);
+        right = peakRight.load(std::memory_order_relaxed);
+        return true;
+    }
+    // Forgets everything posted (a window that opens reads all values anyway).
+    void clear() {
+        changedParameters.store(0);
+        refreshRequested.store(false);
+        sampleRateChanged.store(false);
+        peaksPosted.store(false);
+    }
+
+private:
+    std::atomic<std::uint32_t> changedParameters{0};
+    std::atomic<float> values[kParameters];
+    std::atomic<bool> refreshRequested{false};
+    std::atomic<bool> sampleRateChanged{false};
+    std::atomic<bool> peaksPosted{false};
+    std::atomic<float> peakLeft{0.0f};
+    std::atomic<float> peakRight{0.0f};
+    static_assert(std::atomic<float>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free,
+                  "posting must never wait");
+};

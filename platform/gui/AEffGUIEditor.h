@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/gui/CFrame.h"
+#include "platform/vst/AEffEditor.h"
+
+// The editor base of the kit: keeps the window rectangle and the root frame,
+// and lets the frame redraw what changed on every idle. Subclasses build the
+// view tree in open() and call close() here to tear it down.
+class AEffGUIEditor : public AEffEditor {
+public:
+    explicit AEffGUIEditor(AudioEffect* effect);
+    ~AEffGUIEditor() override;
+
+    bool getRect(vst::ERect** rect) override;
+    bool open(void* parentWindow) override;
+    void close() override;
+    bool isOpen() const override { return frame != nullptr; }
+    void idle() override;
+    bool setKnobMode(int mode) override;
+
+    virtual void setParameter(long index, float value) {}
+    virtual void beginEdit(long index) {}
+    virtual void endEdit(long index) {}
+    // Called by long-running user-interface work to keep the window alive.
+    virtual void doIdleStuff();
+
+    CFrame* getFrame() const { return frame; }
+    std::uint32_t getTicks() const { return ticksAtConstruction; }
+
+protected:
+    vst::ERect rect{0, 0, 0, 0};
+    std::uint32_t ticksAtConstruction;
+    bool inIdleStuff = false;
+    CFrame* frame = nullptr;
+};

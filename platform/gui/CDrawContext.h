@@ -1,0 +1,71 @@
+#pragma once
+#include <string_view>
+
+#include "platform/gui/GuiTypes.h"
+#include "platform/gui/PixelImage.h"
+
+class CBitmap;
+struct FontAtlas;
+
+// Font choice of a text: family, pixel size and weight. The kit carries
+// pre-rasterised faces; a request is served by the nearest one.
+struct CFontDesc {
+    const char* name = "Arial";
+    int size = 9;
+    bool bold = false;
+};
+constexpr CFontDesc kNormalFontVerySmall{"Arial", 9, false};
+constexpr CFontDesc kNormalFontSmall{"Arial", 10, false};
+constexpr CFontDesc kNormalFont{"Arial", 12, false};
+constexpr CFontDesc kBoldFontVerySmall{"Arial", 9, true};
+constexpr CFontDesc kBoldFont{"Arial", 12, true};
+
+// The one software renderer of the kit: draws into an opaque ARGB frame
+// buffer, identical on every platform. Coordinates are relative to the
+// current offset (the origin of the view being drawn); everything is clipped
+// to the clip rectangle, kept in buffer coordinates.
+class CDrawContext {
+public:
+    explicit CDrawContext(PixelImage& target);
+
+    PixelImage& target() { return buffer; }
+
+    void setOffset(const CPoint& origin) { offset = origin; }
+    const CPoint& getOffset() const { return offset; }
+    // Clip rectangle in the current offset's coordinates; always inside the buffer.
+    void setClipRect(const CRect& local);
+    CRect getClipRect() const;
+    void resetClipRect();
+
+    void setFrameColor(const CColor& c) { frameColor = c; }
+    const CColor& getFrameColor() const { return frameColor; }
+    void setFillColor(const CColor& c) { fillColor = c; }
+    void setFontColor(const CColor& c) { fontColor = c; }
+    void setFont(const CFontDesc& f) { font = f; }
+
+    void fillRect(const CRect& r);                       // fill colour
+    void frameRect(const CRect& r);                      // one-pixel outline inside r, frame colour
+    void moveTo(const CPoint& p) { pen = p; }
+    const CPoint& getPenPos() const { return pen; }
+    void lineTo(const CPoint& p);                        // frame colour; the end pixel is not drawn
+    void drawLine(const CPoint& from, const CPoint& to);
+    // The part of the bitmap from srcOffset on, blended into dest.
+    void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& srcOffset = CPoint());
+    // One line of Latin-1 text in the font colour, aligned in r and centred
+    // vertically, clipped to r.
+    void drawString(std::string_view text, const CRect& r, CHoriTxtAlign align = kCenterText);
+    int getStringWidth(std::string_view text) const;
+
+private:
+    void blendPixel(int x, int y, const CColor& c);
+    const FontAtlas& atlas() const;
+
+    PixelImage& buffer;
+    CPoint offset;
+    CRect clip;
+    CPoint pen;
+    CColor frameColor = kBlackCColor;
+    CColor fillColor = kWhiteCColor;
+    CColor fontColor = kWhiteCColor;
+    CFontDesc font = kNormalFontVerySmall;
+};

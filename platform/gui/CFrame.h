@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/CViewContainer.h"
+#include "platform/gui/PixelImage.h"
+
+class AEffGUIEditor;
+class PlatformWindow;
+
+// The root of a view tree: owns the frame buffer every view draws into and,
+// when given a parent window, the platform window that shows it. Without a
+// parent window the frame works offscreen (tests, screenshots). Changed views
+// are redrawn in idle; nothing is drawn from any other thread.
+class CFrame : public CViewContainer {
+public:
+    CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor);
+
+    AEffGUIEditor* getEditor() const { return editor; }
+    PlatformWindow* getPlatformWindow() const { return window.get(); }
+    bool isOffscreen() const { return window == nullptr; }
+
+    // Pumps window events, then redraws and shows every changed area.
+    void idle();
+    // Hands pending window-system input to the views.
+    void pumpEvents();
+    // Redraws every changed area into the buffer (no window events).
+    void updateDirtyViews();
+    // Redraws the whole window into the buffer.
+    void redrawAll();
+    void invalidFrameRect(const CRect& rect);
+    const PixelImage& getBuffer() const { return buffer; }
+    bool writePng(const std::string& path);
+
+    // Input in window coordinates, from the platform window or a test.
+    void mouseDown(const CPoint& where, int buttons);
+    void mouseMoved(const CPoint& where, int buttons);
+    void mouseUp(const CPoint& where, int buttons);
+    void mouseWheel(const CPoint& where, float distance, int buttons);
+    // Shows what the buffer holds for this area (expose).
+    void present(const CRect& area);
+
+protected:
+    ~CFrame() override;
+
+private:
+    void drawArea(const CRect& area);
+
+    AEffGUIEditor* editor;
+    PixelImage buffer;
+    std::vector<CRect> dirtyRects;
+    std::unique_ptr<PlatformWindow> window;
+    bool inIdle = false;
+};

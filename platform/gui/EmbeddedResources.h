@@ -1,0 +1,15 @@
+#pragma once
+#include <cstddef>
+#include <span>
+
+// Files compiled into the library: the skin images by numeric ID. The table
+// is generated at build time from resources/<ID>.png.
+struct EmbeddedResource {
+    int id;
+    const unsigned char* data;
+    std::size_t size;
+};
+
+// The resource with this ID, or null.
+const EmbeddedResource* findEmbeddedResource(int id);
+std::span<const EmbeddedResource> embeddedResources();

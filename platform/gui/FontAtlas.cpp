@@ -1,0 +1,24 @@
+#include "platform/gui/FontAtlas.h"
+
+#include <cstdlib>
+
+// Generated at build time.
+extern const FontAtlas kSkarnelFontAtlases[];
+extern const int kSkarnelFontAtlasCount;
+
+std::span<const FontAtlas> fontAtlases() {
+    return {kSkarnelFontAtlases, static_cast<std::size_t>(kSkarnelFontAtlasCount)};
+}
+
+const FontAtlas& findFontAtlas(bool bold, int pixelSize) {
+    const FontAtlas* best = &kSkarnelFontAtlases[0];
+    int bestScore = 1 << 30;
+    for (const FontAtlas& atlas : fontAtlases()) {
+        const int score = std::abs(atlas.pixelSize - pixelSize) + (atlas.bold != bold ? 1000 : 0);
+        if (score < bestScore) {
+            best = &atlas;
+            bestScore = score;
+        }
+    }
+    return *best;
+}

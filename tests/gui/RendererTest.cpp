@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "GuiTestSupport.h"
+#include "platform/gui/CDrawContext.h"
+#include "platform/gui/FontAtlas.h"
+#include "platform/gui/PngCodec.h"
+
+namespace {
+
+// Encodes RGBA rows (8 or 16 bits per channel, big-endian samples) as PNG in memory.
+std::vector<unsigned char> encodePng(int width, int height, int bitDepth, const std::vector<unsigned char>& rgba) {
+    std::vector<unsigned char> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* v = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
+            v->insert(v->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(bitDepth / 8);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * rowBytes);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+TEST(PngCodec, DecodesEightAndSixteenBitRgbaPremultiplied) {
+    // Two pixels: opaque orange, and half-transparent white.
+    const std::vector<unsigned char> rgba8{255, 128, 0, 255, 255, 255, 255, 128};
+    const std::vector<unsigned char> rgba16{0xff, 0xff, 0x80, 0x80, 0, 0, 0xff, 0xff,
+                                            0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x80, 0x80};
+    for (const auto& [depth, data] : {std::pair{8, encodePng(2, 1, 8, rgba8)}, std::pair{16, encodePng(2, 1, 16, rgba16)}}) {
+        PngHeader header;
+        ASSERT_TRUE(readPngHeader(data.data(), data.size(), header));
+        EXPECT_EQ(header.bitDepth, depth);
+        EXPECT_EQ(header.colorType, PNG_COLOR_TYPE_RGBA);
+        PixelImage image;
+        ASSERT_TRUE(decodePng(data.data(), data.size(), image)) << depth;
+        ASSERT_EQ(image.width, 2);
+        EXPECT_EQ(image.at(0, 0), 0xffff8000u) << depth;
+        EXPECT_EQ(image.at(1, 0), 0x80808080u) << depth;
+    }
+}
+
+TEST(PngCodec, RefusesDamagedDataWithoutCrashing) {
+    std::vector<unsigned char> good = encodePng(2, 1, 8, {1, 2, 3, 4, 5, 6, 7, 8});
+    PixelImage image;
+    for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{20}, good.size() / 2, good.size() - 13}) {
+        EXPECT_FALSE(decodePng(good.data(), cut, image)) << cut;
+    }
+    std::vector<unsigned char> corrupt = good;
+    corrupt[corrupt.size() - 20] ^= 0xff;  // damage inside the data
+    EXPECT_FALSE(decodePng(corrupt.data(), corrupt.size(), image));
+    EXPECT_FALSE(decodePng(nullptr, 100, image));
+}
+
+TEST(PngCodec, WrittenImageReadsBackTheSame) {
+    PixelImage image;
+    image.resize(3, 2, 0xff102030u);
+    image.row(1)[2] = 0xffabcdefu;
+    const std::string path = std::string(SKARNEL_TEST_OUTPUT_DIR) + "/roundtrip.png";
+    std::filesystem::create_directories(SKARNEL_TEST_OUTPUT_DIR);
+    ASSERT_TRUE(writePng(image, path));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PixelImage back;
+    ASSERT_TRUE(decodePng(bytes.data(), bytes.size(), back));
+    EXPECT_EQ(back.pixels, image.pixels);
+}
+
+class Renderer : public ::testing::Test {
+protected:
+    PixelImage buffer;
+    CDrawContext context{buffer};
+    Renderer() {
+        buffer.resize(40, 30, 0xff000000u);
+        context.resetClipRect();
+    }
+    int countNonBlack(const CRect& r) const {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y) {
+            for (int x = r.left; x < r.right; ++x) {
+                n += buffer.at(x, y) != 0xff000000u;
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(Renderer, BitmapsBlendByAlphaAndRespectTheClip) {
+    auto image = std::make_shared<PixelImage>();
+    image->resize(4, 4, 0x80800000u);  // red at half alpha, premultiplied
+    image->row(0)[0] = 0x00000000u;    // fully transparent corner
+    buffer.pixels.assign(buffer.pixels.size(), 0xff0000ffu);
+    Owned<CBitmap> bitmap(new CBitmap(std::shared_ptr<const PixelImage>(image)));
+    context.setClipRect(CRect(0, 0, 12, 12));
+    context.drawBitmap(*bitmap.get(), CRect(10, 10, 20, 20));
+    EXPECT_EQ(buffer.at(10, 10), 0xff0000ffu);  // transparent: untouched
+    EXPECT_EQ(buffer.at(11, 11), 0xff80007fu);  // half red over blue
+    EXPECT_EQ(buffer.at(12, 11), 0xff0000ffu);  // outside the clip
+    EXPECT_EQ(buffer.at(11, 14), 0xff0000ffu);
+}
+
+TEST_F(Renderer, LinesLeaveOutTheEndPixelSoJoinedSegmentsDrawEachOnce) {
+    context.setFrameColor(kWhiteCColor);
+    context.moveTo(CPoint(2, 5));
+    context.lineTo(CPoint(7, 5));
+    EXPECT_EQ(countNonBlack(CRect(0, 0, 40, 30)), 5);
+    EXPECT_EQ(buffer.at(7, 5), 0xff000000u);
+    context.lineTo(CPoint(7, 9));
+    EXPECT_EQ(buffer.at(7, 5), 0xffffffffu);
+    EXPECT_EQ(countNonBlack(CRect(0, 0, 40, 30)), 9);
+    context.setClipRect(CRect(0, 0, 10, 10));
+    context.drawLine(CPoint(-100, 0), CPoint(100, 0));  // clipped
+    EXPECT_EQ(countNonBlack(CRect(10, 0, 40, 1)), 0);
+    context.drawLine(CPoint(0, 0), CPoint(1 << 30, 1 << 30));  // absurd data draws nothing, quickly
+}
+
+TEST_F(Renderer, RectanglesFillAndFrameInsideTheirBounds) {
+    context.setOffset(CPoint(5, 5));
+    context.setFillColor(CColor{255, 0, 0, 255});
+    context.fillRect(CRect(0, 0, 4, 3));
+    EXPECT_EQ(countNonBlack(CRect(0, 0, 40, 30)), 12);
+    EXPECT_EQ(buffer.at(5, 5), 0xffff0000u);
+    context.setFrameColor(kWhiteCColor);
+    context.frameRect(CRect(10, 10, 15, 14));
+    EXPECT_EQ(countNonBlack(CRect(15, 15, 20, 19)), 14);
+    EXPECT_EQ(buffer.at(17, 17), 0xff000000u);
+}
+
+TEST_F(Renderer, SmallTextIsCrispCentredAndClipped) {
+    buffer.resize(120, 30, 0xff000000u);
+    context.resetClipRect();
+    context.setFont(kNormalFontVerySmall);
+    context.setFontColor(kWhiteCColor);
+    const CRect box(10, 8, 110, 22);
+    const int width = context.getStringWidth("Max. level");
+    EXPECT_GT(width, 35);
+    EXPECT_LT(width, 55);
+    context.drawString("Max. level", box, kCenterText);
+    int solid = 0;
+    int inked = 0;
+    int top = 100;
+    int bottom = -1;
+    for (int y = 0; y < buffer.height; ++y) {
+        for (int x = 0; x < buffer.width; ++x) {
+            const std::uint32_t p = buffer.at(x, y);
+            if (p == 0xff000000u) {
+                continue;
+            }
+            EXPECT_TRUE(box.pointInside(CPoint(x, y))) << x << "," << y;
+            ++inked;
+            solid += (p & 0xff) >= 0xf0;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_GT(inked, 40);
+    EXPECT_GT(solid, inked / 5) << "grid-fitted stems should be whole pixels";
+    EXPECT_LE(bottom - top + 1, 11);  // one 9-pixel line (capitals and the descender-less text)
+    EXPECT_NEAR((top + bottom) / 2.0, (box.top + box.bottom - 1) / 2.0, 2.0);
+
+    buffer.pixels.assign(buffer.pixels.size(), 0xff000000u);
+    context.drawString("A very long text that does not fit", CRect(10, 8, 30, 22), kLeftText);
+    EXPECT_EQ(countNonBlack(CRect(30, 0, 120, 30)), 0);
+    EXPECT_EQ(countNonBlack(CRect(0, 0, 10, 30)), 0);
+}
+
+TEST(FontAtlas, CarriesRegularNineAndBoldTwelvePixelFaces) {
+    const FontAtlas& small = findFontAtlas(false, 9);
+    const FontAtlas& bold = findFontAtlas(true, 12);
+    EXPECT_EQ(small.pixelSize, 9);
+    EXPECT_FALSE(small.bold);
+    EXPECT_EQ(bold.pixelSize, 12);
+    EXPECT_TRUE(bold.bold);
+    EXPECT_GT(bold.glyphs[int{'S'}].advance, small.glyphs[int{'S'}].advance);
+    EXPECT_GT(small.glyphs[0xe9].width, 0);  // Latin-1 letters are there too
+    EXPECT_EQ(small.glyphs[int{'\n'}].advance, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextSample, WritesBothFacesForInspection) {
+    PixelImage buffer;
+    buffer.resize(220, 48, 0xff202830u);
+    CDrawContext context(buffer);
+    context.setFontColor(kWhiteCColor);
+    context.setFont(kNormalFontVerySmall);
+    context.drawString("Max. level: -6.0 dB  0.50", CRect(4, 2, 216, 16), kLeftText);
+    context.setFontColor(CColor{160, 255, 255, 255});
+    context.drawString("Host smp. rate: 44100.0 Hz", CRect(4, 16, 216, 30), kLeftText);
+    context.setFont(kBoldFont);
+    context.setFontColor(kBlackCColor);
+    context.setFillColor(CColor{200, 200, 200, 255});
+    context.fillRect(CRect(4, 31, 84, 47));
+    context.drawString("Skarnel", CRect(4, 31, 84, 47), kCenterText);
+    std::filesystem::create_directories(SKARNEL_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(writePng(buffer, std::string(SKARNEL_TEST_OUTPUT_DIR) + "/text_sample.png"));
+}
+
+}  // namespace
