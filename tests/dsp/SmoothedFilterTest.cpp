@@ -209,7 +209,7 @@ void expectStableEverywhere(const char* name) {
                     Params p = filter.getDefaultParams();
                     p[0] = rate;
                     p[frequency] = filter.getParamInfo(frequency).toNativeValue(cut);
-                    p[resonance] = filter.getParamInfo(resonance).toNativeValue(res);
+                    if (resonance >= 0) p[resonance] = filter.getParamInfo(resonance).toNativeValue(res);
                     if (order >= 0) p[order] = n;
                     SmoothedFilterDesign<Design, 1> fresh(transition);
                     fresh.setParams(p);
