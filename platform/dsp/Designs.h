@@ -60,36 +60,33 @@ private:
     AnalogPrototype prototype;
 };
 
-}  // namespace detail
-
-namespace Butterworth::Design {
-template <int MaxOrder>
-using LowPass = detail::PassDesign<detail::Family::butterworth, detail::Pass::low, MaxOrder>;
-template <int MaxOrder>
-using HighPass = detail::PassDesign<detail::Family::butterworth, detail::Pass::high, MaxOrder>;
-
 // Band-pass around "Fc" with width "BW" in Hz: the band edges are
 // Fc -+ BW/2, each limited to the usable range (0, highestFrequency].
-template <int MaxOrder>
-class BandPass {
+template <Family F, int MaxOrder>
+class BandDesign {
     static_assert(MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
 
 public:
     static constexpr int maxStages = MaxOrder;
-    static constexpr int numParams = 4;
+    static constexpr int numParams = F == Family::chebyshevI ? 5 : 4;
 
     static const ParamInfo& paramInfo(int index) {
-        static const ParamInfo* const infos[] = {&detail::sampleRateInfo, &detail::orderInfo, &detail::frequencyInfo,
-                                                 &detail::bandwidthHzInfo};
+        static const ParamInfo* const infos[] = {&sampleRateInfo, &orderInfo, &frequencyInfo, &bandwidthHzInfo,
+                                                 &rippleInfo};
         return *infos[index];
     }
 
     int design(const Params& p, Biquad* out) {
         const double rate = sanitizeSampleRate(p[0]);
-        const int order = detail::roundOrder(p[1], MaxOrder);
-        if (order != prototype.order) prototype.setButterworth(order);
+        const int order = roundOrder(p[1], MaxOrder);
+        if constexpr (F == Family::chebyshevI) {
+            const double ripple = limitRipple(p[4]);
+            if (order != prototype.order || ripple != prototype.rippleDb) prototype.setChebyshevI(order, ripple);
+        } else {
+            if (order != prototype.order) prototype.setButterworth(order);
+        }
         const double centre = limitFrequency(p[2], rate);
-        const double halfWidth = 0.5 * detail::limitBandwidthHz(p[3], rate);
+        const double halfWidth = 0.5 * limitBandwidthHz(p[3], rate);
         const double low = limitFrequency(centre - halfWidth, rate);
         const double high = limitFrequency(centre + halfWidth, rate);
         return bandPassSections(prototype, low, high, rate, out);
@@ -98,6 +95,16 @@ public:
 private:
     AnalogPrototype prototype;
 };
+
+}  // namespace detail
+
+namespace Butterworth::Design {
+template <int MaxOrder>
+using LowPass = detail::PassDesign<detail::Family::butterworth, detail::Pass::low, MaxOrder>;
+template <int MaxOrder>
+using HighPass = detail::PassDesign<detail::Family::butterworth, detail::Pass::high, MaxOrder>;
+template <int MaxOrder>
+using BandPass = detail::BandDesign<detail::Family::butterworth, MaxOrder>;
 }  // namespace Butterworth::Design
 
 namespace ChebyshevI::Design {
@@ -105,6 +112,10 @@ template <int MaxOrder>
 using LowPass = detail::PassDesign<detail::Family::chebyshevI, detail::Pass::low, MaxOrder>;
 template <int MaxOrder>
 using HighPass = detail::PassDesign<detail::Family::chebyshevI, detail::Pass::high, MaxOrder>;
+// "Fs", "Order", "Fc", "BW" (Hz), "Ripple"; at the centre it has the gain
+// the low-pass has at DC.
+template <int MaxOrder>
+using BandPass = detail::BandDesign<detail::Family::chebyshevI, MaxOrder>;
 }  // namespace ChebyshevI::Design
 
 // The Audio EQ Cookbook biquads: "Fs", "Fc" and "Q" (low-/high-pass) or

@@ -20,7 +20,8 @@ struct ReferenceCase {
     double sampleRate = 0.0;
     double order = 0.0;
     double frequency = 0.0;
-    double extra = 0.0;  // ripple, bandwidth in Hz, or Q / "BW"
+    double resonance = 0.0;  // ripple, or Q / "BW"
+    double bandwidth = 0.0;  // Hz
     std::vector<double> frequencies;
     std::vector<double> magnitudes;
 };
@@ -33,7 +34,7 @@ std::vector<ReferenceCase> loadReference() {
         if (line.rfind("case ", 0) != 0) continue;
         ReferenceCase c;
         std::istringstream header(line.substr(5));
-        header >> c.design >> c.sampleRate >> c.order >> c.frequency >> c.extra;
+        header >> c.design >> c.sampleRate >> c.order >> c.frequency >> c.resonance >> c.bandwidth;
         std::getline(in, line);
         std::istringstream points(line);
         double f = 0.0;
@@ -59,6 +60,7 @@ std::unique_ptr<Dsp::Filter> makeFilter(const std::string& design) {
         {"butter_bp", make<Dsp::Butterworth::Design::BandPass<4>>},
         {"cheby1_lp", make<Dsp::ChebyshevI::Design::LowPass<4>>},
         {"cheby1_hp", make<Dsp::ChebyshevI::Design::HighPass<4>>},
+        {"cheby1_bp", make<Dsp::ChebyshevI::Design::BandPass<4>>},
         {"rbj_lp", make<Dsp::RBJ::Design::LowPass>},
         {"rbj_hp", make<Dsp::RBJ::Design::HighPass>},
         {"rbj_bp1", make<Dsp::RBJ::Design::BandPass1>},
@@ -83,16 +85,15 @@ TEST(DesignReference, MagnitudeResponsesMatchScipy) {
         setById(*filter, p, Dsp::idSampleRate, c.sampleRate);
         setById(*filter, p, Dsp::idOrder, c.order);
         setById(*filter, p, Dsp::idFrequency, c.frequency);
-        for (int id : {Dsp::idRippleDb, Dsp::idBandwidthHz, Dsp::idQ, Dsp::idBandwidth}) {
-            setById(*filter, p, id, c.extra);
-        }
+        for (int id : {Dsp::idRippleDb, Dsp::idQ, Dsp::idBandwidth}) setById(*filter, p, id, c.resonance);
+        setById(*filter, p, Dsp::idBandwidthHz, c.bandwidth);
         filter->setParams(p);
         for (size_t i = 0; i < c.frequencies.size(); ++i) {
             const double reference = c.magnitudes[i];
             const double magnitude = std::abs(filter->response(c.frequencies[i] / c.sampleRate));
             EXPECT_NEAR(magnitude, reference, 1e-6 * reference + 1e-7)
-                << c.design << " fs " << c.sampleRate << " order " << c.order << " fc " << c.frequency << " extra "
-                << c.extra << " at " << c.frequencies[i] << " Hz";
+                << c.design << " fs " << c.sampleRate << " order " << c.order << " fc " << c.frequency << " resonance "
+                << c.resonance << " bandwidth " << c.bandwidth << " at " << c.frequencies[i] << " Hz";
         }
     }
 }

@@ -209,7 +209,7 @@ void expectStableEverywhere(const char* name) {
                     Params p = filter.getDefaultParams();
                     p[0] = rate;
                     p[frequency] = filter.getParamInfo(frequency).toNativeValue(cut);
-                    p[resonance] = filter.getParamInfo(resonance).toNativeValue(res);
+                    if (resonance >= 0) p[resonance] = filter.getParamInfo(resonance).toNativeValue(res);
                     if (order >= 0) p[order] = n;
                     SmoothedFilterDesign<Design, 1> fresh(transition);
                     fresh.setParams(p);
@@ -233,6 +233,7 @@ TEST(SmoothedFilter, StableOverControlRangeAtAllRates) {
     expectStableEverywhere<Butterworth::Design::BandPass<4>>("Butterworth BP");
     expectStableEverywhere<ChebyshevI::Design::LowPass<4>>("Chebyshev LP");
     expectStableEverywhere<ChebyshevI::Design::HighPass<4>>("Chebyshev HP");
+    expectStableEverywhere<ChebyshevI::Design::BandPass<4>>("Chebyshev BP");
     expectStableEverywhere<RBJ::Design::LowPass>("RBJ LP");
     expectStableEverywhere<RBJ::Design::HighPass>("RBJ HP");
     expectStableEverywhere<RBJ::Design::BandPass1>("RBJ BP");
@@ -271,6 +272,7 @@ TEST(SmoothedFilter, BadParametersKeepOutputFinite) {
     expectFiniteOnBadInput<Butterworth::Design::BandPass<4>>("Butterworth BP");
     expectFiniteOnBadInput<ChebyshevI::Design::LowPass<4>>("Chebyshev LP");
     expectFiniteOnBadInput<ChebyshevI::Design::HighPass<4>>("Chebyshev HP");
+    expectFiniteOnBadInput<ChebyshevI::Design::BandPass<4>>("Chebyshev BP");
     expectFiniteOnBadInput<RBJ::Design::BandPass1>("RBJ BP");
     expectFiniteOnBadInput<RBJ::Design::LowPass>("RBJ LP");
 }
@@ -318,6 +320,8 @@ TEST(SmoothedFilter, ParameterOrderLabelsAndDefaults) {
          {{"Fs", 0}, {"Order", 7}, {"Fc", 1}, {"Ripple", 8}}, {44100, 2, 2000, 0.01}},
         {"Chebyshev HP", make<ChebyshevI::Design::HighPass<4>>,
          {{"Fs", 0}, {"Order", 7}, {"Fc", 1}, {"Ripple", 8}}, {44100, 2, 2000, 0.01}},
+        {"Chebyshev BP", make<ChebyshevI::Design::BandPass<4>>,
+         {{"Fs", 0}, {"Order", 7}, {"Fc", 1}, {"BW", 4}, {"Ripple", 8}}, {44100, 2, 2000, 1720, 0.01}},
         {"RBJ LP", make<RBJ::Design::LowPass>, {{"Fs", 0}, {"Fc", 1}, {"Q", 2}}, {44100, 2000, 1}},
         {"RBJ HP", make<RBJ::Design::HighPass>, {{"Fs", 0}, {"Fc", 1}, {"Q", 2}}, {44100, 2000, 1}},
         {"RBJ BP1", make<RBJ::Design::BandPass1>, {{"Fs", 0}, {"Fc", 1}, {"BW", 3}}, {44100, 2000, 1}},

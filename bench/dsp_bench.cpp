@@ -1,0 +1,149 @@
+// Cost per stereo frame of the filter stages of the chain: the filter unit,
+// one Chebyshev order-2 filter (as Dump/Expand) and the equalizer, at
+// 44.1 kHz in 512-frame blocks. Goals: steady state at least 150x real
+// time; cut-off glides at most 4x the steady cost; silence after a loud
+// block at most 1.5x a normal block.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "filters/Equalizer.h"
+#include "filters/FilterUnit.h"
+#include "platform/dsp/SmoothedFilterDesign.h"
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
+namespace {
+
+constexpr int blockSize = 512;
+constexpr double sampleRate = 44100.0;
+
+// The chain flushes subnormals for every block; so does the bench.
+void flushDenormals() {
+#if defined(__SSE__) || defined(_M_X64)
+    _mm_setcsr(_mm_getcsr() | 0x8040u);  // FTZ | DAZ
+#endif
+}
+
+class FilterChain {
+public:
+    FilterChain() : dumpExpand(std::make_unique<Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::LowPass<4>, 2,
+                                                                          Dsp::DirectFormI>>(1024)) {
+        unit.ensureCapacity(blockSize);
+        eq.ensureCapacity(blockSize);
+        unit.setCutoff(0.6);
+        unit.setResonance(0.4);
+        unit.rbjMode = 0.5;        // band-pass
+        unit.chebyshevMode = 1.0;  // 24 dB low-pass
+        unit.mix = 0.5;
+        eq.gains[0] = eq.gains[1] = eq.gains[2] = 0.5;
+        dumpParams = dumpExpand->getDefaultParams();
+        dumpParams[dumpExpand->findParamId(Dsp::idOrder)] = 2.0;
+        dumpParams[dumpExpand->findParamId(Dsp::idFrequency)] = 8000.0;
+        dumpExpand->setParams(dumpParams);
+
+        std::mt19937 generator(1);
+        std::uniform_real_distribution<double> uniform(-0.8, 0.8);
+        for (int i = 0; i < blockSize; ++i) {
+            loudLeft[i] = uniform(generator);
+            loudRight[i] = uniform(generator);
+        }
+        for (int i = 0; i < 8; ++i) processLoud();  // past the start-up glides
+    }
+
+    void setCutoff(double v) {
+        unit.setCutoff(v);
+        dumpParams[dumpExpand->findParamId(Dsp::idFrequency)] = 10.0 * std::pow(2204.0, v);
+        dumpExpand->setParams(dumpParams);
+    }
+
+    void processLoud() {
+        std::copy(loudLeft.begin(), loudLeft.end(), left.begin());
+        std::copy(loudRight.begin(), loudRight.end(), right.begin());
+        run();
+    }
+
+    void processSilence() {
+        std::fill(left.begin(), left.end(), 0.0);
+        std::fill(right.begin(), right.end(), 0.0);
+        run();
+    }
+
+private:
+    void run() {
+        unit.process(left.data(), right.data(), blockSize);
+        double* channels[2] = {left.data(), right.data()};
+        dumpExpand->process(blockSize, channels);
+        eq.process(left.data(), right.data(), blockSize);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+
+    Graumholt::FilterUnit unit;
+    Graumholt::Equalizer eq;
+    std::unique_ptr<Dsp::Filter> dumpExpand;
+    Dsp::Params dumpParams;
+    std::vector<double> loudLeft = std::vector<double>(blockSize);
+    std::vector<double> loudRight = std::vector<double>(blockSize);
+    std::vector<double> left = std::vector<double>(blockSize);
+    std::vector<double> right = std::vector<double>(blockSize);
+};
+
+void reportFrames(benchmark::State& state, long frames) {
+    state.SetItemsProcessed(frames);
+    // Seconds of audio per second of processing.
+    state.counters["realtime_x"] =
+        benchmark::Counter(static_cast<double>(frames) / sampleRate, benchmark::Counter::kIsRate);
+    state.counters["time_per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ChainSteady(benchmark::State& state) {
+    flushDenormals();
+    FilterChain chain;
+    long frames = 0;
+    for (auto _ : state) {
+        chain.processLoud();
+        frames += blockSize;
+    }
+    reportFrames(state, frames);
+}
+BENCHMARK(BM_ChainSteady);
+
+// The cut-off moves every block, so every filter redesigns every sample.
+void BM_ChainGlide(benchmark::State& state) {
+    flushDenormals();
+    FilterChain chain;
+    long frames = 0;
+    int step = 0;
+    for (auto _ : state) {
+        chain.setCutoff(0.3 + 0.4 * ((step++ % 64) / 63.0));
+        chain.processLoud();
+        frames += blockSize;
+    }
+    reportFrames(state, frames);
+}
+BENCHMARK(BM_ChainGlide);
+
+// Tails decaying towards subnormal numbers after a loud block.
+void BM_ChainSilenceAfterLoud(benchmark::State& state) {
+    flushDenormals();
+    FilterChain chain;
+    constexpr int silentBlocks = 16;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        chain.processLoud();
+        state.ResumeTiming();
+        for (int b = 0; b < silentBlocks; ++b) chain.processSilence();
+        frames += silentBlocks * blockSize;
+    }
+    reportFrames(state, frames);
+}
+BENCHMARK(BM_ChainSilenceAfterLoud);
+
+}  // namespace
