@@ -109,10 +109,11 @@ public:
     void resetRateReducer();
 
 private:
-    template <class Reader>
-    double curveOf(int curveType, double x, Reader read) const;
-    template <class Reader>
-    double shapeOf(int curveType, double driveValue, double range, double x, Reader read) const;
+    // Hands `visit` the raw curve of `curveType` as a callable double(double),
+    // its tables read through `read(table, x)`; resolving the curve once lets
+    // a whole block or preview run without a per-sample dispatch.
+    template <class Reader, class Visit>
+    auto withCurve(int curveType, Reader read, Visit visit) const;
 };
 
 }  // namespace Graumholt
