@@ -35,6 +35,33 @@ struct ExplicitModeReader {
     }
 };
 
+// The waveshaper for one sample, given the raw curve of `curveType`.
+template <class Curve>
+double shapeSample(int curveType, double driveValue, double range, double x, Curve curveOfX) {
+    if (driveValue == 0.0) return x;
+    const double gain = range * driveValue + 1.0;
+    double y = 0.0;
+    if (curveType == CurveCatalogue::kHardOverload) {
+        // The knee sharpens with the drive; a drive of 1 would divide by zero.
+        const double d = driveValue >= 1.0 ? 0.99 : driveValue;
+        y = CurveCatalogue::hardOverload(x, range * d / (1.0 - d));
+    } else if (curveType == CurveCatalogue::kInvertAndDrive && x == 0.0) {
+        y = 0.0;
+    } else {
+        y = curveOfX(x) * gain;
+    }
+    return limitToUnit(y);
+}
+
+// The two curve displays: shaped over -0.5..0.488, raw over -1..0.98.
+template <class Curve>
+void fillPreview(int curveType, double driveValue, double range, Curve curveOfX, double* full, double* raw) {
+    for (int i = 0; i < Distortion::kPreviewFullSize; ++i) {
+        full[i] = shapeSample(curveType, driveValue, range, i / 86.0 - 0.5, curveOfX);
+    }
+    for (int j = 0; j < Distortion::kPreviewRawSize; ++j) raw[j] = curveOfX((j / 99.0 - 0.5) * 2.0);
+}
+
 }  // namespace
 
 Distortion::Distortion() {
@@ -106,26 +133,18 @@ const char* Distortion::interpolationNameOf(int mode) {
     return mode >= 0 && mode <= 4 ? names[mode] : "unknown";
 }
 
-void Distortion::process(double* left, double* right, int count) {
-    if (disabled) return;
-    reduceSampleRate(left, right, count);
-    quantize(left, right, count);
-    if (gateLevel != 0.0) applyGate(left, right, count);
-    if (drive == 0.0) return;
-    for (int n = 0; n < count; ++n) {
-        double l = shape(left[n]);
-        double r = shape(right[n]);
-        if (loud) {
-            l = 2.0 * std::sin(l * 1.5707963267948966);
-            r = 2.0 * std::sin(r * 1.5707963267948966);
-        }
-        left[n] = l;
-        right[n] = r;
-    }
-}
-
 void Distortion::reduceSampleRate(double* left, double* right, int count) {
     if (disabled) return;
+    if (sampleRateAmount == 1.0) {
+        // Every sample is taken: only the held pair and the count move on.
+        if (count > 0) {
+            heldLeft = left[count - 1];
+            heldRight = right[count - 1];
+            sampleCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(sampleCounter) +
+                                                      static_cast<std::uint32_t>(count));
+        }
+        return;
+    }
     const double ratio = sampleRate / 44100.0;
     for (int n = 0; n < count; ++n) {
         const double length = (1.0 - sampleRateAmount) * ratio * 64.0;
@@ -170,81 +189,91 @@ void Distortion::applyGate(double* left, double* right, int count) {
     }
 }
 
-template <class Reader>
-double Distortion::curveOf(int curveType, double x, Reader read) const {
+template <class Reader, class Visit>
+auto Distortion::withCurve(int curveType, Reader read, Visit visit) const {
+    const auto table = [&visit, read](const auto& lookUp) {
+        return visit([&lookUp, read](double x) { return read(lookUp, x); });
+    };
     switch (curveType) {
-        case 0: return x;
-        case 1: return read(compressorTable, x);
-        case 2: return CurveCatalogue::hardOverloadRaw(x);
-        case 3: return read(ghSigmoid1Table, x);
-        case 4: return read(ghSigmoid2Table, x);
-        case 5: return read(ghSigmoid3Table, x);
-        case 6: return read(typhoonFuzzTable, x);
-        case 7: return read(varnFuzzTable, x);
-        case 8: return read(vuzFuzz1Table, x);
-        case 9: return read(vuzFuzz2Table, x);
-        case 10: return read(softTubeDistortTable, x);
-        case 11: return read(tubeDistortTable, x);
-        case 12: return read(transistor1Table, x);
-        case 13: return CurveCatalogue::fullClip(x);
-        case 14: return read(fuzzDriveTable, x);
-        case 15: return read(hardcoreFuzz1Table, x);
-        case 16: return read(hardcoreFuzz2Table, x);
-        case 17: return read(hardcoreFuzz3Table, x);
-        case 18: return read(hardcoreFuzz4Table, x);
-        case 19: return read(industrialFuzz1Table, x);
-        case 20: return read(graumholtDrive1Table, x);
-        case 21: return read(graumholtDrive2Table, x);
-        case 22: return read(graumholtDrive3Table, x);
-        case 23: return read(graumholtDrive4Table, x);
-        case 24: return read(dezuzIvaviFuzz1Table, x);
-        case 25: return read(dezuzIvaviFuzz2Table, x);
-        case 26: return read(dezuzIvaviFuzz3Table, x);
-        case 27: return CurveCatalogue::invertAndDrive(x);
-        case 28: return read(bigBadDriveTable, x);
-        case 29: return read(bigFatDriveTable, x);
-        case 30: return read(viciousViperTable, x);
-        case 31: return read(assKickingTable, x);
-        case 32: return read(tigersBloodTable, x);
-        case 33: return read(madDogTable, x);
-        case 34: return read(noiseGate1Table, x);
-        default: return x;
+        case 1: return table(compressorTable);
+        case 2: return visit([](double x) { return CurveCatalogue::hardOverloadRaw(x); });
+        case 3: return table(ghSigmoid1Table);
+        case 4: return table(ghSigmoid2Table);
+        case 5: return table(ghSigmoid3Table);
+        case 6: return table(typhoonFuzzTable);
+        case 7: return table(varnFuzzTable);
+        case 8: return table(vuzFuzz1Table);
+        case 9: return table(vuzFuzz2Table);
+        case 10: return table(softTubeDistortTable);
+        case 11: return table(tubeDistortTable);
+        case 12: return table(transistor1Table);
+        case 13: return visit([](double x) { return CurveCatalogue::fullClip(x); });
+        case 14: return table(fuzzDriveTable);
+        case 15: return table(hardcoreFuzz1Table);
+        case 16: return table(hardcoreFuzz2Table);
+        case 17: return table(hardcoreFuzz3Table);
+        case 18: return table(hardcoreFuzz4Table);
+        case 19: return table(industrialFuzz1Table);
+        case 20: return table(graumholtDrive1Table);
+        case 21: return table(graumholtDrive2Table);
+        case 22: return table(graumholtDrive3Table);
+        case 23: return table(graumholtDrive4Table);
+        case 24: return table(dezuzIvaviFuzz1Table);
+        case 25: return table(dezuzIvaviFuzz2Table);
+        case 26: return table(dezuzIvaviFuzz3Table);
+        case 27: return visit([](double x) { return CurveCatalogue::invertAndDrive(x); });
+        case 28: return table(bigBadDriveTable);
+        case 29: return table(bigFatDriveTable);
+        case 30: return table(viciousViperTable);
+        case 31: return table(assKickingTable);
+        case 32: return table(tigersBloodTable);
+        case 33: return table(madDogTable);
+        case 34: return table(noiseGate1Table);
+        default: return visit([](double x) { return x; });  // 0 "Linear"
     }
 }
 
-template <class Reader>
-double Distortion::shapeOf(int curveType, double driveValue, double range, double x, Reader read) const {
-    if (driveValue == 0.0) return x;
-    const double gain = range * driveValue + 1.0;
-    double y = 0.0;
-    if (curveType == CurveCatalogue::kHardOverload) {
-        // The knee sharpens with the drive; a drive of 1 would divide by zero.
-        const double d = driveValue >= 1.0 ? 0.99 : driveValue;
-        y = CurveCatalogue::hardOverload(x, range * d / (1.0 - d));
-    } else if (curveType == CurveCatalogue::kInvertAndDrive && x == 0.0) {
-        y = 0.0;
-    } else {
-        y = curveOf(curveType, x, read) * gain;
-    }
-    return limitToUnit(y);
+void Distortion::process(double* left, double* right, int count) {
+    if (disabled) return;
+    reduceSampleRate(left, right, count);
+    quantize(left, right, count);
+    if (gateLevel != 0.0) applyGate(left, right, count);
+    if (drive == 0.0) return;
+    withCurve(type, StoredModeReader{}, [&](auto curveOfX) {
+        for (int n = 0; n < count; ++n) {
+            double l = shapeSample(type, drive, driveRange, left[n], curveOfX);
+            double r = shapeSample(type, drive, driveRange, right[n], curveOfX);
+            if (loud) {
+                l = 2.0 * std::sin(l * 1.5707963267948966);
+                r = 2.0 * std::sin(r * 1.5707963267948966);
+            }
+            left[n] = l;
+            right[n] = r;
+        }
+    });
 }
 
-double Distortion::shape(double x) const { return shapeOf(type, drive, driveRange, x, StoredModeReader{}); }
+double Distortion::shape(double x) const {
+    return withCurve(type, StoredModeReader{}, [&](auto curveOfX) {
+        return shapeSample(type, drive, driveRange, x, curveOfX);
+    });
+}
 
-double Distortion::curve(double x) const { return curveOf(type, x, StoredModeReader{}); }
+double Distortion::curve(double x) const {
+    return withCurve(type, StoredModeReader{}, [x](auto curveOfX) { return curveOfX(x); });
+}
 
 void Distortion::preview(double* full, double* raw) const {
-    for (int i = 0; i < kPreviewFullSize; ++i) full[i] = shape(i / 86.0 - 0.5);
-    for (int j = 0; j < kPreviewRawSize; ++j) raw[j] = curve((j / 99.0 - 0.5) * 2.0);
+    withCurve(type, StoredModeReader{}, [&](auto curveOfX) {
+        fillPreview(type, drive, driveRange, curveOfX, full, raw);
+    });
 }
 
 void Distortion::previewFor(int curveType, double driveValue, int interpolationMode, double* full,
                             double* raw) const {
-    const ExplicitModeReader read{interpolationMode};
-    for (int i = 0; i < kPreviewFullSize; ++i) {
-        full[i] = shapeOf(curveType, driveValue, kDriveRange, i / 86.0 - 0.5, read);
-    }
-    for (int j = 0; j < kPreviewRawSize; ++j) raw[j] = curveOf(curveType, (j / 99.0 - 0.5) * 2.0, read);
+    withCurve(curveType, ExplicitModeReader{interpolationMode}, [&](auto curveOfX) {
+        fillPreview(curveType, driveValue, kDriveRange, curveOfX, full, raw);
+    });
 }
 
 void Distortion::resetRateReducer() {

@@ -9,19 +9,19 @@ namespace Graumholt {
 // waveshaper with its 35 named transfer curves.
 //
 // Non-finite and huge values: a host may send anything, so no sample or
-// setting can index outside a table or reach an undefined float-to-integer
-// conversion. A NaN sample passes every step as NaN (the table reads return
-// it, as the chain's other stages do). An infinite sample reads a curve's
-// last point (0 in "no interp.", where every magnitude past the table reads
-// 0), and "Hard-Overload" takes its knee's limit where inf / inf would be
-// NaN, so the shaper limits it to +-1 like any loud input. The quantizer's
-// staircase goes on beyond the 32-bit range instead of wrapping, so samples
-// beyond +-65536 keep their size to within one step (infinities stay
-// infinite). `setType` reads NaN as 0 and limits infinities like any value;
+// setting may index outside a table or reach an undefined float-to-integer
+// conversion. A NaN sample stays NaN through the table reads, the quantizer
+// and the gate, as through the chain's other stages. An infinite sample reads
+// a curve's last point (0 in "no interp.", where every magnitude past the
+// table reads 0) and "Hard-Overload" takes its knee's limit instead of
+// inf / inf, so the shaper limits both to +-1 like any loud input. The
+// quantizer's staircase goes on past the 32-bit range instead of wrapping:
+// samples beyond +-65536 keep their value to within one step, infinities stay
+// infinite. `setType` reads NaN as 0 and limits infinities like any value;
 // `setInterpolation` reads NaN as 0 and takes infinities and modes beyond the
 // 32-bit range as the nearest 32-bit limit ("unknown", read as cubic). A NaN
-// rate amount leaves the rate unreduced, and a hold period beyond the 32-bit
-// range is limited to it.
+// rate amount leaves the rate unreduced; a longer hold than 2^31 - 1 samples
+// is cut to that.
 class Distortion {
 public:
     static constexpr int kCurveCount = 35;
@@ -109,10 +109,11 @@ public:
     void resetRateReducer();
 
 private:
-    template <class Reader>
-    double curveOf(int curveType, double x, Reader read) const;
-    template <class Reader>
-    double shapeOf(int curveType, double driveValue, double range, double x, Reader read) const;
+    // Hands `visit` the raw curve of `curveType` as a callable double(double),
+    // its tables read through `read(table, x)`; resolving the curve once lets
+    // a whole block or preview run without a per-sample dispatch.
+    template <class Reader, class Visit>
+    auto withCurve(int curveType, Reader read, Visit visit) const;
 };
 
 }  // namespace Graumholt

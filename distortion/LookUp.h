@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,11 @@ public:
     }
 
 private:
+    // With a step of 1/2^k, a * N and its fraction are exact, so the fraction
+    // equals fmod(a, step) / step bit for bit at a fraction of its cost.
+    static constexpr bool kStepIsPowerOfTwo = (N & (N - 1)) == 0;
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
     // Reads one side at magnitude a > 0 (possibly infinite).
     double readMagnitude(const double* table, double a, int interpolationMode) const {
         if (interpolationMode == 0) {
@@ -93,11 +99,19 @@ private:
             if (!(scaled < N)) return 0.0;
             return table[static_cast<int>(scaled)];
         }
-        // Past the last point the index holds at N-1 while mu keeps following
-        // the remainder (an infinity has none: mu 0).
         const double position = a * N;
-        const int i = position < N ? static_cast<int>(position) : N - 1;
-        const double mu = std::isinf(a) ? 0.0 : std::fmod(a, step) / step;
+        int i = N - 1;
+        double mu = 0.0;
+        if (position < N) {
+            i = static_cast<int>(position);
+            mu = kStepIsPowerOfTwo ? position - i : std::fmod(a, step) / step;
+        } else if (kStepIsPowerOfTwo && position < kInfinity) {
+            // Past the last point the index holds at N-1 while mu keeps
+            // following the remainder.
+            mu = position - std::floor(position);
+        } else if (!std::isinf(a)) {
+            mu = std::fmod(a, step) / step;  // an infinity has no remainder: mu 0
+        }
         if (interpolationMode == 1 || interpolationMode == 2) {
             const int j = i + 1 < N ? i + 1 : N - 1;
             if (interpolationMode == 1) return (1.0 - mu) * table[i] + mu * table[j];

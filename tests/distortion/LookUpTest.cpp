@@ -103,6 +103,33 @@ TEST(LookUpRead, HalfwayBlendsMatchTheirDefinitions) {
     EXPECT_NEAR(table.readWith(x, 3), c3 / 8.0 + c2 / 4.0 + c1 / 2.0 + t[k], 1e-15);
 }
 
+// The fraction comes from the remainder against the stored step, also where
+// it disagrees with a * N minus the index (steps of 1/70, 1/80, 1/40).
+template <int N>
+void expectLinearUsesRemainderFraction() {
+    LookUp<N> table;
+    fillBent(table);
+    const double* t = table.positiveTable.get();
+    const auto expectAt = [&](double a) {
+        const double position = a * N;
+        const int i = position < N ? static_cast<int>(position) : N - 1;
+        const int j = i + 1 < N ? i + 1 : N - 1;
+        const double mu = std::fmod(a, table.step) / table.step;
+        ASSERT_EQ(table.readWith(a, 1), (1.0 - mu) * t[i] + mu * t[j]) << N << " at " << a;
+    };
+    for (double a = 0.00037; a < 1.6; a += 0.000731) expectAt(a);
+    for (int k = 1; k <= N + 3; ++k) expectAt(k * table.step);  // segment boundaries
+}
+
+TEST(LookUpRead, FractionIsTheRemainderAgainstTheStep) {
+    expectLinearUsesRemainderFraction<256>();
+    expectLinearUsesRemainderFraction<64>();
+    expectLinearUsesRemainderFraction<32>();
+    expectLinearUsesRemainderFraction<70>();
+    expectLinearUsesRemainderFraction<80>();
+    expectLinearUsesRemainderFraction<40>();
+}
+
 TEST(LookUpRead, BeyondTheLastPointRipplesAroundIt) {
     LookUp<256> table;
     fillBent(table);

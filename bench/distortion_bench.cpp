@@ -1,0 +1,79 @@
+// Costs of the distortion unit: building its 31 curve tables (goal: under
+// 0.5 ms), one shaped sample per interpolation mode, and the whole stage at
+// full drive with the loudness stage (goal: at least 500 times faster than
+// real time for 44.1 kHz stereo).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "distortion/Distortion.h"
+
+namespace {
+
+using Graumholt::Distortion;
+
+void BM_BuildAllTables(benchmark::State& state) {
+    for (auto _ : state) {
+        auto unit = std::make_unique<Distortion>();
+        benchmark::DoNotOptimize(unit.get());
+    }
+}
+BENCHMARK(BM_BuildAllTables)->Unit(benchmark::kMicrosecond);
+
+std::vector<double> testSignal(int count) {
+    std::vector<double> signal(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        signal[static_cast<std::size_t>(i)] = 0.9 * std::sin(i * 0.0313) + 0.05 * std::sin(i * 1.7);
+    }
+    return signal;
+}
+
+// Per shaped sample, on a 256-point table ("Typhoon-Fuzz"), for mode 0..4.
+void BM_ShapePerSample(benchmark::State& state) {
+    Distortion unit;
+    unit.setType(6.0 / 34.0);
+    unit.setInterpolation(static_cast<double>(state.range(0)) / 4.0);
+    unit.drive = 0.5;
+    const std::vector<double> signal = testSignal(4096);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (double x : signal) sum += unit.shape(x);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(signal.size()));
+    state.SetLabel(unit.interpolationName());
+}
+BENCHMARK(BM_ShapePerSample)->DenseRange(0, 4);
+
+// The stage as the chain runs it, on 512-frame stereo blocks; the real-time
+// factor is how many seconds of 44.1 kHz stereo one second of work handles.
+void BM_StageFullDriveLoud(benchmark::State& state) {
+    constexpr int kFrames = 512;
+    Distortion unit;
+    unit.setType(static_cast<double>(state.range(0)) / 34.0);
+    unit.setInterpolation(static_cast<double>(state.range(1)) / 4.0);
+    unit.quantizationAmount = 1.0;
+    unit.sampleRateAmount = 1.0;
+    unit.drive = 1.0;
+    unit.loud = true;
+    const std::vector<double> signal = testSignal(kFrames);
+    std::vector<double> left(kFrames);
+    std::vector<double> right(kFrames);
+    for (auto _ : state) {
+        left = signal;
+        right = signal;
+        unit.process(left.data(), right.data(), kFrames);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.counters["realtime_x"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrames / 44100.0, benchmark::Counter::kIsRate);
+    state.SetLabel(std::string(Distortion::typeName(static_cast<double>(state.range(0)) / 34.0)) + ", " +
+                   unit.interpolationName());
+}
+BENCHMARK(BM_StageFullDriveLoud)->Args({6, 0})->Args({6, 2})->Args({6, 3})->Args({6, 4})->Args({2, 0})->Args({32, 4});
+
+}  // namespace
