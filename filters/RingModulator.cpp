@@ -1,6 +1,7 @@
 #include "filters/RingModulator.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace Graumholt {
@@ -31,6 +32,7 @@ void RingModulator::process(double* left, double* right, int n) {
     const double dry = 1.0 - amount;
     const double resetWindow = 1.0 / sampleRate;
     double p = phase;
+    double checkFrom = nextResetCheck(p, resetWindow);
     for (int i = 0; i < n; ++i) {
         const double carrier = std::sin(p);
         left[i] = left[i] * wet * carrier + dry * left[i];
@@ -38,11 +40,31 @@ void RingModulator::process(double* left, double* right, int n) {
         p += phaseIncrement;
         // The phase is never wrapped by 2π; it restarts only when a step lands
         // just past a whole multiple of `sampleRate` radians.
-        if (std::fmod(p, sampleRate) < resetWindow) {
-            p = 0.0;
+        if (p >= checkFrom) {
+            if (std::fmod(p, sampleRate) < resetWindow) {
+                p = 0.0;
+            }
+            checkFrom = nextResetCheck(p, resetWindow);
         }
     }
     phase = p;
+}
+
+double RingModulator::nextResetCheck(double p, double resetWindow) const {
+    constexpr double everySample = -std::numeric_limits<double>::infinity();
+    if (!(phaseIncrement > 0.0) || !(p >= 0.0) || !(sampleRate > 0.0)) {
+        return everySample;  // the phase may not rise steadily: test each step
+    }
+    const double remainder = std::fmod(p, sampleRate);
+    if (remainder < resetWindow) {
+        return everySample;
+    }
+    // Every rising phase below the next multiple of the rate has a remainder
+    // above this one, so no reset is possible before it. Start testing a hair
+    // early to cover the rounding of the computed multiple.
+    const double nextMultiple = (p - remainder) + sampleRate;
+    const double checkFrom = nextMultiple - std::fabs(nextMultiple) * 1e-12;
+    return std::isfinite(checkFrom) ? checkFrom : everySample;
 }
 
 }  // namespace Graumholt

@@ -20,6 +20,12 @@ public:
     void setSampleRate(double hz);
     void setFrequency(double v);
     void process(double* left, double* right, int n);
+
+private:
+    // The lowest phase from which the restart test must run again, given the
+    // phase p: the remainder test is costly and can only pass just past a
+    // multiple of the sample rate.
+    double nextResetCheck(double p, double resetWindow) const;
 };
 
 }  // namespace Graumholt

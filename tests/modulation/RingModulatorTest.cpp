@@ -128,3 +128,45 @@ TEST(RingModulator, IgnoresSampleRatesThatAreNotPositive) {
     EXPECT_EQ(unit.sampleRate, 44100.0);
     EXPECT_EQ(unit.phaseIncrement, increment);
 }
+
+// The restart test is skipped where it cannot pass; the carrier must still be
+// the one a test on every step gives, over many multiples of the rate.
+TEST(RingModulator, CarrierMatchesAStepByStepRestartTest) {
+    struct Case {
+        double sampleRate;
+        double increment;
+        double startPhase;
+    };
+    const Case cases[] = {
+        {10.0, 2.5, 0.0},      {10.0, 3.35, 0.0},       {7.0, 0.7, 0.0},    {7.0, 0.35, 2.85},
+        {3.0, 1.0 / 3.0, 0.0}, {44100.0, 0.285, 44000.0}, {10.0, 1e-3, 0.0}, {10.0, 0.01, 9.999},
+    };
+    const int n = 20000;
+    for (const Case& c : cases) {
+        RingModulator unit;
+        unit.sampleRate = c.sampleRate;
+        unit.frequency = 1.0;
+        unit.amount = 1.0;
+        unit.phaseIncrement = c.increment;
+        unit.phase = c.startPhase;
+        std::vector<double> out;
+        for (int block : {1, 7, 500, n - 508}) {
+            const auto part = modulateOnes(unit, block);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        double p = c.startPhase;
+        int restarts = 0;
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(out[static_cast<std::size_t>(i)], std::sin(p)) << "rate " << c.sampleRate << ", step " << i;
+            p += c.increment;
+            if (std::fmod(p, c.sampleRate) < 1.0 / c.sampleRate) {
+                p = 0.0;
+                ++restarts;
+            }
+        }
+        EXPECT_EQ(unit.phase, p);
+        if (c.sampleRate < 100.0) {
+            EXPECT_GT(restarts, 0) << "rate " << c.sampleRate << ", step " << c.increment;
+        }
+    }
+}
