@@ -171,6 +171,11 @@ bool replaceFileAtomically(const char* utf8Path, const void* data, std::size_t s
     if (exists && !S_ISREG(existing.st_mode)) {
         return writeInPlace(target, bytes, size);
     }
+    // A file the user may not write stays as it is, as it would if it were
+    // opened for writing; replacing it needs only the folder's permission.
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        return false;
+    }
 
     const std::string folder = folderOf(target);
     std::string temporary;
@@ -191,6 +196,8 @@ bool replaceFileAtomically(const char* utf8Path, const void* data, std::size_t s
         return false;
     }
     if (exists) {
+        // Best effort: the replacement keeps the owner and permissions.
+        [[maybe_unused]] const int ownerKept = ::fchown(fd, existing.st_uid, existing.st_gid);
         ::fchmod(fd, existing.st_mode & 07777);
     }
     bool saved = writeContents(fd, bytes, size) && !failsAt(FileReplaceStep::kFlush) && ::fsync(fd) == 0;

@@ -10,7 +10,8 @@ namespace Graumholt {
 // the target's place in one rename. On any failure the old file stays as it
 // was, the temporary file is removed, and the result is false.
 //
-// An existing regular file keeps its permission bits; a symbolic link keeps
+// An existing regular file keeps its owner and permission bits, and one the
+// caller may not write is not replaced; a symbolic link keeps
 // pointing where it did and the file it points to is replaced. A target that
 // exists but is no regular file (a device, a pipe) is written in place.
 bool replaceFileAtomically(const char* utf8Path, const void* data, std::size_t size);

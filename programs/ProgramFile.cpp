@@ -21,7 +21,10 @@ constexpr const char* kLineEnd = "\n";
 #endif
 
 constexpr const char* kNameKey = "Name";
-// Longer lines are read as several, each taking a position of its own.
+// A line is read as at most 1023 characters; a longer one is read as several,
+// each taking a position of its own. Files are read in binary mode on every
+// platform, so a carriage return before the line feed counts as a character
+// there too; it lies after the ';' of every line the writer makes.
 constexpr int kLineCapacity = 1024;
 
 void appendLine(std::string& text, const char* key, const char* value) {

@@ -29,6 +29,7 @@ PACKAGES=(
   xvfb
   xdotool
   x11-apps
+  locales
 )
 
 # Peer plug-ins for the comparison benchmark only (tools/install-deps.sh --peers).
@@ -53,4 +54,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The program file tests check locale independence under a decimal-comma locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && [ "$(id -u)" -eq 0 ]; then
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
 fi

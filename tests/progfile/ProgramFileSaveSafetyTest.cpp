@@ -10,6 +10,8 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -99,6 +101,32 @@ TEST_F(ProgramFileSave, OverwriteKeepsPermissions) {
     struct stat info {};
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Renaming needs only the folder's permission, so a file the user made
+// read-only must be refused explicitly. Root may write anything; the save is
+// then tried as an unprivileged user in a child process.
+TEST_F(ProgramFileSave, ReadOnlyFileIsNotReplaced) {
+    namespace fs = std::filesystem;
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder, fs::perms::all);
+    const auto attempt = [&] { return bank[7].writeToFile(target.string().c_str()); };
+    if (geteuid() != 0) {
+        EXPECT_FALSE(attempt());
+    } else {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+            _exit(!dropped ? 2 : attempt() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot switch to an unprivileged user";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    expectPreviousFileOnly();
 }
 
 TEST_F(ProgramFileSave, SavingThroughALinkReplacesTheLinkedFile) {
