@@ -170,7 +170,15 @@ void RozEDavez::setParameter(vst::int32 index, float value) {
     if (!isParameterIndex(index)) {
         return;
     }
-    const double v = value;
+    // Values are stored unlimited, but a host's NaN or infinity is no
+    // normalized value at all and would poison the audio: NaN reads as 0,
+    // an infinity as the nearer end of 0..1.
+    double v = value;
+    if (std::isnan(v)) {
+        v = 0.0;
+    } else if (std::isinf(v)) {
+        v = v > 0.0 ? 1.0 : 0.0;
+    }
     const int slot = kParameters[index].storageSlot;
     programs[curProgram.load()].setSlot(slot, v);
     live(parameterValues[slot]).store(v, std::memory_order_relaxed);

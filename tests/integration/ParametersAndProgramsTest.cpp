@@ -113,6 +113,28 @@ TEST_F(Effect, NonFiniteValuesDisplayWithoutHarm) {
             EXPECT_LE(display(index).size(), 8u) << index;
         }
     }
+    // A host's NaN reads as 0 and an infinity as the nearer end of 0..1, so
+    // no parameter can poison the audio.
+    struct Case {
+        float sent;
+        float kept;
+    };
+    plugin.start(44100.0f, 64);
+    for (Case c : {Case{std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                   Case{std::numeric_limits<float>::infinity(), 1.0f},
+                   Case{-std::numeric_limits<float>::infinity(), 0.0f}}) {
+        for (int index = 0; index < 29; ++index) {
+            plugin.setParameter(index, c.sent);
+            EXPECT_EQ(plugin.getParameter(index), c.kept) << index;
+        }
+        plugin.setParameter(26, 0.0f);
+        float in[2][64], out[2][64];
+        for (int i = 0; i < 64; ++i) in[0][i] = in[1][i] = 0.5f * std::sin(0.2f * static_cast<float>(i));
+        float* inputs[2] = {in[0], in[1]};
+        float* outputs[2] = {out[0], out[1]};
+        plugin.process(inputs, outputs, 64);
+        for (int i = 0; i < 64; ++i) ASSERT_TRUE(std::isfinite(out[0][i]) && std::isfinite(out[1][i])) << c.sent;
+    }
 }
 
 TEST_F(Effect, FactoryBankAtStart) {
