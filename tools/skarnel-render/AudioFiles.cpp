@@ -90,7 +90,13 @@ sf_count_t InputAudio::read(float* interleaved, sf_count_t count) {
 }
 
 int outputFormatFor(const std::string& path, int inputFormat, bool floatSamples, int sampleRate) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw failure("cannot write " + path + ": it is a folder");
     std::string extension = lowerExtension(path);
+    if (extension.empty()) {
+        throw usageError("cannot write " + path + ": no extension to choose the format by (use .wav, .flac, .aiff, "
+                         ".ogg, .opus, .caf, .w64, .rf64 or .au)");
+    }
     auto container = std::find_if(kContainers.begin(), kContainers.end(),
                                   [&](const Container& c) { return extension == c.extension; });
     if (container == kContainers.end()) {

@@ -1,0 +1,13 @@
+# The render tests run the built skarnel-render as a subprocess, on files they
+# write with libsndfile. The program-file number format is also checked
+# directly against the C library.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(RENDER_TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+target_link_libraries(${exe} PRIVATE PkgConfig::RENDER_TEST_SNDFILE)
+target_sources(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tools/skarnel-render/ProgramText.cpp)
+if(SKARNEL_TOOLS)
+  target_compile_definitions(${exe} PRIVATE SKARNEL_RENDER_PATH="$<TARGET_FILE:skarnel-render>")
+  add_dependencies(${exe} skarnel-render)
+else()
+  target_compile_definitions(${exe} PRIVATE SKARNEL_RENDER_PATH="")
+endif()
