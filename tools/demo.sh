@@ -20,7 +20,7 @@ fi
 
 step "Building the release preset"
 cmake --preset release >/dev/null
-cmake --build --preset release -j2 --target skarnel skarnel-render skarnel-demo-signal skarnel-curve-sheet
+cmake --build --preset release -j "$(nproc)" --target skarnel skarnel-render skarnel-demo-signal skarnel-curve-sheet
 
 step "Installing the plug-in for your hosts"
 cmake --install "$build"
@@ -45,13 +45,13 @@ done
 step "Drawing the editor"
 for tab in controls about; do
     status=0
-    "$render" --program "Typhoon Fuzz" --screenshot "$out/editor-$tab.png" --screenshot-tab "$tab" || status=$?
+    message="$("$render" --program "Typhoon Fuzz" --screenshot "$out/editor-$tab.png" --screenshot-tab "$tab" 2>&1)" || status=$?
     if [ "$status" -eq 3 ]; then
-        echo "note: this build cannot draw its editor offscreen yet; skipping the editor pictures"
+        echo "note: this build cannot draw its editor offscreen; no editor pictures"
         break
-    elif [ "$status" -ne 0 ]; then
-        exit "$status"
     fi
+    echo "$message"
+    [ "$status" -eq 0 ] || exit "$status"
 done
 
 step "Drawing the curve sheet"
@@ -59,5 +59,6 @@ step "Drawing the curve sheet"
 
 step "Done"
 echo "Plug-in installed in: $(cmake -L -N "$build" 2>/dev/null | sed -n 's/^SKARNEL_VST_DIR:PATH=//p')"
+echo "Render your own files: $render --help"
 echo "Listen to the files in $out (dry.wav is the untouched signal):"
 ls -1 "$out"

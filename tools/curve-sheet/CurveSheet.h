@@ -7,7 +7,7 @@
 namespace curvesheet {
 
 struct SheetSettings {
-    double drive = 0.25;        // "Distortion" value of the driven curve
+    double drive = 0.1;         // "Distortion" value of the driven curve (gain 3)
     int interpolationMode = 1;  // 0 none, 1 linear, 2 cosine, 3 cubic, 4 hermite
 };
 

@@ -16,7 +16,7 @@ bool parseNumber(const char* text, double& value) {
 int usage(int code) {
     std::fprintf(code == 0 ? stdout : stderr,
                  "Usage: skarnel-curve-sheet OUT.png [--drive 0..1] [--interpolation 0..4]\n"
-                 "Draws the 35 distortion curves (bare, and as applied at the drive, default 0.25)\n"
+                 "Draws the 35 distortion curves (bare, and as applied at the drive, default 0.1)\n"
                  "with the names that DistortionType takes.\n");
     return code;
 }
