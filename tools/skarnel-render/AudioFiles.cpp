@@ -42,6 +42,14 @@ std::string lowerExtension(const std::string& path) {
     return extension;
 }
 
+// libsndfile's message, without the "Error : " some of them start with.
+std::string reason(SNDFILE* file) {
+    std::string text = sf_strerror(file);
+    const std::string prefix = "Error : ";
+    if (text.rfind(prefix, 0) == 0) text.erase(0, prefix.size());
+    return text;
+}
+
 bool writable(int format, int sampleRate) {
     SF_INFO probe{};
     probe.format = format;
@@ -58,7 +66,7 @@ InputAudio::InputAudio(const std::string& inputPath) : path(inputPath) {
     if (std::filesystem::is_directory(path, error)) throw failure("cannot read " + path + ": it is a folder");
     if (!std::ifstream(path).good()) throw failure("cannot read " + path + ": permission denied");
     file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) throw failure("cannot read " + path + ": " + sf_strerror(nullptr));
+    if (file == nullptr) throw failure("cannot read " + path + ": " + reason(nullptr));
     if (info.channels < 1 || info.channels > 2) {
         int count = info.channels;
         sf_close(file);
@@ -84,7 +92,7 @@ sf_count_t InputAudio::frames() const {
 sf_count_t InputAudio::read(float* interleaved, sf_count_t count) {
     sf_count_t got = sf_readf_float(file, interleaved, count);
     if (got < count && sf_error(file) != SF_ERR_NO_ERROR) {
-        throw failure("cannot read " + path + ": " + sf_strerror(file));
+        throw failure("cannot read " + path + ": " + reason(file));
     }
     return got;
 }
@@ -128,7 +136,7 @@ OutputAudio::OutputAudio(const std::string& outputPath, int format, int sampleRa
     info.channels = 2;
     info.samplerate = sampleRate;
     file = sf_open_fd(output.releaseDescriptor(), SFM_WRITE, &info, SF_TRUE);
-    if (file == nullptr) throw failure("cannot write " + path + ": " + sf_strerror(nullptr));
+    if (file == nullptr) throw failure("cannot write " + path + ": " + reason(nullptr));
     // The effect limits its output, but the equalizer and volume come after
     // the limit: clip rather than wrap when converting to integers.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -140,14 +148,14 @@ OutputAudio::~OutputAudio() {
 
 void OutputAudio::write(const float* interleaved, sf_count_t frames) {
     if (sf_writef_float(file, interleaved, frames) != frames) {
-        throw failure("cannot write " + path + ": " + sf_strerror(file));
+        throw failure("cannot write " + path + ": " + reason(file));
     }
 }
 
 void OutputAudio::finish() {
     sf_write_sync(file);
     int error = sf_error(file);
-    std::string message = error != SF_ERR_NO_ERROR ? sf_strerror(file) : "";
+    std::string message = error != SF_ERR_NO_ERROR ? reason(file) : "";
     int closed = sf_close(file);
     file = nullptr;
     if (error != SF_ERR_NO_ERROR || closed != 0) {
