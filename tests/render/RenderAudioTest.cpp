@@ -133,3 +133,31 @@ TEST_F(RenderAudioTest, ReportsThePeakOfTheOutput) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+TEST_F(RenderAudioTest, ProgressBarOnlyOnATerminalForLongFiles) {
+    writeAudio(path("long.wav"), sineAudio(2, 8000, 6.0, 440.0, 0.5, {0, 1}), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    writeAudio(path("short.wav"), sineAudio(2, 8000, 2.0, 440.0, 0.5, {0, 1}), SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+
+    auto shown = runRenderOnTerminal({"long.wav", "out.wav"}, dir);
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.err.find("rendering ["), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("] 100%"), std::string::npos) << shown.err;
+    // The bar's line is cleared, so the summary starts on a clean line.
+    EXPECT_NE(shown.err.find("\r\033[K"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.out.find("peak"), std::string::npos) << shown.out;
+
+    for (const auto& args : std::vector<std::vector<std::string>>{{"--quiet", "long.wav", "out.wav"},
+                                                                  {"short.wav", "out.wav"}}) {
+        auto hidden = runRenderOnTerminal(args, dir);
+        ASSERT_EQ(hidden.exitCode, 0) << hidden.err;
+        EXPECT_EQ(hidden.err, "") << args[0];
+    }
+    auto notTerminal = run({"long.wav", "out.wav"});
+    EXPECT_EQ(notTerminal.err, "");
+}
+
+}  // namespace
+}  // namespace rendertest

@@ -1,11 +1,14 @@
 #include "render/RenderRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <fstream>
@@ -80,6 +83,55 @@ RunResult runRenderWhile(const std::vector<std::string>& args, const fs::path& w
     int pid = startChild(args, workDir, outPath, errPath, {});
     whileRunning(pid);
     return collect(pid, outPath, errPath);
+}
+
+RunResult runRenderOnTerminal(const std::vector<std::string>& args, const fs::path& workDir) {
+    std::vector<std::string> argv{SKARNEL_RENDER_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (auto& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    int master = -1, terminal = -1;
+    if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    auto outPath = capturePath(workDir, "out");
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(master);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || in < 0 || chdir(workDir.c_str()) != 0) _exit(126);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(terminal, 2);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    close(terminal);
+    // Read while it runs, so a full terminal buffer never blocks the tool.
+    RunResult result;
+    char buffer[4096];
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 100) > 0) {
+            ssize_t n = read(master, buffer, sizeof(buffer));
+            if (n <= 0) break;  // the tool closed the terminal: it has ended
+            result.err.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(master);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+    }
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.out = readText(outPath);
+    fs::remove(outPath);
+    return result;
 }
 
 Audio sineAudio(int channels, int sampleRate, double seconds, double hz, double amplitude,

@@ -29,6 +29,10 @@ RunResult runRender(const std::vector<std::string>& args, const std::filesystem:
 RunResult runRenderWhile(const std::vector<std::string>& args, const std::filesystem::path& workDir,
                          const std::function<void(int pid)>& whileRunning);
 
+// Runs the tool with a terminal as its standard error; `err` is what the
+// terminal showed.
+RunResult runRenderOnTerminal(const std::vector<std::string>& args, const std::filesystem::path& workDir);
+
 struct Audio {
     int channels = 0;
     int sampleRate = 0;
