@@ -74,6 +74,8 @@ TEST_F(ErrorTest, BadInputGivesOneLineAndExitCode) {
         {"output without extension", {"tone.wav", "out"}, 2, "cannot write out: no extension"},
         {"program file missing", {"--load", "missing.bgp", "tone.wav", "out.wav"}, 1,
          "program file not found: missing.bgp"},
+        {"program file that is a folder", {"--load", "folder", "tone.wav", "out.wav"}, 1,
+         "cannot read program file folder: it is a folder"},
         {"program file save folder missing", {"--save", "no-such-folder/p.bgp"}, 1,
          "cannot write no-such-folder/p.bgp"},
         {"plug-in missing", {"--plugin", "missing.so", "tone.wav", "out.wav"}, 1, "plug-in not found: missing.so"},

@@ -83,10 +83,9 @@ ProgramRecord currentRecord(PluginHost& host) {
 void loadProgramFile(PluginHost& host, const std::string& path) {
     std::error_code error;
     if (!fs::exists(path, error)) throw failure("program file not found: " + path);
+    if (fs::is_directory(path, error)) throw failure("cannot read program file " + path + ": it is a folder");
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "r"), &std::fclose);
-    if (!file || fs::is_directory(path, error)) {
-        throw failure("cannot read program file " + path + ": " + std::strerror(errno == 0 ? EISDIR : errno));
-    }
+    if (!file) throw failure("cannot read program file " + path + ": " + std::strerror(errno));
     ProgramRecord record = currentRecord(host);
     if (readProgramText(file.get(), record) == 0) {
         throw failure(path + " is not a program file (no line holds its expected key)");
