@@ -229,7 +229,8 @@ Options:
 Order: --program, then --load, then every --set, then listings, --save,
 --screenshot and the render.
 Exit status: 0 done, 1 a file or the plug-in failed, 2 bad command line,
-3 editor screenshots not available in this plug-in build, 130 interrupted.
+3 editor screenshots not available in this plug-in build. Stopped by Ctrl-C
+or a signal, it removes its unfinished output and ends by that signal.
 )";
 }
 

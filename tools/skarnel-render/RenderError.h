@@ -10,7 +10,6 @@ enum ExitCode : int {
     kExitFailure = 1,         // a file could not be read or written, the plug-in could not be used
     kExitUsage = 2,           // the command line asks for something that does not exist
     kExitNoScreenshots = 3,   // the plug-in cannot draw its editor offscreen
-    kExitInterrupted = 130,   // stopped by a signal
 };
 
 // One-line error that ends the run with its exit code.
