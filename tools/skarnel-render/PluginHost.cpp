@@ -141,12 +141,17 @@ std::string PluginHost::parameterName(int index) { return text(vst::effGetParamN
 std::string PluginHost::parameterLabel(int index) { return text(vst::effGetParamLabel, index); }
 std::string PluginHost::parameterDisplay(int index) { return text(vst::effGetParamDisplay, index); }
 
-void PluginHost::start(double rate, int frames) {
+void PluginHost::configure(double rate, int frames) {
+    stop();
     sampleRate = rate;
     blockSize = frames;
     dispatch(vst::effMainsChanged, 0, 0);
     dispatch(vst::effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
     dispatch(vst::effSetBlockSize, 0, frames);
+}
+
+void PluginHost::start() {
+    if (running) return;
     dispatch(vst::effMainsChanged, 0, 1);
     dispatch(vst::effStartProcess);
     running = true;

@@ -32,9 +32,12 @@ public:
     std::string parameterLabel(int index);
     std::string parameterDisplay(int index);
 
-    // Suspend, announce rate and block size, resume: what a host does before
-    // it plays. stop() suspends again.
-    void start(double sampleRate, int blockSize);
+    // Announces rate and block size while the effect is suspended, as hosts
+    // do before they choose programs: some settings are derived from the
+    // rate only when they are made.
+    void configure(double sampleRate, int blockSize);
+    // Resume before playing, suspend after.
+    void start();
     void stop();
     void process(float** inputs, float** outputs, int frames);
 

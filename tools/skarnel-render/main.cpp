@@ -157,6 +157,7 @@ void writeScreenshot(PluginHost& host, const std::string& path, int tab) {
 
 double render(PluginHost& host, InputAudio& input, const std::string& outputPath, int format, int blockSize,
               bool quiet) {
+    // The host announced rate and block size before choosing the program.
     OutputAudio output(outputPath, format, input.sampleRate());
     const auto frames = static_cast<std::size_t>(blockSize);
     const auto inputChannels = static_cast<std::size_t>(input.channels());
@@ -168,7 +169,7 @@ double render(PluginHost& host, InputAudio& input, const std::string& outputPath
     float peak = 0.0f;
 
     ProgressBar progress(input.frames(), input.sampleRate(), quiet);
-    host.start(input.sampleRate(), blockSize);
+    host.start();
     for (;;) {
         auto got = static_cast<std::size_t>(input.read(interleavedIn.data(), blockSize));
         if (got == 0) break;
@@ -213,7 +214,10 @@ int run(int argc, char** argv) {
     }
 
     PluginHost host(options.pluginPath);
-    if (options.program) host.selectProgram(resolveProgram(host, *options.program));
+    if (input) host.configure(input->sampleRate(), options.blockSize);
+    // Selecting a program, even the current one, makes every unit setting at
+    // the announced rate.
+    host.selectProgram(options.program ? resolveProgram(host, *options.program) : host.currentProgram());
     if (options.loadPath) loadProgramFile(host, *options.loadPath);
     for (const auto& setting : options.settings) host.setParameter(setting.index, setting.value);
 
