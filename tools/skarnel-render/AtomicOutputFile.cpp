@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -30,6 +31,7 @@ int registerPending(const std::string& path) {
     for (int i = 0; i < kMaxPending; ++i) {
         if (pendingUsed[i] == 0) {
             std::memcpy(pendingPaths[static_cast<std::size_t>(i)].data(), path.c_str(), path.size() + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);  // the path is complete before it counts
             pendingUsed[i] = 1;
             return i;
         }
