@@ -196,6 +196,17 @@ TEST_F(RealWindow, ClosingAndReopeningInTheSameParentLeavesOneWorkingWindow) {
     EXPECT_TRUE(windowShows(0, shot));
 }
 
+TEST_F(RealWindow, HostDestroyingItsWindowFirstDoesNotEndTheProcess) {
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    parent = 0;
+    pump(std::chrono::milliseconds(100));
+    editor.getFrame()->setDirty();
+    pump(std::chrono::milliseconds(50));
+    editor.close();
+    SUCCEED();
+}
+
 TEST_F(RealWindow, BadParentWindowFallsBackToOffscreen) {
     GHSynthEditor other(nullptr);
     EXPECT_TRUE(other.open(reinterpret_cast<void*>(std::uintptr_t{0x7fffff01})));
