@@ -2,8 +2,11 @@
 // (xdotool sends them through the XTEST extension). Needs a display, e.g.
 // Xvfb; skipped without one.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -39,9 +42,16 @@ protected:
     GHSynthEditor editor{nullptr};
     GHSynthEditor reference{nullptr};  // the same tree offscreen: what the window must show
 
+    int lock = -1;
+
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "no DISPLAY";
+        }
+        // One pointer per display: test processes run by ctest in parallel take turns.
+        lock = ::open((std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock").c_str(), O_CREAT | O_RDWR, 0644);
+        if (lock >= 0) {
+            flock(lock, LOCK_EX);
         }
         display = XOpenDisplay(nullptr);
         if (display == nullptr) {
@@ -72,6 +82,9 @@ protected:
                 XDestroyWindow(display, parent);
             }
             XCloseDisplay(display);
+        }
+        if (lock >= 0) {
+            ::close(lock);  // also releases the lock
         }
     }
 
