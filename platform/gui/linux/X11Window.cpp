@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 
 #include "platform/gui/CFrame.h"
@@ -153,7 +155,15 @@ private:
 }  // namespace
 
 std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parentWindow, CFrame& frame) {
-    Display* display = XOpenDisplay(nullptr);
+    // A busy server can refuse a connection for a moment; try briefly before
+    // giving up on showing the window.
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < 5 && display == nullptr; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        display = XOpenDisplay(nullptr);
+    }
     if (display == nullptr) {
         return nullptr;
     }
