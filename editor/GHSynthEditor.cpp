@@ -111,6 +111,7 @@ void GHSynthEditor::idle() {
     if (frame != nullptr) {
         deliverNotifications();
         frame->updateDirtyViews();
+        // The controls page's idle hook runs here once that page exists.
     }
     inIdleStuff = false;
 }

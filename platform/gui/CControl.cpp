@@ -2,7 +2,7 @@
 
 #include "platform/gui/CControlListener.h"
 
-int CControl::knobMode = 2;
+int CControl::knobMode = 0;  // circular until the host says otherwise
 
 CControl::CControl(const CRect& r, CControlListener* l, long t, CBitmap* bitmap) : CView(r), listener(l), tag(t) {
     if (bitmap != nullptr) {

@@ -4,9 +4,9 @@
 
 #include "platform/gui/PixelImage.h"
 
-// PNG reading and writing through libpng. Reading accepts every PNG colour
-// type at 8 and 16 bits per channel and yields premultiplied 8-bit ARGB;
-// damaged or oversized data is refused, never trusted.
+// PNG reading and writing; each platform folder implements it (libpng on
+// Linux). Reading accepts every PNG colour type at 8 and 16 bits per channel
+// and yields premultiplied 8-bit ARGB; damaged or oversized data is refused.
 struct PngHeader {
     int width = 0;
     int height = 0;

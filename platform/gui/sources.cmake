@@ -1,11 +1,12 @@
 # The editor kit: PNG decoding, compiled-in skin images and font atlases,
 # and the window system binding.
-find_package(PNG REQUIRED)
-find_package(ZLIB REQUIRED)
-target_link_libraries(skarnel_core PUBLIC PNG::PNG ZLIB::ZLIB)
+# linux/ holds the libpng codec and the X11 window; other platforms bring
+# their own behind PngCodec.h and PlatformWindow.h.
 if(NOT WIN32)
+  find_package(PNG REQUIRED)
+  find_package(ZLIB REQUIRED)
   find_package(X11 REQUIRED)
-  target_link_libraries(skarnel_core PUBLIC X11::X11)
+  target_link_libraries(skarnel_core PUBLIC PNG::PNG ZLIB::ZLIB X11::X11)
 endif()
 
 set(_gui_dir ${CMAKE_CURRENT_SOURCE_DIR}/platform/gui)
@@ -84,10 +85,24 @@ set(_font_args
   Arial 1 12 ${_font_bold})
 set(_font_src ${_gen_dir}/FontAtlasData.cpp)
 if(CMAKE_CROSSCOMPILING)
-  # The generator must run on the build machine: point to one built natively.
+  # The generator runs on the build machine: build it there with the native
+  # compilers (or point SKARNEL_HOST_FONTATLAS to one already built).
   set(SKARNEL_HOST_FONTATLAS "" CACHE FILEPATH "Natively built skarnel_fontatlas for cross builds")
-  set(_fontatlas_cmd ${SKARNEL_HOST_FONTATLAS})
-  set(_fontatlas_dep "")
+  if(SKARNEL_HOST_FONTATLAS)
+    set(_fontatlas_cmd ${SKARNEL_HOST_FONTATLAS})
+    set(_fontatlas_dep "")
+  else()
+    include(ExternalProject)
+    set(_fontatlas_host_dir ${CMAKE_BINARY_DIR}/fontatlas-host)
+    ExternalProject_Add(skarnel_fontatlas_host
+      SOURCE_DIR ${_gui_dir}/fontgen
+      BINARY_DIR ${_fontatlas_host_dir}
+      CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+      INSTALL_COMMAND ""
+      BUILD_BYPRODUCTS ${_fontatlas_host_dir}/skarnel_fontatlas)
+    set(_fontatlas_cmd ${_fontatlas_host_dir}/skarnel_fontatlas)
+    set(_fontatlas_dep skarnel_fontatlas_host)
+  endif()
 else()
   find_package(Freetype REQUIRED)
   add_executable(skarnel_fontatlas ${_gui_dir}/fontgen/FontAtlasGenerator.cpp)

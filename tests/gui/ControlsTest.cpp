@@ -75,6 +75,23 @@ TEST(AnimKnob, LinearDragAndWheelNotifyWithinTheRange) {
     CControl::setKnobMode(savedMode);
 }
 
+TEST(AnimKnob, CircularModeSetsTheValueFromThePointersAngle) {
+    RecordingListener listener;
+    Owned<CAnimKnob> knob(new CAnimKnob(CRect(0, 0, 40, 40), &listener, 11, 128, 40, nullptr));
+    ASSERT_EQ(CControl::getKnobMode(), 0) << "circular is the default";
+    CPoint p(20, 0);  // straight up: the middle of the 270-degree sweep
+    knob->onMouseDown(p, kLButton);
+    EXPECT_NEAR(knob->getValue(), 0.5f, 1e-5f);
+    p = CPoint(40, 20);  // right: 225 of 270 degrees
+    knob->onMouseMoved(p, kLButton);
+    EXPECT_NEAR(knob->getValue(), 225.0f / 270.0f, 1e-5f);
+    p = CPoint(21, 39);  // below the centre, past the end stop
+    knob->onMouseMoved(p, kLButton);
+    EXPECT_EQ(knob->getValue(), 1.0f);
+    knob->onMouseUp(p, 0);
+    EXPECT_EQ(listener.changes.size(), 3u);
+}
+
 TEST(OnOffButton, LeftClickFlipsWhatIsShownThenNotifies) {
     RecordingListener listener;
     CBitmap* image = bandedBitmap(16, 32, 16, true);

@@ -56,6 +56,30 @@ TEST(PngCodec, DecodesEightAndSixteenBitRgbaPremultiplied) {
     }
 }
 
+TEST(PngCodec, DecodesEveryColourTypeOfTheFuzzSeeds) {
+    // Palette, grey and RGBA images at 2, 8 and 16 bits.
+    int decoded = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(SKARNEL_SOURCE_DIR) / "tests/fuzz/corpus/png")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        PngHeader header;
+        PixelImage image;
+        ASSERT_TRUE(readPngHeader(bytes.data(), bytes.size(), header)) << entry.path();
+        ASSERT_TRUE(decodePng(bytes.data(), bytes.size(), image)) << entry.path();
+        EXPECT_EQ(image.width, header.width);
+        EXPECT_EQ(image.height, header.height);
+        if (header.colorType == PNG_COLOR_TYPE_PALETTE) {
+            EXPECT_EQ(image.at(1, 0), 0xff00ff00u);  // second palette entry: green, opaque
+        }
+        if (header.colorType == PNG_COLOR_TYPE_GRAY) {
+            EXPECT_EQ(image.at(1, 0), 0xffffffffu);
+        }
+        ++decoded;
+    }
+    EXPECT_EQ(decoded, 4);
+}
+
 TEST(PngCodec, RefusesDamagedDataWithoutCrashing) {
     std::vector<unsigned char> good = encodePng(2, 1, 8, {1, 2, 3, 4, 5, 6, 7, 8});
     PixelImage image;

@@ -2,8 +2,11 @@
 // (xdotool sends them through the XTEST extension). Needs a display, e.g.
 // Xvfb; skipped without one.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -27,9 +30,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool onPath(const char* program) {
-    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/" + program;
+        if (end > start && access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 class RealWindow : public ::testing::Test {
@@ -39,11 +52,24 @@ protected:
     GHSynthEditor editor{nullptr};
     GHSynthEditor reference{nullptr};  // the same tree offscreen: what the window must show
 
+    int lock = -1;
+
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "no DISPLAY";
         }
-        display = XOpenDisplay(nullptr);
+        // One pointer per display: test processes run by ctest in parallel take turns.
+        lock = ::open((std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock").c_str(), O_CREAT | O_RDWR, 0644);
+        if (lock >= 0) {
+            flock(lock, LOCK_EX);
+        }
+        // A display that has just let many connections go may refuse a new one for a moment.
+        for (int attempt = 0; attempt < 40 && display == nullptr; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (display == nullptr) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
         if (display == nullptr) {
             GTEST_SKIP() << "cannot open the display";
         }
@@ -72,6 +98,9 @@ protected:
                 XDestroyWindow(display, parent);
             }
             XCloseDisplay(display);
+        }
+        if (lock >= 0) {
+            ::close(lock);  // also releases the lock
         }
     }
 
@@ -194,6 +223,17 @@ TEST_F(RealWindow, ClosingAndReopeningInTheSameParentLeavesOneWorkingWindow) {
     EXPECT_EQ(count, 1u);
     PixelImage shot;
     EXPECT_TRUE(windowShows(0, shot));
+}
+
+TEST_F(RealWindow, HostDestroyingItsWindowFirstDoesNotEndTheProcess) {
+    XDestroyWindow(display, parent);
+    XSync(display, False);
+    parent = 0;
+    pump(std::chrono::milliseconds(100));
+    editor.getFrame()->setDirty();
+    pump(std::chrono::milliseconds(50));
+    editor.close();
+    SUCCEED();
 }
 
 TEST_F(RealWindow, BadParentWindowFallsBackToOffscreen) {

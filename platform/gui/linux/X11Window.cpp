@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 
 #include "platform/gui/CFrame.h"
@@ -12,11 +14,25 @@
 
 namespace {
 
-int creationErrors = 0;
+// Xlib reports errors through one handler for the whole process, and the
+// default one ends it. While our connection is read, errors (a bad parent
+// id, a window the host destroyed under us) are counted instead.
+int trappedErrors = 0;
 int countError(Display*, XErrorEvent*) {
-    ++creationErrors;
+    ++trappedErrors;
     return 0;
 }
+
+class ErrorTrap {
+public:
+    ErrorTrap() : previous(XSetErrorHandler(countError)) {}
+    ~ErrorTrap() { XSetErrorHandler(previous); }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    XErrorHandler previous;
+};
 
 int modifiersOf(unsigned int state) {
     int buttons = 0;
@@ -50,14 +66,19 @@ public:
     }
 
     ~X11Window() override {
+        ErrorTrap trap;
         image->data = nullptr;  // the pixels belong to the frame
         XDestroyImage(image);
         XFreeGC(display, gc);
-        XDestroyWindow(display, window);
+        if (!destroyed) {
+            XDestroyWindow(display, window);
+        }
+        XSync(display, False);
         XCloseDisplay(display);
     }
 
     void pumpEvents() override {
+        ErrorTrap trap;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
@@ -66,6 +87,9 @@ public:
     }
 
     void present(const CRect& area) override {
+        if (destroyed) {
+            return;
+        }
         CRect r = area;
         r.bound(CRect(0, 0, image->width, image->height));
         if (r.isEmpty()) {
@@ -81,6 +105,11 @@ public:
 private:
     void handle(XEvent& event) {
         switch (event.type) {
+            case DestroyNotify:
+                if (event.xdestroywindow.window == window) {
+                    destroyed = true;  // the host destroyed its window (and so ours) first
+                }
+                break;
             case Expose:
                 present(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                               event.xexpose.y + event.xexpose.height));
@@ -120,12 +149,21 @@ private:
     XImage* image;
     CFrame& frame;
     GC gc;
+    bool destroyed = false;
 };
 
 }  // namespace
 
 std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parentWindow, CFrame& frame) {
-    Display* display = XOpenDisplay(nullptr);
+    // A busy server can refuse a connection for a moment; try briefly before
+    // giving up on showing the window.
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < 5 && display == nullptr; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        display = XOpenDisplay(nullptr);
+    }
     if (display == nullptr) {
         return nullptr;
     }
@@ -134,8 +172,8 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parentWindow, CFram
 
     // A bad parent id must not end the host: collect errors while creating.
     XSync(display, False);
-    creationErrors = 0;
-    XErrorHandler previous = XSetErrorHandler(countError);
+    ErrorTrap trap;
+    trappedErrors = 0;
     XWindowAttributes parentAttributes{};
     const bool parentOk = XGetWindowAttributes(display, parent, &parentAttributes) != 0;
     ::Window window = 0;
@@ -152,13 +190,12 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parentWindow, CFram
                                &attributes);
     }
     XSync(display, False);
-    XSetErrorHandler(previous);
 
     const Visual* visual = parentAttributes.visual;
     const bool pixelsFit = visual != nullptr && (parentAttributes.depth == 24 || parentAttributes.depth == 32) &&
                            visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
-    if (!parentOk || window == 0 || creationErrors != 0 || !pixelsFit) {
-        if (window != 0 && creationErrors == 0) {
+    if (!parentOk || window == 0 || trappedErrors != 0 || !pixelsFit) {
+        if (window != 0 && trappedErrors == 0) {
             XDestroyWindow(display, window);
         }
         XCloseDisplay(display);

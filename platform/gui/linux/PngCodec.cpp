@@ -9,7 +9,10 @@
 
 namespace {
 
+// Far above any skin image (the widest film strip is 5760 pixels), low enough
+// that a damaged header cannot make us allocate much before the data runs out.
 constexpr png_uint_32 kMaxSide = 16384;
+constexpr long long kMaxPixels = 1 << 24;
 
 struct MemoryReader {
     const unsigned char* data;
@@ -65,7 +68,8 @@ bool readHeaderInto(ReadSession& session, PngHeader& header) {
     header.height = static_cast<int>(png_get_image_height(session.png, session.info));
     header.bitDepth = png_get_bit_depth(session.png, session.info);
     header.colorType = png_get_color_type(session.png, session.info);
-    return header.width > 0 && header.height > 0;
+    return header.width > 0 && header.height > 0 &&
+           static_cast<long long>(header.width) * header.height <= kMaxPixels;
 }
 
 // Reads the rows as 8-bit RGBA into the caller's row buffers.
