@@ -3,27 +3,13 @@
 // cut-off and resonance ranges.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
 #include "filters/Equalizer.h"
 #include "filters/FilterUnit.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "testhost/AllocationCounter.h"
 
 namespace {
 
@@ -47,7 +33,7 @@ TEST(RealTime, ProcessingAndSettingsAllocateNothing) {
     unit.mix = 0.5;
     std::vector<double> left = noise(512, 1, 1.0);
     std::vector<double> right = noise(512, 2, 1.0);
-    const long before = allocations.load();
+    testhost::armAllocationCounter();
     for (int block = 0; block < 16; ++block) {
         unit.setCutoff(block / 16.0);
         unit.setResonance(1.0 - block / 16.0);
@@ -60,7 +46,7 @@ TEST(RealTime, ProcessingAndSettingsAllocateNothing) {
         eq.process(left.data(), right.data(), 512);
         unit.resetState();
     }
-    EXPECT_EQ(allocations.load(), before);
+    EXPECT_EQ(testhost::disarmAllocationCounter(), 0);
 }
 
 TEST(RealTime, AllFiltersFiniteOverRangesAtEveryRate) {

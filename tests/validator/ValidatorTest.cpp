@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "testhost/TestHost.h"
-#include "validator/AllocationCounter.h"
+#include "testhost/AllocationCounter.h"
 
 using testhost::Plugin;
 
@@ -53,18 +53,18 @@ void fillSignal(Stereo& s, int frames, long start, float amplitude = 0.9f) {
 // Processes one block on this thread, counting allocations.
 int processCounted(Plugin& plugin, Stereo& s, int frames) {
     s.bind();
-    validator::armAllocationCounter();
+    testhost::armAllocationCounter();
     plugin.process(s.inputs, s.outputs, frames);
-    return validator::disarmAllocationCounter();
+    return testhost::disarmAllocationCounter();
 }
 
 TEST(Validator, AllocationCounterSeesThePluginsAllocations) {
     // The instrument itself: growing the block size allocates inside the plug-in.
     Plugin plugin;
     ASSERT_TRUE(plugin.ok());
-    validator::armAllocationCounter();
+    testhost::armAllocationCounter();
     plugin.dispatch(vst::effSetBlockSize, 0, 100000);
-    EXPECT_GT(validator::disarmAllocationCounter(), 0);
+    EXPECT_GT(testhost::disarmAllocationCounter(), 0);
 }
 
 TEST(Validator, InstantiateAndDestroyRepeatedly) {

@@ -1,4 +1,4 @@
-#include "validator/AllocationCounter.h"
+#include "testhost/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -14,7 +14,7 @@ void* countedAllocation(std::size_t size) {
 }
 }  // namespace
 
-namespace validator {
+namespace testhost {
 void armAllocationCounter() {
     counted = 0;
     armed = true;
@@ -23,7 +23,7 @@ int disarmAllocationCounter() {
     armed = false;
     return counted;
 }
-}  // namespace validator
+}  // namespace testhost
 
 void* operator new(std::size_t size) { return countedAllocation(size); }
 void* operator new[](std::size_t size) { return countedAllocation(size); }

@@ -1,0 +1,9 @@
+#pragma once
+// Counts operator new calls made on the calling thread while armed. Linking
+// this replaces operator new for the whole test program; with -rdynamic the
+// replacement also serves a loaded plug-in. The replacement lives in its own
+// translation unit so no caller sees new and delete inlined side by side.
+namespace testhost {
+void armAllocationCounter();
+int disarmAllocationCounter();  // allocations since arming
+}  // namespace testhost
