@@ -27,6 +27,11 @@ PACKAGES=(
   xvfb
   xdotool
   x11-apps
+  g++-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64
+  libz-mingw-w64-dev
+  wine
+  wine64
 )
 
 missing=()
