@@ -77,5 +77,3 @@ WINE_CASE(WorkingDirectoryIsTheLastResort) {
     EXPECT_EQ(suffix, chosen.substr(chosen.size() - suffix.size()));
     EXPECT_TRUE(chosen.find('/') == std::string::npos);  // Windows separators throughout
 }
-
-int main(int argc, char** argv) { return winecheck::runAll(argc > 1 ? argv[1] : nullptr); }

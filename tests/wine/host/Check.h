@@ -79,6 +79,13 @@ std::string describe(const T& value) {
         return text;
     } else if constexpr (std::is_enum_v<T>) {
         return std::to_string(static_cast<long long>(value));
+    } else if constexpr (requires { value.begin(); value.end(); }) {
+        std::string text = "{";
+        for (const auto& item : value) {
+            if (text.size() > 1) text += ", ";
+            text += describe(item);
+        }
+        return text + "}";
     } else {
         return std::to_string(value);
     }

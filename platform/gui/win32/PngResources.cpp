@@ -1,0 +1,62 @@
+#include "platform/gui/win32/PngResources.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "shell/win32/ModuleHandle.h"
+
+namespace PngResources {
+
+namespace {
+
+const wchar_t* const kType = L"PNG";
+
+// The plug-in DLL as recorded by DllMain; in a program that links the code
+// statically there is no DllMain call, and the module holding this code is
+// the right one.
+HMODULE resourceModule() {
+    if (HMODULE module = Graumholt::pluginModule()) {
+        return module;
+    }
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&resourceModule), &module);
+    return module;
+}
+
+BOOL CALLBACK collectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) {
+    if (IS_INTRESOURCE(name)) {
+        reinterpret_cast<std::vector<int>*>(list)->push_back(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+Bytes find(int id) {
+    if (id <= 0 || id > 0xffff) {
+        return {};  // resource IDs are 16-bit
+    }
+    HMODULE module = resourceModule();
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), kType);
+    if (info == nullptr) {
+        return {};
+    }
+    HGLOBAL handle = LoadResource(module, info);
+    const DWORD size = SizeofResource(module, info);
+    const void* data = handle != nullptr ? LockResource(handle) : nullptr;
+    if (data == nullptr || size == 0) {
+        return {};
+    }
+    return {static_cast<const unsigned char*>(data), size};
+}
+
+std::vector<int> ids() {
+    std::vector<int> found;
+    EnumResourceNamesW(resourceModule(), kType, collectId, reinterpret_cast<LONG_PTR>(&found));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}  // namespace PngResources
