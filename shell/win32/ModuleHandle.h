@@ -1,13 +1,13 @@
 #pragma once
-// The plug-in library's own module handle, recorded when Windows loads it.
-// The skin images are resources of this module, so the editor needs it to
-// find them; the process's main module would be the host.
+// The module that holds the plug-in's code and resources: the DLL as
+// recorded when Windows loads it. The skin images and the editor's window
+// class belong to it; the process's main module would be the host.
 #include <windows.h>
 
 namespace Graumholt {
 
-// Null before the library is attached (e.g. in a test program that links the
-// core statically: then the resource loader falls back to the process module).
+// The DLL's handle; in a program that links the code statically (no DllMain
+// call) the module that contains this code, i.e. the program itself.
 HMODULE pluginModule();
 
 }  // namespace Graumholt

@@ -12,19 +12,6 @@ namespace {
 
 const wchar_t* const kType = L"PNG";
 
-// The plug-in DLL as recorded by DllMain; in a program that links the code
-// statically there is no DllMain call, and the module holding this code is
-// the right one.
-HMODULE resourceModule() {
-    if (HMODULE module = Graumholt::pluginModule()) {
-        return module;
-    }
-    HMODULE module = nullptr;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&resourceModule), &module);
-    return module;
-}
-
 BOOL CALLBACK collectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR list) {
     if (IS_INTRESOURCE(name)) {
         reinterpret_cast<std::vector<int>*>(list)->push_back(static_cast<int>(reinterpret_cast<ULONG_PTR>(name)));
@@ -38,7 +25,7 @@ Bytes find(int id) {
     if (id <= 0 || id > 0xffff) {
         return {};  // resource IDs are 16-bit
     }
-    HMODULE module = resourceModule();
+    HMODULE module = Graumholt::pluginModule();
     HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), kType);
     if (info == nullptr) {
         return {};
@@ -54,7 +41,7 @@ Bytes find(int id) {
 
 std::vector<int> ids() {
     std::vector<int> found;
-    EnumResourceNamesW(resourceModule(), kType, collectId, reinterpret_cast<LONG_PTR>(&found));
+    EnumResourceNamesW(Graumholt::pluginModule(), kType, collectId, reinterpret_cast<LONG_PTR>(&found));
     std::sort(found.begin(), found.end());
     return found;
 }
