@@ -13,14 +13,12 @@
 class Win32Window {
 public:
     // Mouse state bits, the same values the editor kit uses.
-    enum Buttons : int {
-        kLeft = 1 << 0,
-        kMiddle = 1 << 1,
-        kRight = 1 << 2,
-        kShift = 1 << 3,
-        kControl = 1 << 4,
-        kAlt = 1 << 5,
-    };
+    static constexpr int kLeft = 1 << 0;
+    static constexpr int kMiddle = 1 << 1;
+    static constexpr int kRight = 1 << 2;
+    static constexpr int kShift = 1 << 3;
+    static constexpr int kControl = 1 << 4;
+    static constexpr int kAlt = 1 << 5;
 
     // Positions are in window pixels. A press or release reports the one
     // button that changed plus the modifier keys; a move reports every held
