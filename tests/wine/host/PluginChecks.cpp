@@ -2,8 +2,11 @@
 // entered through GetProcAddress, driven only through the effect record.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -11,6 +14,7 @@
 
 #include "host/Check.h"
 #include "host/WinePlugin.h"
+#include "platform/gui/win32/WicPng.h"
 
 using winecheck::WinePlugin;
 
@@ -269,5 +273,77 @@ WINE_CASE(EditorOpensInHostWindowAndCloses) {
     DestroyWindow(parent);
     EXPECT_EQ(0.75f, plugin.getParameter(5));
 }
+
+#if __has_include("platform/gui/PlatformWindow.h")
+// With the editor kit built in, the editor shows its skin in a real child
+// window of the host's. SKARNEL_WINE_SCREENSHOT_DIR, when set, receives
+// editor_wine_skarnel.png for comparison with the Linux rendering.
+WINE_CASE(EditorWindowShowsTheSkin) {
+    WinePlugin plugin;
+    ASSERT_TRUE(plugin.ok());
+    HWND parent = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 20, 20, 600, 560, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(parent != nullptr);
+    EXPECT_EQ(vst::intptr{1}, plugin.dispatch(vst::effEditOpen, 0, 0, parent));
+    for (int i = 0; i < 20; ++i) {
+        plugin.dispatch(vst::effEditIdle);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(10);
+    }
+    HWND editor = GetWindow(parent, GW_CHILD);
+    ASSERT_TRUE(editor != nullptr);
+    RECT client{};
+    GetClientRect(editor, &client);
+    EXPECT_EQ(512, static_cast<int>(client.right));
+    EXPECT_EQ(480, static_cast<int>(client.bottom));
+
+    // What the screen shows, read back from the window.
+    const int width = 512;
+    const int height = 480;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(editor);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP shot = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, shot);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, previous);
+    GdiFlush();
+    const auto* words = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> colours(words, words + width * height);
+    for (auto& c : colours) c &= 0xffffffu;
+    std::sort(colours.begin(), colours.end());
+    const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+    EXPECT_TRUE(distinct > 16);  // a drawn skin, not an empty window
+
+    if (const char* folder = std::getenv("SKARNEL_WINE_SCREENSHOT_DIR")) {
+        WicPng::Rgba8Image image;
+        image.width = width;
+        image.height = height;
+        for (int i = 0; i < width * height; ++i) {
+            const std::uint32_t w = words[i];
+            image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 8),
+                                                 static_cast<std::uint8_t>(w), 255});
+        }
+        EXPECT_TRUE(WicPng::encode(image, std::string(folder) + "\\editor_wine_skarnel.png"));
+    }
+    DeleteObject(shot);
+    DeleteDC(memory);
+    ReleaseDC(editor, screen);
+    plugin.dispatch(vst::effEditClose);
+    EXPECT_TRUE(!IsWindow(editor));
+    DestroyWindow(parent);
+}
+#endif
 
 int main(int argc, char** argv) { return winecheck::runAll(argc > 1 ? argv[1] : nullptr); }
