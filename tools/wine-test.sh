@@ -2,6 +2,9 @@
 # Cross-builds the Windows DLL (preset win64) and runs the Windows test
 # programs under Wine, in a fresh Wine prefix that is thrown away afterwards.
 # Windows need an X display: without DISPLAY a private Xvfb is started.
+# The editor's screenshot is kept as build/win64/test-output/editor_wine_skarnel.png;
+# with SKARNEL_LINUX_SCREENSHOT naming the Linux rendering of the same editor
+# (the GUI tests' editor_offscreen_skarnel.png) the two are compared too.
 # Usage: tools/wine-test.sh [ctest arguments...]
 set -euo pipefail
 
@@ -57,4 +60,17 @@ fi
 "$WINE_BIN_DIR/wineserver" -p
 timeout 180 "$WINE_BIN_DIR/wine64" wineboot --init >/dev/null 2>&1 || true
 
-ctest --preset win64 --timeout 300 "$@"
+shots="$root/build/win64/test-output"
+mkdir -p "$shots"
+rm -f "$shots/editor_wine_skarnel.png"
+export SKARNEL_WINE_SCREENSHOT_DIR="Z:${shots//\//\\}"
+
+status=0
+ctest --preset win64 --timeout 300 "$@" || status=$?
+
+if [ -n "${SKARNEL_LINUX_SCREENSHOT:-}" ] && [ -f "$shots/editor_wine_skarnel.png" ]; then
+  echo "Comparing the editor under Wine with $SKARNEL_LINUX_SCREENSHOT:"
+  python3 "$root/tests/wine/compare_screenshots.py" "$SKARNEL_LINUX_SCREENSHOT" "$shots/editor_wine_skarnel.png" \
+    --diff "$shots/editor_wine_vs_linux.ppm" || status=1
+fi
+exit "$status"
