@@ -10,6 +10,7 @@
 #include "editor/GHSynthEditor.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
 #include "programs/FactoryPresets.h"
+#include "shell/SystemEnvironment.h"
 #include "shell/TextFormat.h"
 
 namespace Graumholt {
@@ -96,14 +97,12 @@ void RozEDavez::buildFactoryBank() {
 std::string RozEDavez::chooseDataFolder() {
     const char* hostDirectory = getDirectory();
     if (hostDirectory != nullptr && hostDirectory[0] != 0) {
-        return hostDirectory;
+        return SystemEnvironment::fromHostPath(hostDirectory);
     }
-    if (const char* variable = std::getenv(kDataFolderVariable)) {
-        return variable;
+    if (auto variable = SystemEnvironment::variable(kDataFolderVariable)) {
+        return *variable;
     }
-    std::error_code error;
-    std::filesystem::path current = std::filesystem::current_path(error);
-    return error ? std::string() : current.string();
+    return SystemEnvironment::currentDirectory();
 }
 
 void RozEDavez::allocateBuffers(int capacityFrames) {

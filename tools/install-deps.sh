@@ -30,6 +30,11 @@ PACKAGES=(
   xdotool
   x11-apps
   locales
+  g++-mingw-w64-x86-64-posix
+  binutils-mingw-w64-x86-64
+  libz-mingw-w64-dev
+  wine
+  wine64
 )
 
 # Peer plug-ins for the comparison benchmark only (tools/install-deps.sh --peers).
