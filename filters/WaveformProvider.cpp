@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "programs/Utf8Path.h"
+
 #include "filters/BiquadTweakedButterworthHP.h"
 
 namespace Graumholt {
@@ -45,10 +47,12 @@ float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 // unreadable, so the caller leaves its table alone and never blocks.
 bool readPrefix(const std::string& path, unsigned char* buffer, std::size_t capacity, std::size_t& count) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(path), error) || error) {
+    // Paths are UTF-8 throughout; a char8_t path keeps them so on Windows too.
+    const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+    if (!std::filesystem::is_regular_file(native, error) || error) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openForReading(path.c_str());
     if (file == nullptr) {
         return false;
     }
