@@ -1,0 +1,170 @@
+// The controls page in a real X11 window, driven by real input events
+// (xdotool through the XTEST extension). Needs a display, e.g. Xvfb;
+// skipped without one.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PageFixture.h"
+#include "editor/PageTexts.h"
+
+// Last: Xlib's macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace Graumholt;
+using Clock = std::chrono::steady_clock;
+using controlstest::kPageX;
+using controlstest::kPageY;
+
+bool onPath(const char* program) {
+    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+class RealWindowPage : public ::testing::Test {
+protected:
+    std::unique_ptr<RozEDavez> effect;
+    GHSynthEditor* editor = nullptr;
+    Display* display = nullptr;
+    Window parent = 0;
+
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "no DISPLAY";
+        }
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            GTEST_SKIP() << "cannot open the display";
+        }
+        if (!onPath("xdotool")) {
+            GTEST_SKIP() << "xdotool is not installed";
+        }
+        effect = std::make_unique<RozEDavez>(&controlstest::quietHost);
+        editor = static_cast<GHSynthEditor*>(effect->getEditor());
+        const int screen = DefaultScreen(display);
+        parent = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 512, 480, 0,
+                                     BlackPixel(display, screen), BlackPixel(display, screen));
+        XSelectInput(display, parent, StructureNotifyMask);
+        XMapRaised(display, parent);
+        XEvent event;
+        do {
+            XNextEvent(display, &event);
+        } while (event.type != MapNotify);
+        ASSERT_TRUE(editor->open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))));
+        ASSERT_NE(editor->windowHandle(), 0u) << "the editor made no child window";
+        CControl::setKnobMode(2);  // linear: up drags increase
+        pump(std::chrono::milliseconds(200));
+    }
+
+    void TearDown() override {
+        if (editor != nullptr) {
+            editor->close();
+        }
+        if (display != nullptr) {
+            if (parent != 0) {
+                XDestroyWindow(display, parent);
+            }
+            XCloseDisplay(display);
+        }
+    }
+
+    void pump(std::chrono::milliseconds duration) {
+        const auto end = Clock::now() + duration;
+        while (Clock::now() < end) {
+            editor->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // Runs xdotool while idling, as a host keeps calling idle.
+    void xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
+        int status = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            editor->idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (Clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                FAIL() << "xdotool hangs";
+            }
+        }
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        pump(std::chrono::milliseconds(150));
+    }
+
+    std::string window() const { return std::to_string(editor->windowHandle()); }
+    std::string text(int number) const { return editor->getControls()->text(number)->displayText(); }
+
+    // What the X server shows of a page rectangle.
+    std::vector<unsigned long> pixelsOf(const CRect& pageRect) {
+        XSync(display, False);
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(display, static_cast<Window>(editor->windowHandle()), pageRect.left + kPageX,
+                                  pageRect.top + kPageY, static_cast<unsigned>(pageRect.width()),
+                                  static_cast<unsigned>(pageRect.height()), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return pixels;
+        }
+        for (int y = 0; y < pageRect.height(); ++y) {
+            for (int x = 0; x < pageRect.width(); ++x) {
+                pixels.push_back(XGetPixel(image, x, y));
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+};
+
+TEST_F(RealWindowPage, DraggingTheCutoffKnobChangesItsParameterAndText) {
+    const float before = effect->getParameter(kFilterCutoff);
+    const std::string textBefore = text(1);
+    const int x = (77 + 117) / 2 + kPageX;
+    const int y = (49 + 89) / 2 + kPageY;
+    xdotool({"mousemove", "--window", window(), std::to_string(x), std::to_string(y), "mousedown", "1",
+             "mousemove", "--window", window(), std::to_string(x), std::to_string(y - 20), "mousemove", "--window",
+             window(), std::to_string(x), std::to_string(y - 40), "mouseup", "1"});
+    const float after = effect->getParameter(kFilterCutoff);
+    EXPECT_GT(after, before + 0.1f);
+    EXPECT_EQ(editor->getControls()->controlForTag(kFilterCutoff)->getValue(), after);
+    EXPECT_NE(text(1), textBefore);
+    EXPECT_EQ(text(1), PageTexts::cutoffText(after, 44100.0));
+}
+
+TEST_F(RealWindowPage, ALowerHalfClickOnTheCurveRockerAdvancesTheCurveAndBothViews) {
+    effect->setParameter(kDistortion, 0.5f);  // so that the small view shows the curve too
+    pump(std::chrono::milliseconds(100));
+    const CRect e1(22, 141, 108, 165);
+    const CRect e2(204, 140, 303, 214);
+    const auto smallBefore = pixelsOf(e1);
+    const auto largeBefore = pixelsOf(e2);
+    ASSERT_EQ(text(7), "1: Linear");
+    xdotool({"mousemove", "--window", window(), std::to_string(120 + kPageX), std::to_string(161 + kPageY), "click",
+             "1"});
+    EXPECT_EQ(text(7), "2: Compressor");
+    EXPECT_FLOAT_EQ(effect->getParameter(kDistortionType), 1.0f / 34.0f);
+    EXPECT_NE(pixelsOf(e1), smallBefore);
+    EXPECT_NE(pixelsOf(e2), largeBefore);
+}
+
+}  // namespace
