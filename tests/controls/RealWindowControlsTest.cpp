@@ -141,9 +141,11 @@ TEST_F(RealWindowPage, DraggingTheCutoffKnobChangesItsParameterAndText) {
     const std::string textBefore = text(1);
     const int x = (77 + 117) / 2 + kPageX;
     const int y = (49 + 89) / 2 + kPageY;
-    xdotool({"mousemove", "--window", window(), std::to_string(x), std::to_string(y), "mousedown", "1",
-             "mousemove", "--window", window(), std::to_string(x), std::to_string(y - 20), "mousemove", "--window",
-             window(), std::to_string(x), std::to_string(y - 40), "mouseup", "1"});
+    xdotool({"mousemove", "--window", window(), std::to_string(x), std::to_string(y), "mousedown", "1"});
+    for (int dy : {10, 20, 30, 40}) {
+        xdotool({"mousemove", "--window", window(), std::to_string(x), std::to_string(y - dy)});
+    }
+    xdotool({"mouseup", "1"});
     const float after = effect->getParameter(kFilterCutoff);
     EXPECT_GT(after, before + 0.1f);
     EXPECT_EQ(editor->getControls()->controlForTag(kFilterCutoff)->getValue(), after);
@@ -151,18 +153,35 @@ TEST_F(RealWindowPage, DraggingTheCutoffKnobChangesItsParameterAndText) {
     EXPECT_EQ(text(1), PageTexts::cutoffText(after, 44100.0));
 }
 
+TEST_F(RealWindowPage, AQuickDragAndReleaseInOneIdleStillMovesTheKnob) {
+    // Press, moves and release reach the window together; the moves must not
+    // be merged with the motion after the release.
+    const int x = (124 + 164) / 2 + kPageX;
+    const int y = (49 + 89) / 2 + kPageY;
+    for (int round = 0; round < 3; ++round) {
+        effect->setParameter(kFilterResonance, 0.0f);
+        pump(std::chrono::milliseconds(50));
+        xdotool({"mousemove", "--window", window(), std::to_string(x), std::to_string(y), "mousedown", "1",
+                 "mousemove", "--window", window(), std::to_string(x), std::to_string(y - 40), "mouseup", "1",
+                 "mousemove", "--window", window(), std::to_string(x + 30), std::to_string(y + 30)});
+        EXPECT_GT(effect->getParameter(kFilterResonance), 0.1f) << round;
+    }
+}
+
 TEST_F(RealWindowPage, ALowerHalfClickOnTheCurveRockerAdvancesTheCurveAndBothViews) {
-    effect->setParameter(kDistortion, 0.5f);  // so that the small view shows the curve too
+    // From "Compressor" to "Hard-Overload", whose curves differ in both views.
+    effect->setParameter(kDistortion, 0.3f);
+    effect->setParameter(kDistortionType, 1.0f / 34.0f);
     pump(std::chrono::milliseconds(100));
     const CRect e1(22, 141, 108, 165);
     const CRect e2(204, 140, 303, 214);
     const auto smallBefore = pixelsOf(e1);
     const auto largeBefore = pixelsOf(e2);
-    ASSERT_EQ(text(7), "1: Linear");
+    ASSERT_EQ(text(7), "2: Compressor");
     xdotool({"mousemove", "--window", window(), std::to_string(120 + kPageX), std::to_string(161 + kPageY), "click",
              "1"});
-    EXPECT_EQ(text(7), "2: Compressor");
-    EXPECT_FLOAT_EQ(effect->getParameter(kDistortionType), 1.0f / 34.0f);
+    EXPECT_EQ(text(7), "3: Hard-Overload");
+    EXPECT_FLOAT_EQ(effect->getParameter(kDistortionType), 2.0f / 34.0f);
     EXPECT_NE(pixelsOf(e1), smallBefore);
     EXPECT_NE(pixelsOf(e2), largeBefore);
 }
