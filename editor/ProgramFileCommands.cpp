@@ -29,6 +29,7 @@ public:
             enabled.push_back(view->getMouseEnabled());
             view->setMouseEnabled(false);
         }
+        frame->updateDirtyViews();  // the pressed command button shows while the dialog is open
     }
     ~ModalSession() {
         if (frame == nullptr) {

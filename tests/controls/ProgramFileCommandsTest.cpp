@@ -153,4 +153,28 @@ TEST_F(ProgramFileCommands, TheWindowTakesNoInputWhileTheDialogIsOpen) {
     EXPECT_NE(effect->getParameter(kBypassFX), bypass);
 }
 
+TEST_F(ProgramFileCommands, TheButtonShowsPressedWhileTheDialogIsOpenAndReleasedAfter) {
+    const CRect button(68 + controlstest::kPageX, 241 + controlstest::kPageY, 112 + controlstest::kPageX,
+                       257 + controlstest::kPageY);
+    auto area = [&] {
+        std::vector<std::uint32_t> pixels;
+        const PixelImage& buffer = editor.getFrame()->getBuffer();
+        for (int y = button.top; y < button.bottom; ++y) {
+            for (int x = button.left; x < button.right; ++x) {
+                pixels.push_back(buffer.at(x, y));
+            }
+        }
+        return pixels;
+    };
+    const std::vector<std::uint32_t> released = area();
+    std::vector<std::uint32_t> duringDialog;
+    CFileSelector::setChooser([&](const FileChooserRequest&, std::string&) {
+        duringDialog = area();
+        return false;
+    });
+    press(ControlsGUI::kTagSaveProgram);
+    EXPECT_NE(duringDialog, released);
+    EXPECT_EQ(area(), released);
+}
+
 }  // namespace
