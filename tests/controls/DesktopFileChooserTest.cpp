@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 class DesktopDialog : public ::testing::Test {
 protected:
-    fs::path bin = fs::path(SKARNEL_TEST_OUTPUT_DIR) / "controls_fake_dialogs";
+    fs::path bin = fs::path(SKARNEL_TEST_OUTPUT_DIR) / "controls_fake_dialogs" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
 
     void SetUp() override {

@@ -38,7 +38,9 @@ protected:
 
     void SetUp() override {
         OpenPage::SetUp();
-        folder = fs::path(SKARNEL_TEST_OUTPUT_DIR) / "controls_program_files";
+        // One folder per test: test programs may run in parallel.
+        folder = fs::path(SKARNEL_TEST_OUTPUT_DIR) / "controls_program_files" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
         CFileSelector::setChooser([this](const FileChooserRequest& request, std::string& path) {

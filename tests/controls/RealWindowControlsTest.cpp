@@ -2,8 +2,11 @@
 // (xdotool through the XTEST extension). Needs a display, e.g. Xvfb;
 // skipped without one.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -33,8 +36,35 @@ bool onPath(const char* program) {
     return std::system(command.c_str()) == 0;
 }
 
+// Real input goes to whatever window lies on top at the pointer. Test
+// programs may run in parallel on one display, so these windows stand apart
+// from the other editor tests' (at the origin) and take turns among themselves.
+constexpr int kWindowX = 520;
+constexpr int kWindowY = 0;
+
+class DisplayTurn {
+public:
+    DisplayTurn() : fd(open("/tmp/skarnel-controls-display.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666)) {
+        if (fd >= 0) {
+            flock(fd, LOCK_EX);
+        }
+    }
+    ~DisplayTurn() {
+        if (fd >= 0) {
+            flock(fd, LOCK_UN);
+            close(fd);
+        }
+    }
+    DisplayTurn(const DisplayTurn&) = delete;
+    DisplayTurn& operator=(const DisplayTurn&) = delete;
+
+private:
+    int fd;
+};
+
 class RealWindowPage : public ::testing::Test {
 protected:
+    std::unique_ptr<DisplayTurn> turn;
     std::unique_ptr<RozEDavez> effect;
     GHSynthEditor* editor = nullptr;
     Display* display = nullptr;
@@ -51,10 +81,11 @@ protected:
         if (!onPath("xdotool")) {
             GTEST_SKIP() << "xdotool is not installed";
         }
+        turn = std::make_unique<DisplayTurn>();
         effect = std::make_unique<RozEDavez>(&controlstest::quietHost);
         editor = static_cast<GHSynthEditor*>(effect->getEditor());
         const int screen = DefaultScreen(display);
-        parent = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 512, 480, 0,
+        parent = XCreateSimpleWindow(display, RootWindow(display, screen), kWindowX, kWindowY, 512, 480, 0,
                                      BlackPixel(display, screen), BlackPixel(display, screen));
         XSelectInput(display, parent, StructureNotifyMask);
         XMapRaised(display, parent);
