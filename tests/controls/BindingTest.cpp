@@ -163,6 +163,7 @@ TEST_F(Binding, ReleasingARockerChangesNoParameter) {
 }
 
 TEST_F(Binding, EditsOnThePageReachTheEffectWithoutAutomation) {
+    controlstest::automationCalls() = 0;
     // Two buttons and a knob turned with the wheel.
     clickPage(centreOf(kBypassFX).x, centreOf(kBypassFX).y);
     EXPECT_EQ(effect->getParameter(kBypassFX), 1.0f);
@@ -177,6 +178,7 @@ TEST_F(Binding, EditsOnThePageReachTheEffectWithoutAutomation) {
     EXPECT_EQ(effect->getParameter(kDistortionLoudness), 1.0f);
     // The edit lives in the current program's record too.
     EXPECT_EQ(effect->currentProgram().getValue(kDistortionLoudness), 1.0);
+    EXPECT_EQ(controlstest::automationCalls(), 0);
 }
 
 TEST_F(Binding, MaxLevelFollowsTheReportedPeaksAndTheResetButton) {

@@ -19,7 +19,16 @@ namespace controlstest {
 constexpr int kPageX = 23;
 constexpr int kPageY = 64;
 
+// Automation notifications the host received.
+inline int& automationCalls() {
+    static int count = 0;
+    return count;
+}
+
 inline vst::intptr quietHost(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
+    if (opcode == vst::audioMasterAutomate) {
+        ++automationCalls();
+    }
     return opcode == vst::audioMasterVersion ? 2400 : 0;
 }
 
