@@ -8,9 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,7 +78,13 @@ protected:
         if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "no DISPLAY";
         }
-        display = XOpenDisplay(nullptr);
+        // A server busy closing the last test's connections may refuse for a moment.
+        for (int attempt = 0; attempt < 40 && display == nullptr; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (display == nullptr) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
         if (display == nullptr) {
             GTEST_SKIP() << "cannot open the display";
         }
@@ -215,6 +225,50 @@ TEST_F(RealWindowPage, ALowerHalfClickOnTheCurveRockerAdvancesTheCurveAndBothVie
     EXPECT_FLOAT_EQ(effect->getParameter(kDistortionType), 2.0f / 34.0f);
     EXPECT_NE(pixelsOf(e1), smallBefore);
     EXPECT_NE(pixelsOf(e2), largeBefore);
+}
+
+TEST_F(RealWindowPage, ClicksMadeWhileTheFileDialogIsOpenAreDropped) {
+    // A stand-in dialog program clicks "BypassFX" in the editor's window, as a
+    // user would while the dialog is open, then cancels.
+    const std::string xdotoolPath = [] {
+        std::string path;
+        for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+            if (access((std::string(folder) + "/xdotool").c_str(), X_OK) == 0) {
+                return std::string(folder) + "/xdotool";
+            }
+        }
+        return path;
+    }();
+    if (xdotoolPath.empty()) {
+        GTEST_SKIP() << "xdotool not found in the usual folders";
+    }
+    const std::filesystem::path bin =
+        std::filesystem::path(SKARNEL_TEST_OUTPUT_DIR) / "controls_modal_dialog";
+    std::filesystem::create_directories(bin);
+    const CRect bypass(249 + kPageX, 241 + kPageY, 315 + kPageX, 257 + kPageY);
+    {
+        std::ofstream script(bin / "zenity");
+        script << "#!/bin/sh\n"
+               << xdotoolPath << " mousemove --window " << window() << ' ' << (bypass.left + 10) << ' '
+               << (bypass.top + 8) << " click 1\n"
+               << "sleep 0.3\n"
+               << "exit 1\n";
+    }
+    chmod((bin / "zenity").c_str(), 0755);
+    const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+
+    const float before = effect->getParameter(kBypassFX);
+    editor->injectClick(45 + kPageX, 249 + kPageY, kLButton);  // the load button
+    setenv("PATH", savedPath.c_str(), 1);
+    pump(std::chrono::milliseconds(300));
+    EXPECT_EQ(effect->getParameter(kBypassFX), before) << "a click made during the dialog acted afterwards";
+    EXPECT_EQ(editor->getControls()->controlForTag(ControlsGUI::kTagLoadProgram)->getValue(), 0.0f);
+
+    // The window takes input again.
+    xdotool({"mousemove", "--window", window(), std::to_string(bypass.left + 10), std::to_string(bypass.top + 8),
+             "click", "1"});
+    EXPECT_NE(effect->getParameter(kBypassFX), before);
 }
 
 }  // namespace
