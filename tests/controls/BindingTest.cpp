@@ -181,6 +181,23 @@ TEST_F(Binding, EditsOnThePageReachTheEffectWithoutAutomation) {
     EXPECT_EQ(controlstest::automationCalls(), 0);
 }
 
+TEST_F(Binding, ReportedPeaksAndVolumeShowInDecibels) {
+    editor.showMaxLevel(0.5f, 0.25f);
+    editor.idle();
+    EXPECT_EQ(text(11), "Max. level: -6.0 dB");
+    editor.showMaxLevel(0.0f, 0.0f);
+    editor.idle();
+    EXPECT_EQ(text(11), "Max. level: -oo dB");
+    setAndShow(kVolume, 0.5f);
+    EXPECT_EQ(text(9), "-6.0 dB");
+    setAndShow(kVolume, 0.0f);
+    EXPECT_EQ(text(9), "-oo dB");
+    setAndShow(kVolume, 1.0f);
+    EXPECT_EQ(text(9), "0.0 dB");
+    setAndShow(kRingModulationFrequency, 0.5f);
+    EXPECT_EQ(text(6), "1000 Hz");
+}
+
 TEST_F(Binding, MaxLevelFollowsTheReportedPeaksAndTheResetButton) {
     std::vector<float> left(256, 0.0f);
     std::vector<float> right(256, 0.0f);
