@@ -2,9 +2,7 @@
 // (xdotool through the XTEST extension). Needs a display, e.g. Xvfb;
 // skipped without one.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "PageFixture.h"
+#include "PrivateDisplay.h"
 #include "editor/PageTexts.h"
 
 // Last: Xlib's macros would break the headers above.
@@ -40,35 +39,16 @@ bool onPath(const char* program) {
     return std::system(command.c_str()) == 0;
 }
 
-// Real input goes to whatever window lies on top at the pointer. Test
-// programs may run in parallel on one display, so these windows stand apart
-// from the other editor tests' (at the origin) and take turns among themselves.
-constexpr int kWindowX = 520;
+// Real input goes to whatever window lies on top at the pointer, and a held
+// button sends all motion to its window: these tests run on an X server of
+// their own, so test programs running in parallel cannot steal their input.
+constexpr int kWindowX = 0;
 constexpr int kWindowY = 0;
-
-class DisplayTurn {
-public:
-    DisplayTurn() : fd(open("/tmp/skarnel-controls-display.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666)) {
-        if (fd >= 0) {
-            flock(fd, LOCK_EX);
-        }
-    }
-    ~DisplayTurn() {
-        if (fd >= 0) {
-            flock(fd, LOCK_UN);
-            close(fd);
-        }
-    }
-    DisplayTurn(const DisplayTurn&) = delete;
-    DisplayTurn& operator=(const DisplayTurn&) = delete;
-
-private:
-    int fd;
-};
 
 class RealWindowPage : public ::testing::Test {
 protected:
-    std::unique_ptr<DisplayTurn> turn;
+    std::unique_ptr<controlstest::PrivateDisplay> server;
+    std::string savedDisplay;
     std::unique_ptr<RozEDavez> effect;
     GHSynthEditor* editor = nullptr;
     Display* display = nullptr;
@@ -77,6 +57,13 @@ protected:
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "no DISPLAY";
+        }
+        savedDisplay = std::getenv("DISPLAY");
+        if (onPath("Xvfb")) {
+            server = std::make_unique<controlstest::PrivateDisplay>();
+            if (!server->displayName().empty()) {
+                setenv("DISPLAY", server->displayName().c_str(), 1);
+            }
         }
         // A server busy closing the last test's connections may refuse for a moment.
         for (int attempt = 0; attempt < 40 && display == nullptr; ++attempt) {
@@ -91,7 +78,6 @@ protected:
         if (!onPath("xdotool")) {
             GTEST_SKIP() << "xdotool is not installed";
         }
-        turn = std::make_unique<DisplayTurn>();
         effect = std::make_unique<RozEDavez>(&controlstest::quietHost);
         editor = static_cast<GHSynthEditor*>(effect->getEditor());
         const int screen = DefaultScreen(display);
@@ -118,6 +104,11 @@ protected:
                 XDestroyWindow(display, parent);
             }
             XCloseDisplay(display);
+        }
+        effect.reset();
+        server.reset();
+        if (!savedDisplay.empty()) {
+            setenv("DISPLAY", savedDisplay.c_str(), 1);
         }
     }
 
