@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 #include "shell/ParameterTable.h"
@@ -23,9 +24,14 @@ public:
     }
     void postRefreshAll() { refreshRequested.store(true, std::memory_order_release); }
     void postHostSampleRate() { sampleRateChanged.store(true, std::memory_order_release); }
+    // The rate as read on the thread that set it.
+    void postHostSampleRate(double rate) {
+        hostSampleRate.store(rate, std::memory_order_relaxed);
+        sampleRateChanged.store(true, std::memory_order_release);
+    }
+    // Both peaks travel in one word, so a pair is never mixed from two blocks.
     void postPeaks(float left, float right) {
-        peakLeft.store(left, std::memory_order_relaxed);
-        peakRight.store(right, std::memory_order_relaxed);
+        peaks.store(pack(left, right), std::memory_order_relaxed);
         peaksPosted.store(true, std::memory_order_release);
     }
 
@@ -46,10 +52,14 @@ public:
         if (!peaksPosted.exchange(false, std::memory_order_acquire)) {
             return false;
         }
-        left = peakLeft.load(std::memory_order_relaxed);
-        right = peakRight.load(std::memory_order_relaxed);
+        const std::uint64_t pair = peaks.load(std::memory_order_relaxed);
+        left = std::bit_cast<float>(static_cast<std::uint32_t>(pair >> 32));
+        right = std::bit_cast<float>(static_cast<std::uint32_t>(pair));
         return true;
     }
+    // The latest rate posted with postHostSampleRate(rate), or the one set here.
+    double latestHostSampleRate() const { return hostSampleRate.load(std::memory_order_relaxed); }
+    void setHostSampleRate(double rate) { hostSampleRate.store(rate, std::memory_order_relaxed); }
     // Forgets everything posted (a window that opens reads all values anyway).
     void clear() {
         changedParameters.store(0);
@@ -64,8 +74,12 @@ private:
     std::atomic<bool> refreshRequested{false};
     std::atomic<bool> sampleRateChanged{false};
     std::atomic<bool> peaksPosted{false};
-    std::atomic<float> peakLeft{0.0f};
-    std::atomic<float> peakRight{0.0f};
-    static_assert(std::atomic<float>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free,
+    std::atomic<std::uint64_t> peaks{0};
+    std::atomic<double> hostSampleRate{44100.0};
+    static std::uint64_t pack(float left, float right) {
+        return (std::uint64_t{std::bit_cast<std::uint32_t>(left)} << 32) | std::bit_cast<std::uint32_t>(right);
+    }
+    static_assert(std::atomic<float>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free &&
+                      std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<double>::is_always_lock_free,
                   "posting must never wait");
 };

@@ -1,5 +1,6 @@
 #include "editor/GHSynthEditor.h"
 
+#include "editor/ControlsGUI.h"
 #include "editor/MyTabView.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CControl.h"
@@ -16,7 +17,8 @@ constexpr int kAboutCentreX = 232;
 GHSynthEditor::GHSynthEditor(Graumholt::RozEDavez* owner)
     : AEffGUIEditor(owner),
       background(new CBitmap(kBackgroundId)),
-      effect(owner) {
+      effect(owner),
+      binding(owner, fullCurve, rawCurve) {
     const int width = background->isLoaded() ? background->getWidth() : kWindowWidth;
     const int height = background->isLoaded() ? background->getHeight() : kWindowHeight;
     rect = vst::ERect{0, 0, static_cast<vst::int16>(height), static_cast<vst::int16>(width)};
@@ -44,6 +46,7 @@ bool GHSynthEditor::openOffscreen() { return open(nullptr); }
 void GHSynthEditor::close() {
     // Stop taking notifications before the views go.
     windowOpen.store(false);
+    binding.detach();
     controlsPage = nullptr;
     tabView = nullptr;
     AEffGUIEditor::close();
@@ -67,6 +70,10 @@ void GHSynthEditor::buildTabView(const CRect& inner) {
     controlsPage = buildControlsPage(kPageRect);
     firstPage->addView(controlsPage);
     mailbox.clear();
+    if (effect != nullptr) {
+        mailbox.setHostSampleRate(effect->getSampleRate());
+    }
+    binding.attach(controlsPage, frame, mailbox.latestHostSampleRate());
     windowOpen.store(true);
     applyRefreshAll();
     tabView->addTab(firstPage, "Skarnel");
@@ -77,12 +84,11 @@ void GHSynthEditor::buildTabView(const CRect& inner) {
     frame->setDirty();
 }
 
-CViewContainer* GHSynthEditor::buildControlsPage(const CRect& pageRect) {
-    // The controls page goes here; until it exists the tab shows an empty page.
-    auto* page = new CViewContainer(pageRect);
-    page->setTransparency(true);
-    return page;
+ControlsGUI* GHSynthEditor::buildControlsPage(const CRect& pageRect) {
+    return new ControlsGUI(pageRect, frame, this);
 }
+
+CViewContainer* GHSynthEditor::getControlsPage() const { return controlsPage; }
 
 CViewContainer* GHSynthEditor::buildAboutPage(const CRect& pageRect) {
     auto* page = new CViewContainer(pageRect);
@@ -111,7 +117,9 @@ void GHSynthEditor::idle() {
     if (frame != nullptr) {
         deliverNotifications();
         frame->updateDirtyViews();
-        // The controls page's idle hook runs here once that page exists.
+        if (controlsPage != nullptr) {
+            controlsPage->idle();
+        }
     }
     inIdleStuff = false;
 }
@@ -155,7 +163,7 @@ void GHSynthEditor::refreshAll() {
 
 void GHSynthEditor::showHostSampleRate() {
     if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
-        mailbox.postHostSampleRate();
+        mailbox.postHostSampleRate(effect->getSampleRate());  // read on the thread that set it
     }
 }
 
@@ -165,21 +173,12 @@ void GHSynthEditor::showMaxLevel(float peakLeft, float peakRight) {
     }
 }
 
-// The controls page's bindings (values, texts, curves) are made here.
-void GHSynthEditor::applyParameterChange(int, float) {}
-void GHSynthEditor::applyRefreshAll() {}
-void GHSynthEditor::applyHostSampleRate() {}
-void GHSynthEditor::applyMaxLevel(float, float) {}
+void GHSynthEditor::applyParameterChange(int index, float value) { binding.parameterChanged(index, value); }
+void GHSynthEditor::applyRefreshAll() { binding.refreshAll(); }
+void GHSynthEditor::applyHostSampleRate() { binding.showHostSampleRate(mailbox.latestHostSampleRate()); }
+void GHSynthEditor::applyMaxLevel(float peakLeft, float peakRight) { binding.showMaxLevel(peakLeft, peakRight); }
 
-void GHSynthEditor::valueChanged(CDrawContext*, CControl* control) {
-    if (effect == nullptr || control == nullptr) {
-        return;
-    }
-    const long tag = control->getTag();
-    if (tag >= 0 && tag < Graumholt::kNumParameters) {
-        effect->setParameter(static_cast<vst::int32>(tag), control->getValue());
-    }
-}
+void GHSynthEditor::valueChanged(CDrawContext*, CControl* control) { binding.valueChanged(control); }
 
 void GHSynthEditor::injectMouseDown(int x, int y, int buttons) {
     if (frame != nullptr) {

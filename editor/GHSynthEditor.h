@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/EditorMailbox.h"
+#include "editor/ParameterBinding.h"
 #include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/CControlListener.h"
 
@@ -11,6 +12,7 @@ class RozEDavez;
 }
 class CBitmap;
 class CViewContainer;
+class ControlsGUI;
 class MyTabView;
 
 // The plug-in window. Exists from the effect's construction; the window and
@@ -62,7 +64,8 @@ public:
     // The curve buffers the curve views draw from.
     const double* getFullCurve() const { return fullCurve; }
     const double* getRawCurve() const { return rawCurve; }
-    CViewContainer* getControlsPage() const { return controlsPage; }
+    CViewContainer* getControlsPage() const;
+    ControlsGUI* getControls() const { return controlsPage; }
     // The id of the child window on the host's display (0 offscreen or closed).
     unsigned long windowHandle() const;
 
@@ -70,7 +73,7 @@ private:
     void buildTabView(const CRect& inner);
     // The content of the first tab, placed at pageRect inside it. The
     // controls page is built here.
-    CViewContainer* buildControlsPage(const CRect& pageRect);
+    ControlsGUI* buildControlsPage(const CRect& pageRect);
     CViewContainer* buildAboutPage(const CRect& pageRect);
     void deliverNotifications();
 
@@ -81,7 +84,7 @@ private:
     void applyMaxLevel(float peakLeft, float peakRight);
 
     CBitmap* background;
-    CViewContainer* controlsPage = nullptr;  // owned by the view tree
+    ControlsGUI* controlsPage = nullptr;  // owned by the view tree
     // The effect as its own class (the base keeps it as a plain effect).
     Graumholt::RozEDavez* effect;
     double fullCurve[kFullCurvePoints] = {};
@@ -89,5 +92,6 @@ private:
 
     MyTabView* tabView = nullptr;  // owned by the view tree
     EditorMailbox mailbox;
+    ParameterBinding binding;
     std::atomic<bool> windowOpen{false};
 };

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <system_error>
 
+#include "editor/EditorScreenshot.h"
 #include "editor/GHSynthEditor.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
 #include "programs/FactoryPresets.h"
@@ -327,6 +328,17 @@ bool RozEDavez::getProgramNameIndexed(vst::int32, vst::int32 index, char* text) 
     }
     copyText(text, programs[index].name, DivASkarnelProgram::kNameLength);
     return true;
+}
+
+// ----- vendor-specific calls --------------------------------------------------
+
+vst::intptr RozEDavez::vendorSpecific(vst::int32 index, vst::intptr value, void* ptr, float) {
+    if (index != kScreenshotRequest || ptr == nullptr || value < 0 || value > 1) {
+        return 0;
+    }
+    GHSynthEditor* view = ghEditor();
+    return view != nullptr && writeEditorScreenshot(*view, static_cast<int>(value), static_cast<const char*>(ptr)) ? 1
+                                                                                                                    : 0;
 }
 
 }  // namespace Graumholt

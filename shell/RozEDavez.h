@@ -68,6 +68,9 @@ public:
     vst::int32 getCurrentMidiProgram(vst::int32 channel, vst::MidiProgramName* current) override;
     vst::int32 getMidiProgramCategory(vst::int32 channel, vst::MidiProgramCategory* category) override;
     bool getMidiKeyName(vst::int32 channel, vst::MidiKeyName* keyName) override;
+    // 'SkSS': writes a screenshot of editor tab `value` to the PNG path in ptr.
+    vst::intptr vendorSpecific(vst::int32 index, vst::intptr value, void* ptr, float opt) override;
+    static constexpr vst::int32 kScreenshotRequest = 0x536B5353;  // 'SkSS'
 
     // IAudioEffect.
     void* getHostHandle() override { return nullptr; }

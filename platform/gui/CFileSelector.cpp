@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__linux__)
+#include "platform/gui/DesktopFileChooser.h"
+#endif
+
 namespace {
 
 std::string boundedText(const char* text, std::size_t capacity) {
@@ -21,7 +25,11 @@ CFileSelector::CFileSelector(AudioEffect*) {}
 CFileSelector::~CFileSelector() = default;
 
 FileChooser& CFileSelector::chooser() {
+#if defined(__linux__)
+    static FileChooser current = DesktopFileChooser::choose;  // the desktop's own dialog
+#else
     static FileChooser current;
+#endif
     return current;
 }
 

@@ -75,6 +75,8 @@ vst::intptr AudioEffectX::dispatcher(vst::int32 opcode, vst::int32 index, vst::i
             return getNumMidiInputChannels();
         case vst::effGetNumMidiOutputChannels:
             return getNumMidiOutputChannels();
+        case vst::effVendorSpecific:
+            return vendorSpecific(index, value, ptr, opt);
         default:
             return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
     }

@@ -29,6 +29,8 @@ public:
     virtual vst::int32 setTotalSampleToProcess(vst::int32 value) { return value; }
     virtual vst::int32 getNumMidiInputChannels() { return 0; }
     virtual vst::int32 getNumMidiOutputChannels() { return 0; }
+    // Vendor-specific dispatcher calls (effVendorSpecific); 0 when not understood.
+    virtual vst::intptr vendorSpecific(vst::int32 index, vst::intptr value, void* ptr, float opt) { return 0; }
 
     // Hands an event block to the host (host-callback process-events request).
     bool sendVstEventsToHost(vst::VstEvents* events);

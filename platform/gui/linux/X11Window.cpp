@@ -133,8 +133,15 @@ private:
                 break;
             }
             case MotionNotify: {
-                // Only the latest position matters.
-                while (XCheckTypedWindowEvent(display, window, MotionNotify, &event)) {
+                // Only the latest position matters, but never skip past a
+                // press or release: the buttons held belong to each motion.
+                while (XPending(display) > 0) {
+                    XEvent next;
+                    XPeekEvent(display, &next);
+                    if (next.type != MotionNotify || next.xmotion.window != window) {
+                        break;
+                    }
+                    XNextEvent(display, &event);
                 }
                 frame.mouseMoved(CPoint(event.xmotion.x, event.xmotion.y), buttonsOf(event.xmotion.state));
                 break;

@@ -1,0 +1,303 @@
+#include "editor/ParameterBinding.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/ControlsGUI.h"
+#include "editor/EnvelopeDataView.h"
+#include "editor/PageTexts.h"
+#include "editor/ProgramFileCommands.h"
+#include "editor/RockerSteps.h"
+#include "platform/gui/CTextLabel.h"
+#include "shell/RozEDavez.h"
+
+using namespace Graumholt;
+
+ParameterBinding::ParameterBinding(RozEDavez* owner, double* full, double* raw)
+    : effect(owner), fullCurve(full), rawCurve(raw) {}
+
+void ParameterBinding::attach(ControlsGUI* page, CFrame* pageFrame, double sampleRate) {
+    controls = page;
+    frame = pageFrame;
+    hostSampleRate = sampleRate;
+}
+
+void ParameterBinding::detach() {
+    controls = nullptr;
+    frame = nullptr;
+}
+
+float ParameterBinding::parameter(int index) const { return effect->getParameter(index); }
+
+void ParameterBinding::setControl(int tag, float value) {
+    if (CControl* control = controls->controlForTag(tag)) {
+        control->setValue(value);
+    }
+}
+
+void ParameterBinding::show(int tag) { setControl(tag, parameter(tag)); }
+
+void ParameterBinding::setText(int number, const char* text) {
+    if (CTextLabel* label = controls->label(number)) {
+        label->setText(text);
+    }
+}
+
+void ParameterBinding::setDisplayValue(int number, float value) {
+    if (CParamDisplay* display = controls->text(number)) {
+        display->setValue(value);
+        display->setDirty();
+    }
+}
+
+void ParameterBinding::setParameter(int index, float value) { effect->setParameter(index, value); }
+
+// ----- update operations -------------------------------------------------------
+
+void ParameterBinding::updateInputKnobs() {
+    if (!active()) return;
+    show(kInputVolume);
+    show(kInputSaturation);
+}
+
+void ParameterBinding::updateFilterControls() {
+    if (!active()) return;
+    show(kFilterCutoff);
+    show(kFilterResonance);
+    show(kFilterType);
+    show(kFilterOnOff);
+}
+
+void ParameterBinding::updateDistortionSection() {
+    if (!active()) return;
+    for (int tag : {kDistortion, kQuantization, kSampleRate, kGate, kDistortionOnOff, kDistortionLoudness}) {
+        show(tag);
+    }
+    setText(7, PageTexts::curveText(parameter(kDistortionType)).c_str());
+    // What the unit holds once the audio thread has applied the parameter.
+    setText(8, PageTexts::interpolationText(parameter(kDistortionInterpMode)).c_str());
+}
+
+void ParameterBinding::updateCurves() {
+    if (!active()) return;
+    double type = parameter(kDistortionType);
+    type = std::isnan(type) ? 0.0 : std::clamp(type, 0.0, 1.0);
+    const int curve = static_cast<int>(std::floor(34.0 * type + 0.5));
+    const int mode = Distortion::interpolationModeFor(parameter(kDistortionInterpMode));
+    // Reads only the unit's constant tables, never what the audio thread changes.
+    effect->distortionUnit().previewFor(curve, parameter(kDistortion), mode, fullCurve, rawCurve);
+    EnvelopeDataView* raw = controls->rawCurveView();
+    raw->points = rawCurve;
+    raw->pointCount = Distortion::kPreviewRawSize;
+    raw->setDirty();
+    EnvelopeDataView* full = controls->fullCurveView();
+    full->points = fullCurve;
+    full->pointCount = Distortion::kPreviewFullSize;
+    full->setDirty();
+}
+
+void ParameterBinding::updateFilterModeTexts() {
+    setText(3, PageTexts::filterMode1Text(parameter(kFilterMode1)).c_str());
+    setText(4, PageTexts::filterMode2Text(parameter(kFilterMode2)).c_str());
+}
+
+void ParameterBinding::updateFilterTexts() {
+    if (!active()) return;
+    setText(1, PageTexts::cutoffText(parameter(kFilterCutoff), hostSampleRate).c_str());
+    setDisplayValue(2, parameter(kFilterResonance));
+    updateFilterModeTexts();
+}
+
+void ParameterBinding::updateOutputSection() {
+    if (!active()) return;
+    for (int tag : {kBassAmount, kMidAmount, kHighAmount, kDumpExpand, kSaturation, kVolume}) {
+        show(tag);
+    }
+    updateOutputVolumeText();
+}
+
+void ParameterBinding::updateProgramText() {
+    if (!active()) return;
+    char name[DivASkarnelProgram::kNameLength + 1] = {};
+    effect->getProgramName(name);
+    setText(12, PageTexts::programText(effect->getProgram(), name).c_str());
+}
+
+void ParameterBinding::updateModulationControls() {
+    if (!active()) return;
+    show(kRingModulationAmount);
+    show(kRingModulationFrequency);
+    show(kModulationOnOff);
+}
+
+void ParameterBinding::updatePhaserKnobs() {
+    if (!active()) return;
+    show(kPhaserDepth);
+    show(kPhaserFeedback);
+    show(kPhaserRate);
+}
+
+void ParameterBinding::updateRingModTexts() {
+    if (!active()) return;
+    setText(6, PageTexts::ringModFrequencyText(parameter(kRingModulationFrequency)).c_str());
+    setDisplayValue(5, parameter(kRingModulationAmount));
+}
+
+void ParameterBinding::updateOutputVolumeText() {
+    if (!active()) return;
+    setText(9, PageTexts::volumeText(parameter(kVolume)).c_str());
+}
+
+// ----- notifications from the effect --------------------------------------------
+
+void ParameterBinding::refreshAll() {
+    if (!active()) return;
+    updateInputKnobs();
+    updateFilterControls();
+    updateDistortionSection();
+    updateCurves();
+    updateFilterTexts();
+    updateOutputSection();
+    updateProgramText();
+    show(kBypassFX);
+    updateModulationControls();
+    updatePhaserKnobs();
+    updateRingModTexts();
+    showHostSampleRate(hostSampleRate);
+}
+
+void ParameterBinding::parameterChanged(int index, float value) {
+    if (!active()) return;
+    switch (index) {
+        case kQuantization:
+        case kSampleRate:
+        case kGate:
+        case kDistortion:
+        case kDistortionOnOff:
+        case kFilterType:
+        case kFilterCutoff:
+        case kFilterResonance:
+        case kFilterOnOff:
+        case kRingModulationFrequency:
+        case kModulationOnOff:
+        case kBassAmount:
+        case kMidAmount:
+        case kHighAmount:
+        case kDumpExpand:
+        case kBypassFX:
+        case kSaturation:
+        case kVolume:
+            setControl(index, value);
+            break;
+        case kRingModulationAmount:
+            setControl(index, value);
+            setDisplayValue(5, value);
+            break;
+        default:
+            break;  // the rockers rest; the others follow below
+    }
+    switch (index) {
+        case kInputVolume:
+        case kInputSaturation:
+            updateInputKnobs();
+            break;
+        case kDistortion:
+        case kDistortionType:
+        case kDistortionLoudness:
+        case kDistortionInterpMode:
+            updateDistortionSection();
+            updateCurves();
+            break;
+        case kFilterCutoff:
+        case kFilterResonance:
+            updateFilterTexts();
+            break;
+        case kRingModulationAmount:
+        case kRingModulationFrequency:
+            updateModulationControls();
+            updateRingModTexts();
+            break;
+        case kPhaserDepth:
+        case kPhaserFeedback:
+        case kPhaserRate:
+            updatePhaserKnobs();
+            break;
+        case kVolume:
+            updateOutputVolumeText();
+            break;
+        default:
+            break;
+    }
+}
+
+void ParameterBinding::showHostSampleRate(double sampleRate) {
+    hostSampleRate = sampleRate;
+    if (!active()) return;
+    setText(10, PageTexts::hostSampleRateText(sampleRate).c_str());
+}
+
+void ParameterBinding::showMaxLevel(float peakLeft, float peakRight) {
+    if (!active()) return;
+    setText(11, PageTexts::maxLevelText(peakLeft, peakRight).c_str());
+}
+
+// ----- changes made on the page -------------------------------------------------
+
+void ParameterBinding::valueChanged(CControl* control) {
+    if (effect == nullptr || control == nullptr) {
+        return;
+    }
+    const long tag = control->getTag();
+    const float v = control->getValue();
+    switch (tag) {
+        case kInputVolume:
+        case kInputSaturation:
+            setParameter(static_cast<int>(tag), v);
+            updateInputKnobs();
+            break;
+        case kDistortion:
+            setParameter(kDistortion, v);
+            updateDistortionSection();
+            updateCurves();
+            break;
+        case kDistortionType:
+            if (v != 0.0f) {
+                setParameter(kDistortionType, RockerSteps::nextCurve(parameter(kDistortionType), v));
+            }
+            updateDistortionSection();
+            updateCurves();
+            break;
+        case kDistortionInterpMode:
+            if (v != 0.0f) {
+                setParameter(kDistortionInterpMode, RockerSteps::nextInterpolation(parameter(kDistortionInterpMode)));
+                updateDistortionSection();
+                updateCurves();
+            }
+            break;
+        case kFilterMode1:
+        case kFilterMode2:
+            if (v != 0.0f) {
+                setParameter(static_cast<int>(tag), RockerSteps::nextFilterMode(parameter(static_cast<int>(tag))));
+                if (active()) {
+                    updateFilterModeTexts();
+                }
+            }
+            break;
+        case ControlsGUI::kTagLoadProgram:
+            if (ProgramFileCommands::loadProgramFile(effect, frame)) {
+                refreshAll();
+            }
+            break;
+        case ControlsGUI::kTagSaveProgram:
+            ProgramFileCommands::saveProgramFile(effect, frame);
+            break;
+        case ControlsGUI::kTagResetMeter:
+            effect->requestMeterReset();
+            break;
+        default:
+            if (isParameterIndex(static_cast<int>(tag))) {
+                setParameter(static_cast<int>(tag), v);
+            }
+            break;
+    }
+}

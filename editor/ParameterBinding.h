@@ -1,0 +1,65 @@
+#pragma once
+
+class CControl;
+class CFrame;
+class ControlsGUI;
+
+namespace Graumholt {
+class RozEDavez;
+}
+
+// Keeps the controls page and the effect in step, in both directions: the
+// editor's update operations bring controls, texts and curves up to date
+// from the effect's values, and the listener reaction turns a change made
+// on the page into a parameter change or a command.
+//
+// User-interface thread only. Notifications raised on other threads reach
+// these operations through the editor's mailbox, in idle.
+class ParameterBinding {
+public:
+    // The curve buffers belong to the editor and outlive every page.
+    ParameterBinding(Graumholt::RozEDavez* effect, double* fullCurve, double* rawCurve);
+
+    // The page of the open window (null while closed) and its frame.
+    void attach(ControlsGUI* page, CFrame* frame, double sampleRate);
+    void detach();
+    ControlsGUI* page() const { return controls; }
+
+    void updateInputKnobs();
+    void updateFilterControls();
+    void updateDistortionSection();
+    void updateCurves();
+    void updateFilterTexts();
+    void updateOutputSection();
+    void updateProgramText();
+    void updateModulationControls();
+    void updatePhaserKnobs();
+    void updateRingModTexts();
+    void updateOutputVolumeText();
+
+    void refreshAll();
+    void parameterChanged(int index, float value);
+    void showHostSampleRate(double sampleRate);
+    void showMaxLevel(float peakLeft, float peakRight);
+
+    // The editor's reaction to a change made on the page.
+    void valueChanged(CControl* control);
+
+private:
+    bool active() const { return controls != nullptr && effect != nullptr; }
+    float parameter(int index) const;
+    // Control `tag` ← the effect's value of parameter `tag`.
+    void show(int tag);
+    void setControl(int tag, float value);
+    void setText(int number, const char* text);
+    void setDisplayValue(int number, float value);
+    void setParameter(int index, float value);
+    void updateFilterModeTexts();
+
+    Graumholt::RozEDavez* effect;
+    double* fullCurve;
+    double* rawCurve;
+    ControlsGUI* controls = nullptr;
+    CFrame* frame = nullptr;
+    double hostSampleRate = 44100.0;
+};

@@ -1,0 +1,253 @@
+// The page and the effect in step: refreshes, host changes, edits made on
+// the page, the rockers' rules, the meter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "PageFixture.h"
+#include "editor/EnvelopeDataView.h"
+#include "editor/PageTexts.h"
+#include "platform/gui/CAnimKnob.h"
+
+namespace {
+
+using namespace Graumholt;
+
+class Binding : public controlstest::OpenPage {
+protected:
+    // Presses and releases one half of a rocker (page coordinates of the half).
+    void pressRocker(long tag, bool firstHalf) {
+        const CRect& r = control(tag)->getViewSize();
+        const bool vertical = r.height() > r.width();
+        const int x = vertical ? r.left + r.width() / 2 : (firstHalf ? r.left + 3 : r.right - 3);
+        const int y = vertical ? (firstHalf ? r.top + 3 : r.bottom - 3) : r.top + r.height() / 2;
+        clickPage(x, y);
+    }
+    std::vector<float> controlValues() const {
+        std::vector<float> values;
+        for (int tag = 0; tag < kNumParameters; ++tag) {
+            values.push_back(control(tag)->getValue());
+        }
+        return values;
+    }
+    std::array<double, 99> rawCurve() const {
+        std::array<double, 99> copy{};
+        std::copy_n(editor.getRawCurve(), 99, copy.begin());
+        return copy;
+    }
+};
+
+TEST_F(Binding, OpeningShowsEveryValueOfTheCurrentProgram) {
+    EXPECT_EQ(text(12), "0: Linear Distortion");
+    EXPECT_EQ(text(7), "1: Linear");
+    EXPECT_EQ(text(8), PageTexts::interpolationText(effect->getParameter(kDistortionInterpMode)));
+    EXPECT_EQ(text(3), "RBJ-LP");
+    EXPECT_EQ(text(4), "HP 12dB");
+    EXPECT_EQ(text(6), "1020 Hz");
+    EXPECT_EQ(text(1), PageTexts::cutoffText(effect->getParameter(kFilterCutoff), 44100.0));
+    EXPECT_EQ(text(9), PageTexts::volumeText(effect->getParameter(kVolume)));
+    EXPECT_EQ(text(10), "Host smp. rate: 44100.0 Hz");
+    EXPECT_EQ(text(11), "max. level");  // until a block reports its peaks
+    for (int tag = 0; tag < kNumParameters; ++tag) {
+        const bool rocker = tag == 6 || tag == 8 || tag == 13 || tag == 14;
+        EXPECT_EQ(control(tag)->getValue(), rocker ? 0.0f : effect->getParameter(tag)) << tag;
+    }
+    EXPECT_EQ(page->fullCurveView()->points, editor.getFullCurve());
+    EXPECT_EQ(page->fullCurveView()->pointCount, 86);
+    EXPECT_EQ(page->rawCurveView()->points, editor.getRawCurve());
+    EXPECT_EQ(page->rawCurveView()->pointCount, 99);
+}
+
+TEST_F(Binding, HostChangesMoveTheirControlsAndTexts) {
+    for (int index = 0; index < kNumParameters; ++index) {
+        SCOPED_TRACE(index);
+        setAndShow(index, 0.37f);
+        const bool rocker = index == 6 || index == 8 || index == 13 || index == 14;
+        EXPECT_EQ(control(index)->getValue(), rocker ? 0.0f : 0.37f);
+    }
+    EXPECT_EQ(text(2), "0.37");
+    EXPECT_EQ(text(5), "0.37");
+    EXPECT_EQ(text(6), "740 Hz");
+    EXPECT_EQ(text(9), "-8.6 dB");
+    EXPECT_EQ(text(1), PageTexts::cutoffText(0.37f, 44100.0));
+    EXPECT_EQ(text(7), PageTexts::curveText(0.37f));
+    EXPECT_EQ(text(8), "linear");  // 4 · 0.37 + 0.5 rounds down to 1
+}
+
+TEST_F(Binding, AHostChangeOfAFilterModeMovesNoControlAndKeepsTheModeTexts) {
+    const std::vector<float> before = controlValues();
+    setAndShow(kFilterMode1, 1.0f / 3.0f);
+    setAndShow(kFilterMode2, 1.0f);
+    EXPECT_EQ(controlValues(), before);
+    EXPECT_EQ(text(3), "RBJ-LP");
+    EXPECT_EQ(text(4), "HP 12dB");
+    // A program selection brings them up to date.
+    effect->setProgram(effect->getProgram());
+    editor.idle();
+    EXPECT_EQ(text(3), "RBJ-HP");
+    EXPECT_EQ(text(4), "LP 24dB");
+}
+
+TEST_F(Binding, AHostChangeOfTheCurveRewritesItsTextAndBothCurves) {
+    const auto raw = rawCurve();
+    const std::vector<double> full(editor.getFullCurve(), editor.getFullCurve() + 86);
+    setAndShow(kDistortion, 0.5f);
+    const std::vector<double> driven(editor.getFullCurve(), editor.getFullCurve() + 86);
+    EXPECT_NE(driven, full);
+    setAndShow(kDistortionType, 10.0f / 34.0f);
+    EXPECT_EQ(text(7), "11: Soft-Tube-Distort");
+    EXPECT_NE(rawCurve(), raw);
+    EXPECT_NE(std::vector<double>(editor.getFullCurve(), editor.getFullCurve() + 86), driven);
+}
+
+TEST_F(Binding, CurveRockerStepsTheCurveByItsHalves) {
+    effect->setParameter(kDistortionType, 0.5f);
+    editor.idle();
+    const auto before = rawCurve();
+    pressRocker(kDistortionType, false);  // lower half: next curve
+    EXPECT_EQ(effect->getParameter(kDistortionType), 0.5f + 0.029411765f);
+    EXPECT_EQ(text(7), "19: Hardcore-Fuzz4");
+    EXPECT_NE(rawCurve(), before);
+    EXPECT_EQ(control(kDistortionType)->getValue(), 0.0f);  // at rest after the release
+    pressRocker(kDistortionType, true);  // upper half: back
+    EXPECT_FLOAT_EQ(effect->getParameter(kDistortionType), 0.5f);
+    EXPECT_EQ(text(7), "18: Hardcore-Fuzz3");
+
+    setAndShow(kDistortionType, 1.0f);
+    pressRocker(kDistortionType, false);
+    EXPECT_EQ(effect->getParameter(kDistortionType), 1.0f);
+    setAndShow(kDistortionType, 0.0f);
+    pressRocker(kDistortionType, true);
+    EXPECT_EQ(effect->getParameter(kDistortionType), 0.0f);
+    EXPECT_EQ(text(7), "1: Linear");
+}
+
+TEST_F(Binding, ModeRockersAdvanceOnEitherHalfAndWrap) {
+    setAndShow(kDistortionInterpMode, 1.0f);
+    pressRocker(kDistortionInterpMode, true);
+    EXPECT_EQ(effect->getParameter(kDistortionInterpMode), 0.0f);
+    EXPECT_EQ(text(8), "no interp.");
+    setAndShow(kDistortionInterpMode, 0.25f);
+    pressRocker(kDistortionInterpMode, false);
+    EXPECT_EQ(effect->getParameter(kDistortionInterpMode), 0.5f);
+    EXPECT_EQ(text(8), "cosine");
+
+    setAndShow(kFilterMode2, 2.0f / 3.0f);  // the host's change leaves T4 as it was
+    setAndShow(kFilterMode1, 1.0f);
+    EXPECT_EQ(text(3), "RBJ-LP");
+    EXPECT_EQ(text(4), "HP 12dB");
+    pressRocker(kFilterMode1, false);
+    EXPECT_EQ(effect->getParameter(kFilterMode1), 0.0f);
+    EXPECT_EQ(text(3), "RBJ-LP");
+    EXPECT_EQ(text(4), "LP 12dB");  // rewritten as well, with its current name
+    pressRocker(kFilterMode2, true);
+    EXPECT_EQ(effect->getParameter(kFilterMode2), 1.0f);
+    EXPECT_EQ(text(4), "LP 24dB");
+}
+
+TEST_F(Binding, ReleasingARockerChangesNoParameter) {
+    setAndShow(kFilterMode1, 0.0f);
+    const CRect& r = control(kFilterMode1)->getViewSize();
+    const int x = r.right - 3 + controlstest::kPageX;
+    const int y = r.top + 8 + controlstest::kPageY;
+    editor.injectMouseDown(x, y, kLButton);
+    editor.idle();
+    EXPECT_EQ(effect->getParameter(kFilterMode1), 1.0f / 3.0f);
+    EXPECT_EQ(control(kFilterMode1)->getValue(), 1.0f);
+    editor.injectMouseUp(x, y, kLButton);
+    editor.idle();
+    EXPECT_EQ(effect->getParameter(kFilterMode1), 1.0f / 3.0f);
+    EXPECT_EQ(control(kFilterMode1)->getValue(), 0.0f);
+}
+
+TEST_F(Binding, EditsOnThePageReachTheEffectWithoutAutomation) {
+    controlstest::automationCalls() = 0;
+    // Two buttons and a knob turned with the wheel.
+    clickPage(centreOf(kBypassFX).x, centreOf(kBypassFX).y);
+    EXPECT_EQ(effect->getParameter(kBypassFX), 1.0f);
+    const float volume = effect->getParameter(kVolume);
+    editor.injectWheel(centreOf(kVolume).x + controlstest::kPageX, centreOf(kVolume).y + controlstest::kPageY,
+                       -1.0f);
+    editor.idle();
+    EXPECT_NE(effect->getParameter(kVolume), volume);
+    EXPECT_EQ(control(kVolume)->getValue(), effect->getParameter(kVolume));
+    EXPECT_EQ(text(9), PageTexts::volumeText(effect->getParameter(kVolume)));
+    clickPage(centreOf(kDistortionLoudness).x, centreOf(kDistortionLoudness).y);
+    EXPECT_EQ(effect->getParameter(kDistortionLoudness), 1.0f);
+    // The edit lives in the current program's record too.
+    EXPECT_EQ(effect->currentProgram().getValue(kDistortionLoudness), 1.0);
+    EXPECT_EQ(controlstest::automationCalls(), 0);
+}
+
+TEST_F(Binding, ReportedPeaksAndVolumeShowInDecibels) {
+    editor.showMaxLevel(0.5f, 0.25f);
+    editor.idle();
+    EXPECT_EQ(text(11), "Max. level: -6.0 dB");
+    editor.showMaxLevel(0.0f, 0.0f);
+    editor.idle();
+    EXPECT_EQ(text(11), "Max. level: -oo dB");
+    setAndShow(kVolume, 0.5f);
+    EXPECT_EQ(text(9), "-6.0 dB");
+    setAndShow(kVolume, 0.0f);
+    EXPECT_EQ(text(9), "-oo dB");
+    setAndShow(kVolume, 1.0f);
+    EXPECT_EQ(text(9), "0.0 dB");
+    setAndShow(kRingModulationFrequency, 0.5f);
+    EXPECT_EQ(text(6), "1000 Hz");
+}
+
+TEST_F(Binding, MaxLevelFollowsTheReportedPeaksAndTheResetButton) {
+    std::vector<float> left(256, 0.0f);
+    std::vector<float> right(256, 0.0f);
+    auto process = [&](float level) {
+        std::fill(left.begin(), left.end(), level);
+        std::fill(right.begin(), right.end(), level);
+        float* io[2] = {left.data(), right.data()};
+        effect->processReplacing(io, io, 256);
+        editor.idle();
+    };
+    // Bypassed, the chain keeps no state: silence in is silence out.
+    effect->setParameter(kBypassFX, 1.0f);
+    process(0.0f);  // the start-up reset
+    EXPECT_EQ(text(11), "Max. level: -oo dB");
+    process(0.5f);
+    const std::string loud = text(11);
+    EXPECT_NE(loud, "Max. level: -oo dB");
+    EXPECT_EQ(loud, PageTexts::maxLevelText(effect->peakLeftValue(), effect->peakRightValue()));
+
+    clickPage(centreOf(ControlsGUI::kTagResetMeter).x, centreOf(ControlsGUI::kTagResetMeter).y);
+    EXPECT_EQ(control(ControlsGUI::kTagResetMeter)->getValue(), 0.0f);
+    process(0.0f);  // one more report still holds the old peaks
+    EXPECT_EQ(text(11), loud);
+    process(0.0f);
+    EXPECT_EQ(text(11), "Max. level: -oo dB");
+}
+
+TEST_F(Binding, SampleRateAndProgramChangesShowAtTheNextIdle) {
+    effect->setSampleRate(96000.0f);
+    effect->setParameter(kFilterCutoff, 1.0f);
+    editor.idle();
+    EXPECT_EQ(text(10), "Host smp. rate: 96000.0 Hz");
+    EXPECT_EQ(text(1), PageTexts::cutoffText(1.0f, 96000.0));
+    effect->setProgram(7);
+    editor.idle();
+    char name[32] = {};
+    effect->getProgramName(name);
+    EXPECT_EQ(text(12), std::string("7: ") + name);
+    EXPECT_EQ(text(7), PageTexts::curveText(effect->getParameter(kDistortionType)));
+}
+
+TEST_F(Binding, ChangesWhileClosedShowAtTheNextOpen) {
+    editor.close();
+    effect->setParameter(kRingModulationFrequency, 0.5f);
+    effect->setParameter(kDistortionType, 1.0f);
+    ASSERT_TRUE(editor.openOffscreen());
+    page = editor.getControls();
+    EXPECT_EQ(text(6), "1000 Hz");
+    EXPECT_EQ(text(7), "35: Noise-Gate 1");
+    EXPECT_EQ(control(kRingModulationFrequency)->getValue(), 0.5f);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The desktop's file dialog run as a child process. Stand-in "zenity" and
+// "kdialog" scripts on a private search path record their arguments and
+// answer as the real programs do.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gui/CFileSelector.h"
+#include "platform/gui/DesktopFileChooser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopDialog : public ::testing::Test {
+protected:
+    fs::path bin = fs::path(SKARNEL_TEST_OUTPUT_DIR) / "controls_fake_dialogs" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+
+    void SetUp() override {
+        fs::remove_all(bin);
+        fs::create_directories(bin);
+        setenv("PATH", bin.c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
+
+    // A dialog program that records its arguments, prints `answer` and exits with `status`.
+    void install(const char* name, const std::string& answer, int status) {
+        const fs::path script = bin / name;
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+            << "for a in \"$@\"; do printf '%s\\036' \"$a\"; done > '" << (bin / "arguments").string() << "'\n"
+            << "printf '%s' '" << answer << "'\n"
+            << "exit " << status << "\n";
+        out.close();
+        chmod(script.c_str(), 0755);
+    }
+    std::vector<std::string> recordedArguments() const {
+        std::ifstream in(bin / "arguments");
+        std::vector<std::string> args;
+        std::string arg;
+        while (std::getline(in, arg, '\036')) {
+            args.push_back(arg);
+        }
+        return args;
+    }
+    static FileChooserRequest request(bool save, const char* title) {
+        FileChooserRequest r;
+        r.save = save;
+        r.title = title;
+        r.filters.push_back({"BG Program File", "bgp"});
+        return r;
+    }
+};
+
+TEST_F(DesktopDialog, ZenityOpensWithTitleAndBothFilters) {
+    install("zenity", "/home/user/my programs/crunch.bgp\n", 0);
+    std::string path;
+    ASSERT_TRUE(DesktopFileChooser::choose(request(false, "Load BG program file"), path));
+    EXPECT_EQ(path, "/home/user/my programs/crunch.bgp");
+    EXPECT_EQ(recordedArguments(), (std::vector<std::string>{"--file-selection", "--title=Load BG program file",
+                                                             "--file-filter=BG Program File | *.bgp",
+                                                             "--file-filter=All files | *"}));
+}
+
+TEST_F(DesktopDialog, SavingThroughTheSelectorAddsTheExtensionToABareName) {
+    install("zenity", "/tmp/songs/crunch\n", 0);
+    vst::VstFileType type{};
+    std::snprintf(type.name, sizeof type.name, "BG Program File");
+    std::snprintf(type.unixType, sizeof type.unixType, "bgp");
+    vst::VstFileSelect select{};
+    select.command = vst::kVstFileSave;
+    select.nbFileTypes = 1;
+    select.fileTypes = &type;
+    std::snprintf(select.title, sizeof select.title, "Save BG program file");
+    char returned[1024] = {};
+    select.returnPath = returned;
+    select.sizeReturnPath = sizeof returned;
+    CFileSelector selector(nullptr);
+    ASSERT_EQ(selector.run(&select), 1);  // the selector's own chooser is the desktop's
+    EXPECT_STREQ(returned, "/tmp/songs/crunch.bgp");
+    const auto args = recordedArguments();
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_EQ(args[1], "--save");
+    EXPECT_EQ(std::count(args.begin(), args.end(), "--confirm-overwrite"), 0);
+}
+
+TEST_F(DesktopDialog, CancelAndFailureChooseNothing) {
+    install("zenity", "", 1);  // cancelled
+    std::string path = "unchanged";
+    EXPECT_FALSE(DesktopFileChooser::choose(request(false, "Load BG program file"), path));
+    EXPECT_EQ(path, "unchanged");
+    install("zenity", "/tmp/x.bgp\n", 5);  // failed
+    EXPECT_FALSE(DesktopFileChooser::choose(request(false, "Load BG program file"), path));
+    install("zenity", "\n", 0);  // nothing chosen
+    EXPECT_FALSE(DesktopFileChooser::choose(request(false, "Load BG program file"), path));
+    EXPECT_EQ(path, "unchanged");
+}
+
+TEST_F(DesktopDialog, KdialogServesWhereZenityIsMissing) {
+    install("kdialog", "/tmp/a.bgp\n", 0);
+    std::string executable;
+    EXPECT_EQ(DesktopFileChooser::findProgram(executable), DesktopFileChooser::Program::kdialog);
+    EXPECT_EQ(executable, (bin / "kdialog").string());
+    std::string path;
+    ASSERT_TRUE(DesktopFileChooser::choose(request(true, "Save BG program file"), path));
+    EXPECT_EQ(path, "/tmp/a.bgp");
+    EXPECT_EQ(recordedArguments(), (std::vector<std::string>{"--title", "Save BG program file", "--getsavefilename",
+                                                             ".", "*.bgp|BG Program File\n*|All files"}));
+}
+
+TEST_F(DesktopDialog, WithoutADialogProgramEveryRequestIsCancelled) {
+    std::string executable;
+    EXPECT_EQ(DesktopFileChooser::findProgram(executable), DesktopFileChooser::Program::none);
+    std::string path;
+    EXPECT_FALSE(DesktopFileChooser::choose(request(false, "Load BG program file"), path));
+    unsetenv("PATH");
+    EXPECT_FALSE(DesktopFileChooser::choose(request(false, "Load BG program file"), path));
+}
+
+TEST_F(DesktopDialog, TextsReachTheProgramAsSingleArgumentsWithoutAShell) {
+    install("zenity", "", 1);
+    const fs::path marker = bin / "marker";
+    const std::string title = "x'; touch " + marker.string() + "; echo '$(id) `id` \"";
+    std::string path;
+    EXPECT_FALSE(DesktopFileChooser::choose(request(false, title.c_str()), path));
+    EXPECT_FALSE(fs::exists(marker));
+    const auto args = recordedArguments();
+    ASSERT_GE(args.size(), 2u);
+    EXPECT_EQ(args[1], "--title=" + title);
+}
+
+}  // namespace
