@@ -10,27 +10,14 @@
 #include <vector>
 
 #include "platform/dsp/SmoothedFilterDesign.h"
+#include "tests/filterunit/StereoNoise.h"
 
 namespace {
 
 using Graumholt::FilterUnit;
 
-struct Stereo {
-    std::vector<double> left;
-    std::vector<double> right;
-    bool operator==(const Stereo&) const = default;
-};
-
-Stereo noise(int n, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    Stereo s{std::vector<double>(static_cast<size_t>(n)), std::vector<double>(static_cast<size_t>(n))};
-    for (int i = 0; i < n; ++i) {
-        s.left[i] = uniform(generator);
-        s.right[i] = uniform(generator);
-    }
-    return s;
-}
+using filtertest::noise;
+using filtertest::Stereo;
 
 Stereo sine(int n, double hz, double rate = 44100.0) {
     Stereo s{std::vector<double>(static_cast<size_t>(n)), std::vector<double>(static_cast<size_t>(n))};

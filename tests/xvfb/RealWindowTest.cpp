@@ -20,6 +20,8 @@
 #include "platform/gui/CFrame.h"
 #include "platform/gui/PngCodec.h"
 
+#include "testhost/XdoTool.h"
+
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -115,26 +117,8 @@ protected:
 
     // Runs xdotool while idling, as a host keeps calling idle.
     void xdotool(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        std::vector<char*> argv;
-        for (std::string& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv.data(), environ), 0);
-        int status = 0;
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            editor.idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (Clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                FAIL() << "xdotool hangs";
-            }
-        }
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::string failure = testhost::runXdotool(std::move(args), [&] { editor.idle(); });
+        ASSERT_TRUE(failure.empty()) << failure;
         pump(std::chrono::milliseconds(150));
     }
 
