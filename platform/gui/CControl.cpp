@@ -37,3 +37,14 @@ bool CControl::checkModifierClick(int buttons) {
     }
     return listener->controlModifierClicked(nullptr, this, buttons) != 0;
 }
+
+bool CControl::wheelBy(float distance, int buttons, float fineFactor) {
+    const float step = (buttons & kShift) != 0 ? wheelInc / fineFactor : wheelInc;
+    const float old = value;
+    setValue(value + distance * step * (vmax - vmin));
+    bounceValue();
+    if (value != old) {
+        valueChanged();
+    }
+    return true;
+}

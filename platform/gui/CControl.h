@@ -37,6 +37,10 @@ public:
     static int getKnobMode() { return knobMode; }
 
 protected:
+    // One wheel step over the whole range; with Shift the step is divided by
+    // `fineFactor`. Notifies the listener when the value moved.
+    bool wheelBy(float distance, int buttons, float fineFactor);
+
     ~CControl() override = default;
 
     CControlListener* listener;

@@ -87,13 +87,4 @@ CMouseEventResult CHorizontalSlider::onMouseUp(CPoint&, int) {
     return kMouseEventHandled;
 }
 
-bool CHorizontalSlider::onWheel(const CPoint&, float distance, int buttons) {
-    const float step = (buttons & kShift) != 0 ? wheelInc / zoomFactor : wheelInc;
-    const float old = value;
-    setValue(value + distance * step * (vmax - vmin));
-    bounceValue();
-    if (value != old) {
-        valueChanged();
-    }
-    return true;
-}
+bool CHorizontalSlider::onWheel(const CPoint&, float distance, int buttons) { return wheelBy(distance, buttons, zoomFactor); }

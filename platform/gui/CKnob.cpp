@@ -73,13 +73,4 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, int buttons) {
 
 CMouseEventResult CKnob::onMouseUp(CPoint&, int) { return kMouseEventHandled; }
 
-bool CKnob::onWheel(const CPoint&, float distance, int buttons) {
-    const float step = (buttons & kShift) != 0 ? wheelInc / kZoomFactor : wheelInc;
-    const float old = value;
-    setValue(value + distance * step * (vmax - vmin));
-    bounceValue();
-    if (value != old) {
-        valueChanged();
-    }
-    return true;
-}
+bool CKnob::onWheel(const CPoint&, float distance, int buttons) { return wheelBy(distance, buttons, kZoomFactor); }

@@ -12,18 +12,10 @@ sys.dont_write_bytecode = True  # keep the source tree free of caches
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-SYSTEM_PYTHON = "/usr/bin/python3"
-
-try:
-    import cairo  # noqa: F401
-    import numpy  # noqa: F401
-except ImportError:
-    # A private interpreter (pyenv, venv) first on PATH lacks Debian's modules.
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    raise
-
 sys.path.insert(0, HERE)
+import system_python  # noqa: E402
+
+system_python.require("cairo", "numpy")
 
 import about  # noqa: E402
 import controls  # noqa: E402

@@ -10,19 +10,16 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
-SYSTEM_PYTHON = "/usr/bin/python3"
-try:
-    import cairo
-except ImportError:
-    if os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON) and os.path.exists(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON] + sys.argv)
-    raise
+sys.path.insert(0, HERE)
+import system_python  # noqa: E402
+
+system_python.require("cairo")
+import cairo  # noqa: E402
 
 PAGE_ORIGIN = (23, 64)
-sys.dont_write_bytecode = True
-sys.path.insert(0, HERE)
 
 from layout import CONTROLS, TEXTS  # noqa: E402
 
