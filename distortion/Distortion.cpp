@@ -167,12 +167,14 @@ void Distortion::reduceSampleRate(double* left, double* right, int count) {
 }
 
 void Distortion::quantize(double* left, double* right, int count) {
-    if (disabled || quantizationAmount == 1.0) return;
+    if (disabled || quantizationAmount == 1.0 || count <= 0) return;
+    if (!(quantizationAmount < 1.0)) return;  // every sample would be skipped
+    // Settings reach the unit only between blocks, so the number of levels is
+    // the same for every sample of the block: one power per block.
+    if (quantizationAmount < 0.001) quantizationAmount = 0.001;
+    quantizationLevels = std::pow(2.0, quantizationAmount * 15.0);
+    if (quantizationLevels < 2.0) quantizationLevels = 2.0;
     for (int n = 0; n < count; ++n) {
-        if (!(quantizationAmount < 1.0)) continue;
-        if (quantizationAmount < 0.001) quantizationAmount = 0.001;
-        quantizationLevels = std::pow(2.0, quantizationAmount * 15.0);
-        if (quantizationLevels < 2.0) quantizationLevels = 2.0;
         // Truncation toward zero, in double so it holds past the 32-bit range.
         left[n] = std::trunc(quantizationLevels * left[n]) / quantizationLevels;
         right[n] = std::trunc(quantizationLevels * right[n]) / quantizationLevels;
