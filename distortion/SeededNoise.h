@@ -3,9 +3,9 @@
 
 namespace Graumholt {
 
-// The noise of the seeded curves: a 32-bit linear congruential generator of
-// its own, so no other user of random numbers can shift its sequence and the
-// curves come out the same on every platform.
+// The noise of the seeded curves and waveform tables: a 32-bit linear
+// congruential generator of its own, so no other user of random numbers can
+// shift its sequence and the tables come out the same on every platform.
 class SeededNoise {
 public:
     explicit SeededNoise(std::uint32_t seed) : state(seed) {}

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "distortion/SeededNoise.h"
 #include "programs/Utf8Path.h"
 
 #include "filters/BiquadTweakedButterworthHP.h"
@@ -24,21 +25,8 @@ constexpr std::size_t kRawBytes = 4u * static_cast<std::size_t>(kSize);
 constexpr std::size_t kWavHeaderBytes = 44;
 constexpr std::size_t kWavBytes = kWavHeaderBytes + 16384;
 
-// The generator whose sequence the noise tables are made of; its seed and
-// the order of draws fix the tables, so every instance gets the same ones.
-class NoiseGenerator {
-public:
-    explicit NoiseGenerator(std::uint32_t seed) : state(seed) {}
-    int draw() {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7FFFu);
-    }
-    // −1 .. 0.999 in steps of 0.001.
-    float value() { return static_cast<float>(draw() % 2000 - 1000) / 1000.0f; }
-
-private:
-    std::uint32_t state;
-};
+// One draw of the tables' noise: -1 .. 0.999 in steps of 0.001.
+float noiseValue(SeededNoise& noise) { return static_cast<float>(noise.draw() % 2000 - 1000) / 1000.0f; }
 
 float clampUnit(float v) { return std::clamp(v, -1.0f, 1.0f); }
 
@@ -153,7 +141,8 @@ void WaveformProvider::loadUserFiles() {
 void WaveformProvider::computeBuiltInTables() {
     constexpr float pi = std::numbers::pi_v<float>;
     constexpr float twoPi = 2.0f * pi;
-    NoiseGenerator noise(1300);
+    // The seed and the order of draws fix the tables, so every instance gets the same ones.
+    SeededNoise noise(1300);
     BiquadTweakedButterworthHP<float> highPass;
     const float highPassCutoff = (std::exp(2.0f) - 1.0f) / 147.4132f;
     float hold128 = 0.0f, hold64 = 0.0f, hold32 = 0.0f, hold10 = 0.0f;
@@ -162,10 +151,10 @@ void WaveformProvider::computeBuiltInTables() {
         const float t = static_cast<float>(i) / static_cast<float>(kTableSize);
         const float sine = std::sin(twoPi * t);
 
-        const float rNoise = noise.value();
-        if (i % 128 == 0) hold128 = noise.value();
-        if (i % 64 == 0) hold64 = noise.value();
-        if (i % 32 == 0) hold32 = noise.value() * sine;
+        const float rNoise = noiseValue(noise);
+        if (i % 128 == 0) hold128 = noiseValue(noise);
+        if (i % 64 == 0) hold64 = noiseValue(noise);
+        if (i % 32 == 0) hold32 = noiseValue(noise) * sine;
         if (i % 10 == 0) hold10 = rNoise;
         const float hp = highPass.process(rNoise, highPassCutoff);
 
