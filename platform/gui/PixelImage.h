@@ -21,3 +21,15 @@ struct PixelImage {
     }
     std::uint32_t at(int x, int y) const { return row(y)[x]; }
 };
+
+// One decoded RGBA pixel (8 bits per channel, straight alpha) as the
+// premultiplied ARGB word the renderer blends; both platforms' decoders use
+// it, so their pixels agree exactly.
+inline std::uint32_t premultipliedArgb(const std::uint8_t* rgba) {
+    const std::uint32_t a = rgba[3];
+    if (a == 255) {
+        return 0xff000000u | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) | rgba[2];
+    }
+    auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (mul(rgba[0]) << 16) | (mul(rgba[1]) << 8) | mul(rgba[2]);
+}

@@ -125,15 +125,9 @@ bool decodePng(const unsigned char* data, std::size_t size, PixelImage& image, P
         return false;
     }
     for (std::uint32_t& word : decoded.pixels) {
-        unsigned char p[4];
+        std::uint8_t p[4];
         std::memcpy(p, &word, 4);
-        const std::uint32_t a = p[3];
-        if (a == 255) {
-            word = 0xff000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-        } else {
-            auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            word = (a << 24) | (mul(p[0]) << 16) | (mul(p[1]) << 8) | mul(p[2]);
-        }
+        word = premultipliedArgb(p);
     }
     image = std::move(decoded);
     return true;
