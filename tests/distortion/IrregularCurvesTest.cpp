@@ -110,6 +110,14 @@ TEST(IrregularCurves, FinishedTablesStayWithinTheirLimits) {
     withinUnit(unit.hardcoreFuzz3Table, 256, "Hardcore-Fuzz3");
     withinUnit(unit.hardcoreFuzz4Table, 256, "Hardcore-Fuzz4");
     withinUnit(unit.industrialFuzz1Table, 256, "Industrial-Fuzz1");
+    const double* fadedSides[] = {
+        unit.dezuzIvaviFuzz1Table.positiveTable.get(), unit.dezuzIvaviFuzz1Table.negativeTable.get(),
+        unit.dezuzIvaviFuzz3Table.positiveTable.get(), unit.bigBadDriveTable.negativeTable.get(),
+        unit.bigFatDriveTable.positiveTable.get(),     unit.hardcoreFuzz1Table.positiveTable.get(),
+        unit.hardcoreFuzz2Table.negativeTable.get(),   unit.hardcoreFuzz3Table.positiveTable.get(),
+        unit.hardcoreFuzz4Table.negativeTable.get(),   unit.industrialFuzz1Table.positiveTable.get(),
+        unit.industrialFuzz1Table.negativeTable.get()};
+    for (const double* side : fadedSides) EXPECT_EQ(side[0], 0.0);
     // Without a fade-in the saw-tooth starts at its lowest step.
     EXPECT_LT(unit.viciousViperTable.positiveTable[0], -0.5);
 }
