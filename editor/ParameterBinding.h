@@ -58,7 +58,7 @@ public:
 
     // How long a notice stays in the program text.
     static constexpr std::chrono::seconds kNoticeDuration{4};
-    static constexpr const char* kNoDialogNotice = "No file dialog: zenity?";
+    static constexpr const char* kNoDialogNotice = "Install zenity to load/save";
 
 private:
     bool active() const { return controls != nullptr && effect != nullptr; }

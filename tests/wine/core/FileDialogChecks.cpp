@@ -18,7 +18,7 @@ namespace {
 
 struct DialogSeen {
     bool found = false;
-    bool refused = false;  // a message box complained about the name
+    bool refused = false;  // a message box complained about the name or asked a question
     std::atomic<bool> closed{false};  // the dialog call has returned
     std::vector<std::wstring> fileTypes;
 };
@@ -121,6 +121,26 @@ WINE_CASE(SaveDialogAppendsTheExtensionAndKeepsUnicode) {
     EXPECT_EQ(utf8(folder) + "Pr\xC3\xB6gramm \xCE\xA8.bgp", chosen);
     EXPECT_EQ((std::vector<std::wstring>{L"BG Program File (*.bgp)", L"All files (*.*)"}), seen.fileTypes);
     EXPECT_TRUE(before == currentDirectory());  // the host's working directory stays
+}
+
+WINE_CASE(SaveDialogAsksBeforeReplacingAFile) {
+    const std::wstring path = tempFolder() + L"keep-me.wav";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_TRUE(file != INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    DialogSeen seen;
+    std::thread driver = driveDialog(L"Save BG program file", &path, seen);
+    std::string chosen = "unchanged";
+    const bool ok = FileDialog::chooseProgramFile(true, chosen, nullptr);
+    seen.closed.store(true);
+    driver.join();
+    const bool stillThere = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    DeleteFileW(path.c_str());
+    ASSERT_TRUE(seen.found);
+    EXPECT_TRUE(seen.refused);  // the dialog asked before replacing; the driver did not agree
+    EXPECT_TRUE(!ok);
+    EXPECT_EQ(std::string("unchanged"), chosen);
+    EXPECT_TRUE(stillThere);
 }
 
 WINE_CASE(LoadDialogReturnsAnExistingFile) {
