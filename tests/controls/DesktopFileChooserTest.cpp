@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "FakeDialogFiles.h"
 #include "platform/gui/CFileSelector.h"
 #include "platform/gui/DesktopFileChooser.h"
 
@@ -42,21 +43,13 @@ protected:
         const fs::path script = bin / name;
         std::ofstream out(script);
         out << "#!/bin/sh\n"
-            << "for a in \"$@\"; do printf '%s\\036' \"$a\"; done > '" << (bin / "arguments").string() << "'\n"
+            << controlstest::recordArgumentsLine(bin / "arguments")
             << "printf '%s' '" << answer << "'\n"
             << "exit " << status << "\n";
         out.close();
         chmod(script.c_str(), 0755);
     }
-    std::vector<std::string> recordedArguments() const {
-        std::ifstream in(bin / "arguments");
-        std::vector<std::string> args;
-        std::string arg;
-        while (std::getline(in, arg, '\036')) {
-            args.push_back(arg);
-        }
-        return args;
-    }
+    std::vector<std::string> recordedArguments() const { return controlstest::readArguments(bin / "arguments"); }
     static FileChooserRequest request(bool save, const char* title) {
         FileChooserRequest r;
         r.save = save;
@@ -166,17 +159,7 @@ protected:
         out.close();
         chmod(script.c_str(), 0755);
     }
-    pid_t dialogPid() {
-        for (int i = 0; i < 500; ++i) {
-            std::ifstream in(bin / "pid");
-            pid_t pid = 0;
-            if (in >> pid && pid > 0) {
-                return pid;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
-    }
+    pid_t dialogPid() const { return controlstest::waitForPid(bin / "pid"); }
 };
 
 TEST_F(SlowDialog, OpeningReturnsAtOnceAndTheAnswerArrivesByPolling) {

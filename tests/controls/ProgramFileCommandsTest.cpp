@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "FakeDialogFiles.h"
 #include "PageFixture.h"
 #include "editor/ParameterBinding.h"
 #include "platform/gui/CDrawContext.h"
@@ -219,7 +220,7 @@ protected:
         std::ofstream out(script);
         const std::string dir = folder.string();
         out << "#!/bin/sh\n"
-            << "for a in \"$@\"; do printf '%s\\036' \"$a\"; done > '" << dir << "/arguments'\n"
+            << controlstest::recordArgumentsLine(folder / "arguments")
             << "echo $$ > '" << dir << "/pid'\n"
             << "while [ ! -e '" << dir << "/answer' ]; do /bin/sleep 0.02; done\n"
             << ". '" << dir << "/answer'\n";
@@ -237,26 +238,8 @@ protected:
         out.close();
         fs::rename(folder / "answer.tmp", folder / "answer");
     }
-    std::vector<std::string> arguments() const {
-        std::ifstream in(folder / "arguments");
-        std::vector<std::string> args;
-        std::string arg;
-        while (std::getline(in, arg, '\036')) {
-            args.push_back(arg);
-        }
-        return args;
-    }
-    pid_t dialogPid() const {
-        for (int i = 0; i < 500; ++i) {
-            std::ifstream in(folder / "pid");
-            pid_t pid = 0;
-            if (in >> pid && pid > 0) {
-                return pid;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
-    }
+    std::vector<std::string> arguments() const { return controlstest::readArguments(folder / "arguments"); }
+    pid_t dialogPid() const { return controlstest::waitForPid(folder / "pid"); }
     // Idles as a host does until the command has run (ten seconds at most).
     bool idleUntilDone() {
         for (int i = 0; i < 1000 && editor.fileCommandRunning(); ++i) {

@@ -20,6 +20,7 @@ struct DialogSeen {
     bool found = false;
     bool refused = false;  // a message box complained about the name or asked a question
     std::atomic<bool> closed{false};  // the dialog call has returned
+    WPARAM popupAnswer = IDOK;        // the button pressed on a message box
     std::vector<std::wstring> fileTypes;
 };
 
@@ -60,18 +61,19 @@ std::thread driveDialog(const wchar_t* title, const std::wstring* name, DialogSe
         // nor complains within ten seconds is cancelled too.
         struct Popups {
             HWND owner;
+            WPARAM answer;
             bool found;
         };
         for (int i = 0; i < 1000 && IsWindow(dialog) && !seen.closed.load(); ++i) {
             Sleep(20);
-            Popups popups{dialog, false};
+            Popups popups{dialog, seen.popupAnswer, false};
             EnumThreadWindows(
                 GetWindowThreadProcessId(dialog, nullptr),
                 [](HWND window, LPARAM state) -> BOOL {
                     auto* p = reinterpret_cast<Popups*>(state);
                     if (GetWindow(window, GW_OWNER) == p->owner && IsWindowVisible(window)) {
                         p->found = true;
-                        PostMessageW(window, WM_COMMAND, IDOK, 0);
+                        PostMessageW(window, WM_COMMAND, p->answer, 0);
                         PostMessageW(window, WM_CLOSE, 0, 0);
                     }
                     return TRUE;
@@ -129,6 +131,7 @@ WINE_CASE(SaveDialogAsksBeforeReplacingAFile) {
     ASSERT_TRUE(file != INVALID_HANDLE_VALUE);
     CloseHandle(file);
     DialogSeen seen;
+    seen.popupAnswer = IDNO;  // "replace it?" no
     std::thread driver = driveDialog(L"Save BG program file", &path, seen);
     std::string chosen = "unchanged";
     const bool ok = FileDialog::chooseProgramFile(true, chosen, nullptr);
@@ -137,7 +140,7 @@ WINE_CASE(SaveDialogAsksBeforeReplacingAFile) {
     const bool stillThere = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     DeleteFileW(path.c_str());
     ASSERT_TRUE(seen.found);
-    EXPECT_TRUE(seen.refused);  // the dialog asked before replacing; the driver did not agree
+    EXPECT_TRUE(seen.refused);  // the dialog asked before replacing; the user said no and cancelled
     EXPECT_TRUE(!ok);
     EXPECT_EQ(std::string("unchanged"), chosen);
     EXPECT_TRUE(stillThere);
