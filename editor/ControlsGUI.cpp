@@ -149,8 +149,20 @@ void ControlsGUI::valueChanged(CDrawContext* context, CControl* control) {
         return;
     }
     const long tag = control->getTag();
-    if ((tag == kTagLoadProgram || tag == kTagSaveProgram || tag == kTagResetMeter) && control->getValue() > 0.5f) {
+    if ((tag == kTagLoadProgram || tag == kTagSaveProgram || tag == kTagResetMeter) && control->getValue() > 0.5f &&
+        tag != heldCommand) {
         control->setValue(0.0f);
+    }
+}
+
+void ControlsGUI::releaseCommandButton(long tag) {
+    if (tag != heldCommand) {
+        return;
+    }
+    heldCommand = 0;
+    if (CControl* button = controlForTag(tag)) {
+        button->setValue(0.0f);
+        button->setDirty();
     }
 }
 

@@ -35,6 +35,11 @@ public:
     void valueChanged(CDrawContext* context, CControl* control) override;
     long controlModifierClicked(CDrawContext*, CControl*, long) override { return 0; }
 
+    // A command whose dialog stays open after the press keeps its button
+    // pressed until releaseCommandButton (user-interface thread).
+    void holdCommandButton(long tag) { heldCommand = tag; }
+    void releaseCommandButton(long tag);
+
     // The control with this tag (a parameter index or a command tag), or null.
     CControl* controlForTag(long tag) const;
 
@@ -99,4 +104,5 @@ private:
     EnvelopeDataView* curveE1 = nullptr;
     EnvelopeDataView* curveE2 = nullptr;
     CControlListener* pageListener;
+    long heldCommand = 0;
 };

@@ -23,6 +23,7 @@ public:
         changedParameters.fetch_or(1u << index, std::memory_order_release);
     }
     void postRefreshAll() { refreshRequested.store(true, std::memory_order_release); }
+    void postProgramName() { programNameChanged.store(true, std::memory_order_release); }
     void postHostSampleRate() { sampleRateChanged.store(true, std::memory_order_release); }
     // The rate as read on the thread that set it.
     void postHostSampleRate(double rate) {
@@ -47,6 +48,7 @@ public:
         return bits;
     }
     bool takeRefreshAll() { return refreshRequested.exchange(false, std::memory_order_acquire); }
+    bool takeProgramName() { return programNameChanged.exchange(false, std::memory_order_acquire); }
     bool takeHostSampleRate() { return sampleRateChanged.exchange(false, std::memory_order_acquire); }
     bool takePeaks(float& left, float& right) {
         if (!peaksPosted.exchange(false, std::memory_order_acquire)) {
@@ -64,6 +66,7 @@ public:
     void clear() {
         changedParameters.store(0);
         refreshRequested.store(false);
+        programNameChanged.store(false);
         sampleRateChanged.store(false);
         peaksPosted.store(false);
     }
@@ -72,6 +75,7 @@ private:
     std::atomic<std::uint32_t> changedParameters{0};
     std::atomic<float> values[kParameters];
     std::atomic<bool> refreshRequested{false};
+    std::atomic<bool> programNameChanged{false};
     std::atomic<bool> sampleRateChanged{false};
     std::atomic<bool> peaksPosted{false};
     std::atomic<std::uint64_t> peaks{0};

@@ -131,8 +131,12 @@ void GHSynthEditor::deliverNotifications() {
     float latest[EditorMailbox::kParameters] = {};
     const std::uint32_t changed = mailbox.takeParameters(latest);
     if (mailbox.takeRefreshAll()) {
+        mailbox.takeProgramName();
         applyRefreshAll();  // reads every value; the single changes are included
     } else {
+        if (mailbox.takeProgramName()) {
+            binding.updateProgramText();
+        }
         for (int i = 0; i < EditorMailbox::kParameters; ++i) {
             if (changed & (1u << i)) {
                 applyParameterChange(i, latest[i]);
@@ -147,6 +151,7 @@ void GHSynthEditor::deliverNotifications() {
     if (mailbox.takePeaks(left, right)) {
         applyMaxLevel(left, right);
     }
+    binding.idle();
 }
 
 void GHSynthEditor::parameterChanged(int index, double value) {
@@ -158,6 +163,12 @@ void GHSynthEditor::parameterChanged(int index, double value) {
 void GHSynthEditor::refreshAll() {
     if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
         mailbox.postRefreshAll();
+    }
+}
+
+void GHSynthEditor::programNameChanged() {
+    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
+        mailbox.postProgramName();
     }
 }
 

@@ -16,7 +16,7 @@ class ControlsGUI;
 class MyTabView;
 
 // The plug-in window. Exists from the effect's construction; the window and
-// its whole view tree live from open to close. The four notification
+// its whole view tree live from open to close. The five notification
 // operations may be called from any host thread (the audio thread
 // included): they only post to a lock-free mailbox, which idle empties on
 // the user-interface thread before it redraws. While the window is closed
@@ -42,6 +42,8 @@ public:
     // Notifications from the effect (any thread).
     void parameterChanged(int index, double value);
     void refreshAll();
+    // The host renamed the current program.
+    void programNameChanged();
     void showHostSampleRate();
     void showMaxLevel(float peakLeft, float peakRight);
 
@@ -68,6 +70,8 @@ public:
     ControlsGUI* getControls() const { return controlsPage; }
     // The id of the child window on the host's display (0 offscreen or closed).
     unsigned long windowHandle() const;
+    // True while a load or save dialog is open.
+    bool fileCommandRunning() const { return binding.commandRunning(); }
 
 private:
     void buildTabView(const CRect& inner);

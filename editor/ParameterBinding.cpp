@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "editor/ControlsGUI.h"
 #include "editor/EnvelopeDataView.h"
@@ -23,6 +24,8 @@ void ParameterBinding::attach(ControlsGUI* page, CFrame* pageFrame, double sampl
 }
 
 void ParameterBinding::detach() {
+    runningCommand.reset();  // ends a dialog still open; nothing changes
+    noticeShown = false;
     controls = nullptr;
     frame = nullptr;
 }
@@ -117,7 +120,7 @@ void ParameterBinding::updateOutputSection() {
 }
 
 void ParameterBinding::updateProgramText() {
-    if (!active()) return;
+    if (!active() || noticeShown) return;  // the notice's end shows the program
     char name[DivASkarnelProgram::kNameLength + 1] = {};
     effect->getProgramName(name);
     setText(12, PageTexts::programText(effect->getProgram(), name).c_str());
@@ -212,6 +215,10 @@ void ParameterBinding::parameterChanged(int index, float value) {
         case kFilterResonance:
             updateFilterTexts();
             break;
+        case kFilterMode1:
+        case kFilterMode2:
+            updateFilterModeTexts();  // the rockers themselves stay at rest
+            break;
         case kRingModulationAmount:
         case kRingModulationFrequency:
             updateModulationControls();
@@ -234,6 +241,8 @@ void ParameterBinding::showHostSampleRate(double sampleRate) {
     hostSampleRate = sampleRate;
     if (!active()) return;
     setText(10, PageTexts::hostSampleRateText(sampleRate).c_str());
+    // The cut-off the filter uses depends on the rate.
+    setText(1, PageTexts::cutoffText(parameter(kFilterCutoff), hostSampleRate).c_str());
 }
 
 void ParameterBinding::showMaxLevel(float peakLeft, float peakRight) {
@@ -284,12 +293,10 @@ void ParameterBinding::valueChanged(CControl* control) {
             }
             break;
         case ControlsGUI::kTagLoadProgram:
-            if (ProgramFileCommands::loadProgramFile(effect, frame)) {
-                refreshAll();
-            }
+            startCommand(ProgramFileCommand::Kind::load, tag);
             break;
         case ControlsGUI::kTagSaveProgram:
-            ProgramFileCommands::saveProgramFile(effect, frame);
+            startCommand(ProgramFileCommand::Kind::save, tag);
             break;
         case ControlsGUI::kTagResetMeter:
             effect->requestMeterReset();
@@ -299,5 +306,63 @@ void ParameterBinding::valueChanged(CControl* control) {
                 setParameter(static_cast<int>(tag), v);
             }
             break;
+    }
+}
+
+// ----- load and save commands ---------------------------------------------------
+
+void ParameterBinding::startCommand(ProgramFileCommand::Kind kind, long tag) {
+    if (runningCommand != nullptr) {
+        return;  // one dialog at a time (the window takes no input meanwhile)
+    }
+    auto command = std::make_unique<ProgramFileCommand>(kind, effect, frame);
+    const ProgramFileCommand::Outcome outcome = command->poll();
+    if (outcome != ProgramFileCommand::Outcome::waiting) {
+        endCommand(outcome);  // the dialog answered at once; the page releases the button
+        return;
+    }
+    runningCommand = std::move(command);
+    runningTag = tag;
+    if (controls != nullptr) {
+        controls->holdCommandButton(tag);  // pressed until the command has run
+    }
+}
+
+void ParameterBinding::endCommand(ProgramFileCommand::Outcome outcome) {
+    switch (outcome) {
+        case ProgramFileCommand::Outcome::loaded:
+            refreshAll();
+            break;
+        case ProgramFileCommand::Outcome::noDialog:
+            std::fprintf(stderr, "Skarnel: no file dialog program found (install zenity or kdialog); "
+                                 "program files cannot be loaded or saved\n");
+            showNotice(kNoDialogNotice);
+            break;
+        default:
+            break;
+    }
+}
+
+void ParameterBinding::showNotice(const char* text) {
+    if (!active()) return;
+    setText(12, text);
+    noticeShown = true;
+    noticeEnds = std::chrono::steady_clock::now() + kNoticeDuration;
+}
+
+void ParameterBinding::idle() {
+    if (runningCommand != nullptr) {
+        const ProgramFileCommand::Outcome outcome = runningCommand->poll();
+        if (outcome != ProgramFileCommand::Outcome::waiting) {
+            runningCommand.reset();
+            if (controls != nullptr) {
+                controls->releaseCommandButton(runningTag);
+            }
+            endCommand(outcome);
+        }
+    }
+    if (noticeShown && std::chrono::steady_clock::now() >= noticeEnds) {
+        noticeShown = false;
+        updateProgramText();
     }
 }

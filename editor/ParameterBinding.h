@@ -1,4 +1,9 @@
 #pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "editor/ProgramFileCommands.h"
 
 class CControl;
 class CFrame;
@@ -45,6 +50,16 @@ public:
     // The editor's reaction to a change made on the page.
     void valueChanged(CControl* control);
 
+    // Runs from the editor's idle: finishes a load or save command once its
+    // dialog has answered, and ends a notice whose time is up.
+    void idle();
+    // True while a load or save dialog is open.
+    bool commandRunning() const { return runningCommand != nullptr; }
+
+    // How long a notice stays in the program text.
+    static constexpr std::chrono::seconds kNoticeDuration{4};
+    static constexpr const char* kNoDialogNotice = "Install zenity to load/save";
+
 private:
     bool active() const { return controls != nullptr && effect != nullptr; }
     float parameter(int index) const;
@@ -55,6 +70,9 @@ private:
     void setDisplayValue(int number, float value);
     void setParameter(int index, float value);
     void updateFilterModeTexts();
+    void startCommand(ProgramFileCommand::Kind kind, long tag);
+    void endCommand(ProgramFileCommand::Outcome outcome);
+    void showNotice(const char* text);
 
     Graumholt::RozEDavez* effect;
     double* fullCurve;
@@ -62,4 +80,8 @@ private:
     ControlsGUI* controls = nullptr;
     CFrame* frame = nullptr;
     double hostSampleRate = 44100.0;
+    std::unique_ptr<ProgramFileCommand> runningCommand;
+    long runningTag = 0;
+    bool noticeShown = false;
+    std::chrono::steady_clock::time_point noticeEnds;
 };

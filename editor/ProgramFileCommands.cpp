@@ -1,118 +1,112 @@
 #include "editor/ProgramFileCommands.h"
 
 #include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/gui/CFileSelector.h"
 #include "platform/gui/CFrame.h"
 #include "shell/RozEDavez.h"
-
-namespace ProgramFileCommands {
 
 namespace {
 
 constexpr int kReturnPathSize = 1024;
-
-// The window takes no input while a dialog is open. Input that queued up on
-// the window meanwhile is dropped when the dialog closes, so a click made
-// during the dialog does not act afterwards; exposures are still shown.
-class ModalSession {
-public:
-    explicit ModalSession(CFrame* f) : frame(f) {
-        if (frame == nullptr) {
-            return;
-        }
-        for (int i = 0; i < frame->getNbViews(); ++i) {
-            CView* view = frame->getView(i);
-            enabled.push_back(view->getMouseEnabled());
-            view->setMouseEnabled(false);
-        }
-        frame->updateDirtyViews();  // the pressed command button shows while the dialog is open
-    }
-    ~ModalSession() {
-        if (frame == nullptr) {
-            return;
-        }
-        frame->pumpEvents();
-        for (int i = 0; i < frame->getNbViews() && i < static_cast<int>(enabled.size()); ++i) {
-            frame->getView(i)->setMouseEnabled(enabled[static_cast<std::size_t>(i)]);
-        }
-    }
-    ModalSession(const ModalSession&) = delete;
-    ModalSession& operator=(const ModalSession&) = delete;
-
-private:
-    CFrame* frame;
-    std::vector<bool> enabled;
-};
 
 void copy(char* target, std::size_t capacity, const char* text) {
     std::strncpy(target, text, capacity - 1);
     target[capacity - 1] = 0;
 }
 
-// Runs the dialog for one BG program file; the path chosen, or empty.
-std::string choosePath(vst::FileSelectCommand command, const char* title, CFrame* frame) {
-    vst::VstFileType type{};
-    copy(type.name, sizeof type.name, "BG Program File");
-    copy(type.macType, sizeof type.macType, "BGP");
-    copy(type.dosType, sizeof type.dosType, "bgp");
-    copy(type.unixType, sizeof type.unixType, "bgp");
-    copy(type.mimeType1, sizeof type.mimeType1, "program/bgp");
-    copy(type.mimeType2, sizeof type.mimeType2, "program/bgp");
+}  // namespace
 
-    vst::VstFileSelect request{};
-    request.command = command;
+const char* ProgramFileCommand::titleOf(Kind kind) {
+    return kind == Kind::load ? "Load BG program file" : "Save BG program file";
+}
+
+ProgramFileCommand::ProgramFileCommand(Kind commandKind, Graumholt::RozEDavez* owner, CFrame* window)
+    : kind(commandKind), effect(owner), frame(window) {
+    if (effect == nullptr) {
+        outcome = Outcome::cancelled;
+        return;
+    }
+    copy(fileType.name, sizeof fileType.name, "BG Program File");
+    copy(fileType.macType, sizeof fileType.macType, "BGP");
+    copy(fileType.dosType, sizeof fileType.dosType, "bgp");
+    copy(fileType.unixType, sizeof fileType.unixType, "bgp");
+    copy(fileType.mimeType1, sizeof fileType.mimeType1, "program/bgp");
+    copy(fileType.mimeType2, sizeof fileType.mimeType2, "program/bgp");
+
+    request.command = kind == Kind::load ? vst::kVstFileLoad : vst::kVstFileSave;
     request.type = vst::kVstFileType;
     request.nbFileTypes = 1;
-    request.fileTypes = &type;
-    copy(request.title, sizeof request.title, title);
+    request.fileTypes = &fileType;
+    copy(request.title, sizeof request.title, titleOf(kind));
     request.initialPath = nullptr;
-    const auto returnPath = std::make_unique<char[]>(kReturnPathSize);
+    returnPath = std::make_unique<char[]>(kReturnPathSize);
     request.returnPath = returnPath.get();
     request.sizeReturnPath = kReturnPathSize;
 
-    long chosen = 0;
-    {
-        const ModalSession modal(frame);
-        CFileSelector selector(nullptr);  // never the host's own dialog
-        chosen = selector.run(&request);
+    // The window takes no input while the dialog is open.
+    if (frame != nullptr) {
+        for (int i = 0; i < frame->getNbViews(); ++i) {
+            CView* view = frame->getView(i);
+            mouseEnabled.push_back(view->getMouseEnabled());
+            view->setMouseEnabled(false);
+        }
+        inputBlocked = true;
+        frame->updateDirtyViews();  // the pressed command button shows while the dialog is open
     }
-    if (chosen <= 0) {
-        return std::string();
+    const FileChooserState state = selector.start(&request);
+    if (state != FileChooserState::open) {
+        outcome = finish(state);
     }
-    return std::string(returnPath.get(), strnlen(returnPath.get(), kReturnPathSize));
 }
 
-}  // namespace
+ProgramFileCommand::~ProgramFileCommand() {
+    // A dialog still open ends with the selector; the window's views may be
+    // going too, so no input is read from it any more.
+    restoreInput(false);
+}
 
-bool loadProgramFile(Graumholt::RozEDavez* effect, CFrame* frame) {
-    if (effect == nullptr) {
-        return false;
+ProgramFileCommand::Outcome ProgramFileCommand::poll() {
+    if (outcome == Outcome::waiting) {
+        const FileChooserState state = selector.poll();
+        if (state != FileChooserState::open) {
+            outcome = finish(state);
+        }
     }
-    const std::string path = choosePath(vst::kVstFileLoad, "Load BG program file", frame);
-    if (path.empty()) {
-        return false;
+    return outcome;
+}
+
+ProgramFileCommand::Outcome ProgramFileCommand::finish(FileChooserState state) {
+    // Input that queued up on the window while the dialog was open is
+    // dropped, so a click made then does not act afterwards.
+    restoreInput(true);
+    if (state == FileChooserState::unavailable) {
+        return Outcome::noDialog;
+    }
+    if (state != FileChooserState::chosen) {
+        return Outcome::cancelled;
+    }
+    const std::string path(returnPath.get(), strnlen(returnPath.get(), kReturnPathSize));
+    if (kind == Kind::save) {
+        effect->currentProgram().writeToFile(path.c_str());
+        return Outcome::saved;
     }
     // A file that cannot be read leaves the record as it was; the program is
     // selected again either way, as the page then shows it.
     effect->currentProgram().readFromFile(path.c_str());
     effect->setProgram(effect->getProgram());
-    return true;
+    return Outcome::loaded;
 }
 
-bool saveProgramFile(Graumholt::RozEDavez* effect, CFrame* frame) {
-    if (effect == nullptr) {
-        return false;
+void ProgramFileCommand::restoreInput(bool dropQueuedInput) {
+    if (!inputBlocked) {
+        return;
     }
-    const std::string path = choosePath(vst::kVstFileSave, "Save BG program file", frame);
-    if (path.empty()) {
-        return false;
+    inputBlocked = false;
+    if (dropQueuedInput) {
+        frame->pumpEvents();
     }
-    effect->currentProgram().writeToFile(path.c_str());
-    return true;
+    for (int i = 0; i < frame->getNbViews() && i < static_cast<int>(mouseEnabled.size()); ++i) {
+        frame->getView(i)->setMouseEnabled(mouseEnabled[static_cast<std::size_t>(i)]);
+    }
 }
-
-}  // namespace ProgramFileCommands

@@ -1,4 +1,8 @@
 #pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/gui/CFileSelector.h"
 
 class CFrame;
 
@@ -6,17 +10,50 @@ namespace Graumholt {
 class RozEDavez;
 }
 
-// The load and save buttons of the controls page: ask the user for a path
-// with the system's file dialog and read or write the current program's
-// record. The dialog is modal: the call returns only when the user has
-// chosen or cancelled, and the window takes no input meanwhile.
-namespace ProgramFileCommands {
+// One press of the load or save button: asks the user for a path with the
+// system's file dialog, then reads or writes the current program's record.
+// The dialog is modal for the user: while it is open the editor's window
+// takes no input and drops what the user clicks there. It is not modal for
+// the host: the dialog runs beside the host's user-interface thread, which
+// polls for the answer (from the editor's idle) and runs the command's
+// steps once the user has chosen.
+//
+// User-interface thread only.
+class ProgramFileCommand {
+public:
+    enum class Kind { load, save };
+    enum class Outcome {
+        waiting,   // the dialog is open
+        loaded,    // a file was chosen and read; the page must be refreshed
+        saved,     // a file was chosen and written
+        cancelled, // nothing chosen: nothing changed
+        noDialog   // no file dialog can be shown on this system: nothing changed
+    };
 
-// Reads the chosen file into the current program and selects that program
-// again, so every value reaches the units. True when a path was chosen (the
-// caller then refreshes the page), false when cancelled.
-bool loadProgramFile(Graumholt::RozEDavez* effect, CFrame* frame);
-// Writes the current program to the chosen file. True when a path was chosen.
-bool saveProgramFile(Graumholt::RozEDavez* effect, CFrame* frame);
+    // Opens the dialog; poll() tells what became of it.
+    ProgramFileCommand(Kind kind, Graumholt::RozEDavez* effect, CFrame* frame);
+    // A command still waiting ends its dialog and changes nothing.
+    ~ProgramFileCommand();
+    ProgramFileCommand(const ProgramFileCommand&) = delete;
+    ProgramFileCommand& operator=(const ProgramFileCommand&) = delete;
 
-}  // namespace ProgramFileCommands
+    // Never waits: runs the command's steps once the user has chosen.
+    Outcome poll();
+
+    static const char* titleOf(Kind kind);
+
+private:
+    Outcome finish(FileChooserState state);
+    void restoreInput(bool dropQueuedInput);
+
+    Kind kind;
+    Graumholt::RozEDavez* effect;
+    CFrame* frame;
+    std::vector<bool> mouseEnabled;  // of the frame's views before the dialog
+    bool inputBlocked = false;
+    Outcome outcome = Outcome::waiting;
+    std::unique_ptr<char[]> returnPath;
+    vst::VstFileType fileType{};
+    vst::VstFileSelect request{};
+    CFileSelector selector{nullptr};  // never the host's own dialog
+};

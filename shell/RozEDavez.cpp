@@ -5,11 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <numbers>
+#include <string_view>
 #include <system_error>
 
 #include "editor/EditorScreenshot.h"
 #include "editor/GHSynthEditor.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
+#include "platform/gui/Utf8Text.h"
 #include "programs/FactoryPresets.h"
 #include "shell/SystemEnvironment.h"
 #include "shell/TextFormat.h"
@@ -316,7 +318,19 @@ void RozEDavez::setProgram(vst::int32 program) {
     }
 }
 
-void RozEDavez::setProgramName(char* name) { currentProgram().setName(name); }
+void RozEDavez::setProgramName(char* name) {
+    if (name == nullptr) {
+        return;
+    }
+    // Hosts pass UTF-8: a name too long loses whole characters, never half of one.
+    const std::string_view given(name, strnlen(name, DivASkarnelProgram::kNameLength + 4));
+    char kept[DivASkarnelProgram::kNameLength + 1] = {};
+    given.copy(kept, Utf8Text::prefixLength(given, DivASkarnelProgram::kNameLength));
+    currentProgram().setName(kept);
+    if (GHSynthEditor* view = ghEditor()) {
+        view->programNameChanged();
+    }
+}
 
 void RozEDavez::getProgramName(char* name) {
     copyText(name, currentProgram().name, DivASkarnelProgram::kNameLength);

@@ -28,6 +28,7 @@ PACKAGES=(
   fontconfig
   xvfb
   xdotool
+  zenity
   x11-apps
   locales
   g++-mingw-w64-x86-64-posix

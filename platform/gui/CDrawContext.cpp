@@ -5,6 +5,7 @@
 
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/FontAtlas.h"
+#include "platform/gui/Utf8Text.h"
 
 namespace {
 
@@ -158,8 +159,8 @@ const FontAtlas& CDrawContext::atlas() const { return findFontAtlas(font.bold, f
 int CDrawContext::getStringWidth(std::string_view text) const {
     const FontAtlas& face = atlas();
     int width = 0;
-    for (const char ch : text) {
-        width += face.glyphs[static_cast<unsigned char>(ch)].advance;
+    for (std::size_t pos = 0; pos < text.size();) {
+        width += glyphFor(face, Utf8Text::next(text, pos)).advance;
     }
     return width;
 }
@@ -181,8 +182,8 @@ void CDrawContext::drawString(std::string_view text, const CRect& r, CHoriTxtAli
         penX = area.right - width;
     }
     const int baseline = area.top + (area.height() - (face.ascender + face.descender) + 1) / 2 + face.ascender;
-    for (const char ch : text) {
-        const GlyphInfo& glyph = face.glyphs[static_cast<unsigned char>(ch)];
+    for (std::size_t pos = 0; pos < text.size();) {
+        const GlyphInfo& glyph = glyphFor(face, Utf8Text::next(text, pos));
         const std::uint8_t* coverage = face.coverage + glyph.offset;
         const int left = penX + glyph.left;
         const int top = baseline - glyph.top;

@@ -51,7 +51,7 @@ public:
     void drawLine(const CPoint& from, const CPoint& to);
     // The part of the bitmap from srcOffset on, blended into dest.
     void drawBitmap(const CBitmap& bitmap, const CRect& dest, const CPoint& srcOffset = CPoint());
-    // One line of Latin-1 text in the font colour, aligned in r and centred
+    // One line of UTF-8 text (Utf8Text) in the font colour, aligned in r and centred
     // vertically, clipped to r.
     void drawString(std::string_view text, const CRect& r, CHoriTxtAlign align = kCenterText);
     int getStringWidth(std::string_view text) const;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,33 @@ struct FileChooserRequest {
     std::vector<Filter> filters;
 };
 
-// Shows a dialog; returns true with the chosen path, false when cancelled.
-using FileChooser = std::function<bool(const FileChooserRequest& request, std::string& path)>;
+enum class FileChooserState {
+    open,        // the user is still choosing
+    chosen,      // a path was chosen
+    cancelled,   // the user cancelled, or the dialog failed
+    unavailable  // no dialog can be shown on this system
+};
+
+// One dialog on the screen. The caller polls it from its own loop (the
+// editor's idle), so the thread that opened it never waits for the user.
+// Destroying a session whose dialog is still open closes the dialog and
+// chooses nothing.
+class FileChooserSession {
+public:
+    virtual ~FileChooserSession() = default;
+    // Never waits. On chosen, path holds the answer; on any other state it is untouched.
+    virtual FileChooserState poll(std::string& path) = 0;
+};
+
+// Opens the dialog of a request; null when no dialog can be shown.
+using FileChooser = std::function<std::unique_ptr<FileChooserSession>(const FileChooserRequest& request)>;
+// A dialog that has its answer when it returns (a modal system dialog, a
+// test's stand-in): true with the chosen path, false when cancelled.
+using ModalFileChooser = std::function<bool(const FileChooserRequest& request, std::string& path)>;
+// Serves a modal dialog as a chooser whose sessions answer at the first poll.
+FileChooser answeredAtOnce(ModalFileChooser modal);
+// Polls until the dialog has answered (for callers that may wait).
+FileChooserState waitForAnswer(FileChooserSession& session, std::string& path);
 
 // Asks the user for a file with the operating system's dialog. The dialog
 // itself is a replaceable chooser, so tests (and each platform) supply their
@@ -29,19 +55,35 @@ class CFileSelector {
 public:
     // The host is never asked for its own dialog.
     explicit CFileSelector(AudioEffect* effect = nullptr);
+    // Closes a dialog still open, choosing nothing.
     ~CFileSelector();
     CFileSelector(const CFileSelector&) = delete;
     CFileSelector& operator=(const CFileSelector&) = delete;
 
-    // Runs the dialog of the request; the number of paths chosen (0 or 1).
-    // The path goes into the request's return-path buffer (sizeReturnPath
-    // bytes, 1024 when that is 0); a path too long for it counts as
-    // cancelled, since a cut path would name another file.
+    // User-interface thread. Opens the dialog of the request and returns at
+    // once: open while the user chooses (then poll), or the answer of a
+    // dialog that answered already. The request must outlive the dialog.
+    FileChooserState start(vst::VstFileSelect* request);
+    // User-interface thread, never waits. On chosen the path is in the
+    // request's return-path buffer (sizeReturnPath bytes, 1024 when that is
+    // 0); a path too long for it counts as cancelled, since a cut path would
+    // name another file.
+    FileChooserState poll();
+
+    // Runs the dialog and waits for it; the number of paths chosen (0 or 1).
     long run(vst::VstFileSelect* request);
 
-    // The chooser every selector uses; an empty one cancels every request.
+    // The chooser every selector uses; an empty one has no dialog to show.
     static void setChooser(FileChooser chooser);
     static FileChooser& chooser();
 
     static constexpr int kDefaultReturnPathSize = 1024;
+
+private:
+    FileChooserState deliver(const std::string& path);
+
+    vst::VstFileSelect* request = nullptr;
+    FileChooserRequest asked;
+    std::unique_ptr<FileChooserSession> session;
+    FileChooserState state = FileChooserState::cancelled;
 };

@@ -5,9 +5,12 @@
 #include "platform/gui/CFileSelector.h"
 
 // The desktop's own file dialog: zenity, or kdialog where that is the one
-// installed, run as a child process (never through a shell) while the
-// calling thread waits. Besides the request's filters the dialog offers one
-// for all files. With neither program installed every request is cancelled.
+// installed, run as a child process (never through a shell). The caller
+// polls the session for the answer, so its thread never waits for the user;
+// a session destroyed while the dialog is open ends the dialog process.
+// Besides the request's filters the dialog offers one for all files. A save
+// dialog asks before it replaces an existing file where the program offers
+// that (zenity; kdialog's save dialog keeps its own behaviour).
 namespace DesktopFileChooser {
 
 enum class Program { none, zenity, kdialog };
@@ -16,8 +19,10 @@ enum class Program { none, zenity, kdialog };
 Program findProgram(std::string& executable);
 // The argument vector (without the program name) for one request.
 std::vector<std::string> argumentsFor(Program program, const FileChooserRequest& request);
-// Shows the dialog; true with the chosen path, false when cancelled or when
-// no dialog can be shown.
+// Opens the dialog; null when no dialog program is installed or it cannot be started.
+std::unique_ptr<FileChooserSession> open(const FileChooserRequest& request);
+// Opens the dialog and waits for it: true with the chosen path, false when
+// cancelled or when no dialog can be shown.
 bool choose(const FileChooserRequest& request, std::string& path);
 
 }  // namespace DesktopFileChooser

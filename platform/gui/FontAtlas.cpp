@@ -22,3 +22,11 @@ const FontAtlas& findFontAtlas(bool bold, int pixelSize) {
     }
     return *best;
 }
+
+const GlyphInfo& glyphFor(const FontAtlas& atlas, char32_t character) {
+    // Control characters and codes without an outline have no advance.
+    if (character < kReplacementGlyph && atlas.glyphs[character].advance > 0) {
+        return atlas.glyphs[character];
+    }
+    return atlas.glyphs[kReplacementGlyph];
+}

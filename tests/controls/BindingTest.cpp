@@ -76,18 +76,83 @@ TEST_F(Binding, HostChangesMoveTheirControlsAndTexts) {
     EXPECT_EQ(text(8), "linear");  // 4 · 0.37 + 0.5 rounds down to 1
 }
 
-TEST_F(Binding, AHostChangeOfAFilterModeMovesNoControlAndKeepsTheModeTexts) {
+TEST_F(Binding, AHostChangeOfAFilterModeMovesNoControlButRewritesTheModeTexts) {
+    // The names of the filter modes (k = floor(3 v + 0.5)).
+    const struct {
+        int index;
+        float value;
+        int text;
+        const char* shown;
+    } cases[] = {
+        {kFilterMode1, 1.0f / 3.0f, 3, "RBJ-HP"}, {kFilterMode1, 1.0f, 3, "RBJ-BS"},
+        {kFilterMode1, 0.0f, 3, "RBJ-LP"},        {kFilterMode1, 0.6f, 3, "RBJ-BP"},
+        {kFilterMode2, 1.0f, 4, "LP 24dB"},       {kFilterMode2, 0.5f, 4, "LP 12dB"},
+        {kFilterMode2, 0.2f, 4, "HP 24dB"},       {kFilterMode2, 0.0f, 4, "HP 12dB"},
+    };
     const std::vector<float> before = controlValues();
-    setAndShow(kFilterMode1, 1.0f / 3.0f);
-    setAndShow(kFilterMode2, 1.0f);
-    EXPECT_EQ(controlValues(), before);
-    EXPECT_EQ(text(3), "RBJ-LP");
-    EXPECT_EQ(text(4), "HP 12dB");
-    // A program selection brings them up to date.
-    effect->setProgram(effect->getProgram());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        setAndShow(c.index, c.value);
+        EXPECT_EQ(text(c.text), c.shown);
+        EXPECT_EQ(controlValues(), before);  // the rockers stay at rest
+    }
+}
+
+TEST_F(Binding, TheCutoffTextFollowsTheHostsSampleRate) {
+    // 10 · 2204^v Hz, held just below half the sample rate (0.4999 · rate).
+    const struct {
+        float cutoff;
+        float sampleRate;
+        const char* shown;
+    } cases[] = {
+        {1.0f, 44100.0f, "22040 Hz"}, {1.0f, 8000.0f, "3999 Hz"},  {1.0f, 48000.0f, "22040 Hz"},
+        {1.0f, 22050.0f, "11022 Hz"}, {0.5f, 8000.0f, "469 Hz"},   {0.5f, 44100.0f, "469 Hz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sampleRate);
+        setAndShow(kFilterCutoff, c.cutoff);
+        effect->setSampleRate(c.sampleRate);
+        editor.idle();
+        EXPECT_EQ(text(1), c.shown);
+        // Selecting the program again shows the same figure.
+        effect->setProgram(effect->getProgram());
+        effect->setParameter(kFilterCutoff, c.cutoff);
+        editor.idle();
+        EXPECT_EQ(text(1), c.shown);
+    }
+}
+
+TEST_F(Binding, AHostRenameOfTheCurrentProgramRewritesTheProgramText) {
+    effect->setProgram(7);
     editor.idle();
-    EXPECT_EQ(text(3), "RBJ-HP");
-    EXPECT_EQ(text(4), "LP 24dB");
+    char name[] = "\xC3\x9C" "berdrive \xC3\x84rger";  // "Überdrive Ärger"
+    effect->setProgramName(name);
+    editor.idle();
+    EXPECT_EQ(text(12), "7: \xC3\x9C" "berdrive \xC3\x84rger");
+    EXPECT_EQ(std::string(effect->currentProgram().name), name);
+}
+
+TEST_F(Binding, ALongHostNameLosesWholeCharactersOnly) {
+    const std::string a22(22, 'a');
+    const std::string a23(23, 'a');
+    const struct {
+        std::string given;
+        std::string kept;
+    } cases[] = {
+        {a22 + "\xC3\x9C", a22 + "\xC3\x9C"},                 // 24 bytes: all of it
+        {a23 + "\xC3\x9C", a23},                              // the 2-byte letter would cross byte 24
+        {a22 + "\xE2\x82\xAC", a22},                           // so would the 3-byte euro sign
+        {a23 + "b\xE2\x82\xAC", a23 + "b"},                    // ASCII up to the limit
+        {a22 + "\xF0\x9F\x8E\xB8x", a22},                       // a 4-byte character
+        {std::string(30, 'z'), std::string(24, 'z')},          // plain ASCII as before
+        {a23 + "\xDC" "berdrive", a23 + "\xDC"},                // a Latin-1 byte is one character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::string given = c.given;
+        effect->setProgramName(given.data());
+        EXPECT_EQ(std::string(effect->currentProgram().name), c.kept);
+    }
 }
 
 TEST_F(Binding, AHostChangeOfTheCurveRewritesItsTextAndBothCurves) {
@@ -134,10 +199,10 @@ TEST_F(Binding, ModeRockersAdvanceOnEitherHalfAndWrap) {
     EXPECT_EQ(effect->getParameter(kDistortionInterpMode), 0.5f);
     EXPECT_EQ(text(8), "cosine");
 
-    setAndShow(kFilterMode2, 2.0f / 3.0f);  // the host's change leaves T4 as it was
+    setAndShow(kFilterMode2, 2.0f / 3.0f);
     setAndShow(kFilterMode1, 1.0f);
-    EXPECT_EQ(text(3), "RBJ-LP");
-    EXPECT_EQ(text(4), "HP 12dB");
+    EXPECT_EQ(text(3), "RBJ-BS");
+    EXPECT_EQ(text(4), "LP 12dB");
     pressRocker(kFilterMode1, false);
     EXPECT_EQ(effect->getParameter(kFilterMode1), 0.0f);
     EXPECT_EQ(text(3), "RBJ-LP");

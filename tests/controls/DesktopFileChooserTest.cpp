@@ -2,17 +2,22 @@
 // "kdialog" scripts on a private search path record their arguments and
 // answer as the real programs do.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "FakeDialogFiles.h"
 #include "platform/gui/CFileSelector.h"
 #include "platform/gui/DesktopFileChooser.h"
 
@@ -38,21 +43,13 @@ protected:
         const fs::path script = bin / name;
         std::ofstream out(script);
         out << "#!/bin/sh\n"
-            << "for a in \"$@\"; do printf '%s\\036' \"$a\"; done > '" << (bin / "arguments").string() << "'\n"
+            << controlstest::recordArgumentsLine(bin / "arguments")
             << "printf '%s' '" << answer << "'\n"
             << "exit " << status << "\n";
         out.close();
         chmod(script.c_str(), 0755);
     }
-    std::vector<std::string> recordedArguments() const {
-        std::ifstream in(bin / "arguments");
-        std::vector<std::string> args;
-        std::string arg;
-        while (std::getline(in, arg, '\036')) {
-            args.push_back(arg);
-        }
-        return args;
-    }
+    std::vector<std::string> recordedArguments() const { return controlstest::readArguments(bin / "arguments"); }
     static FileChooserRequest request(bool save, const char* title) {
         FileChooserRequest r;
         r.save = save;
@@ -89,9 +86,17 @@ TEST_F(DesktopDialog, SavingThroughTheSelectorAddsTheExtensionToABareName) {
     ASSERT_EQ(selector.run(&select), 1);  // the selector's own chooser is the desktop's
     EXPECT_STREQ(returned, "/tmp/songs/crunch.bgp");
     const auto args = recordedArguments();
-    ASSERT_GE(args.size(), 2u);
+    ASSERT_GE(args.size(), 3u);
     EXPECT_EQ(args[1], "--save");
-    EXPECT_EQ(std::count(args.begin(), args.end(), "--confirm-overwrite"), 0);
+    EXPECT_EQ(args[2], "--confirm-overwrite");  // replacing a file is the user's decision
+}
+
+TEST_F(DesktopDialog, OnlyTheSaveDialogAsksBeforeReplacing) {
+    for (const bool save : {false, true}) {
+        const auto args = DesktopFileChooser::argumentsFor(DesktopFileChooser::Program::zenity,
+                                                           request(save, "BG program file"));
+        EXPECT_EQ(std::count(args.begin(), args.end(), "--confirm-overwrite"), save ? 1 : 0) << save;
+    }
 }
 
 TEST_F(DesktopDialog, CancelAndFailureChooseNothing) {
@@ -137,6 +142,71 @@ TEST_F(DesktopDialog, TextsReachTheProgramAsSingleArgumentsWithoutAShell) {
     const auto args = recordedArguments();
     ASSERT_GE(args.size(), 2u);
     EXPECT_EQ(args[1], "--title=" + title);
+}
+
+// A dialog program that writes its process id, answers after `delay`
+// seconds and exits with `status`.
+class SlowDialog : public DesktopDialog {
+protected:
+    void installSlow(const std::string& answer, const char* delay, int status) {
+        const fs::path script = bin / "zenity";
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+            << "echo $$ > '" << (bin / "pid").string() << "'\n"
+            << "/bin/sleep " << delay << "\n"
+            << "printf '%s' '" << answer << "'\n"
+            << "exit " << status << "\n";
+        out.close();
+        chmod(script.c_str(), 0755);
+    }
+    pid_t dialogPid() const { return controlstest::waitForPid(bin / "pid"); }
+};
+
+TEST_F(SlowDialog, OpeningReturnsAtOnceAndTheAnswerArrivesByPolling) {
+    installSlow("/tmp/later.bgp\n", "0.5", 0);
+    const auto opened = std::chrono::steady_clock::now();
+    const auto session = DesktopFileChooser::open(request(false, "Load BG program file"));
+    ASSERT_NE(session, nullptr);
+    std::string path = "unchanged";
+    EXPECT_EQ(session->poll(path), FileChooserState::open);
+    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(400));  // nobody waited
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_EQ(waitForAnswer(*session, path), FileChooserState::chosen);
+    EXPECT_EQ(path, "/tmp/later.bgp");
+}
+
+TEST_F(SlowDialog, ASessionEndedWhileTheDialogIsOpenEndsItsProcessAndChoosesNothing) {
+    installSlow("/tmp/never.bgp\n", "30", 0);
+    auto session = DesktopFileChooser::open(request(true, "Save BG program file"));
+    ASSERT_NE(session, nullptr);
+    const pid_t pid = dialogPid();
+    ASSERT_GT(pid, 0);
+    std::string path = "unchanged";
+    EXPECT_EQ(session->poll(path), FileChooserState::open);
+    session.reset();
+    EXPECT_NE(kill(pid, 0), 0) << "the dialog process is still there";
+    EXPECT_EQ(errno, ESRCH);  // ended and reaped: not even a zombie is left
+    EXPECT_EQ(path, "unchanged");
+}
+
+TEST_F(SlowDialog, ASelectorTellsWhenNoDialogCanBeShown) {
+    // No dialog program on the search path.
+    vst::VstFileType type{};
+    std::snprintf(type.unixType, sizeof type.unixType, "bgp");
+    vst::VstFileSelect select{};
+    select.command = vst::kVstFileLoad;
+    select.nbFileTypes = 1;
+    select.fileTypes = &type;
+    char returned[1024] = {};
+    select.returnPath = returned;
+    select.sizeReturnPath = sizeof returned;
+    CFileSelector selector(nullptr);
+    EXPECT_EQ(selector.start(&select), FileChooserState::unavailable);
+    installSlow("/tmp/x.bgp\n", "0.2", 0);
+    EXPECT_EQ(selector.start(&select), FileChooserState::open);
+    CFileSelector other(nullptr);
+    EXPECT_EQ(other.run(&select), 1);
+    EXPECT_STREQ(returned, "/tmp/x.bgp");
 }
 
 }  // namespace

@@ -202,9 +202,10 @@ TEST_F(RealWindowPage, ALowerHalfClickOnTheCurveRockerAdvancesTheCurveAndBothVie
     EXPECT_NE(pixelsOf(e2), largeBefore);
 }
 
-TEST_F(RealWindowPage, ClicksMadeWhileTheFileDialogIsOpenAreDropped) {
+TEST_F(RealWindowPage, TheWindowLivesOnWhileTheFileDialogIsOpenAndDropsItsClicks) {
     // A stand-in dialog program clicks "BypassFX" in the editor's window, as a
-    // user would while the dialog is open, then cancels.
+    // user would while the dialog is open, then stays open until the test
+    // lets it cancel.
     const std::string xdotoolPath = [] {
         std::string path;
         for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"}) {
@@ -220,25 +221,52 @@ TEST_F(RealWindowPage, ClicksMadeWhileTheFileDialogIsOpenAreDropped) {
     const std::filesystem::path bin =
         std::filesystem::path(SKARNEL_TEST_OUTPUT_DIR) / "controls_modal_dialog";
     std::filesystem::create_directories(bin);
+    std::filesystem::remove(bin / "clicked");
+    std::filesystem::remove(bin / "cancel");
     const CRect bypass(249 + kPageX, 241 + kPageY, 315 + kPageX, 257 + kPageY);
     {
         std::ofstream script(bin / "zenity");
         script << "#!/bin/sh\n"
                << xdotoolPath << " mousemove --window " << window() << ' ' << (bypass.left + 10) << ' '
                << (bypass.top + 8) << " click 1\n"
-               << "sleep 0.3\n"
+               << ": > '" << (bin / "clicked").string() << "'\n"
+               << "while [ ! -e '" << (bin / "cancel").string() << "' ]; do /bin/sleep 0.02; done\n"
                << "exit 1\n";
     }
     chmod((bin / "zenity").c_str(), 0755);
     const std::string savedPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     setenv("PATH", bin.c_str(), 1);
 
+    const CRect loadButton(23, 241, 67, 257);
+    const CRect volumeText(394, 337, 448, 351);
+    const auto released = pixelsOf(loadButton);
     const float before = effect->getParameter(kBypassFX);
-    editor->injectClick(45 + kPageX, 249 + kPageY, kLButton);  // the load button
+    editor->injectClick(45 + kPageX, 249 + kPageY, kLButton);  // the load button; returns at once
     setenv("PATH", savedPath.c_str(), 1);
-    pump(std::chrono::milliseconds(300));
+    for (int i = 0; i < 1000 && !std::filesystem::exists(bin / "clicked"); ++i) {
+        pump(std::chrono::milliseconds(10));  // the host keeps idling the editor
+    }
+    ASSERT_TRUE(std::filesystem::exists(bin / "clicked"));
+    pump(std::chrono::milliseconds(200));
+    ASSERT_TRUE(editor->fileCommandRunning());
+    // While the dialog is open the window shows the pressed button and
+    // follows the host: a change of "Volume" is drawn.
+    EXPECT_NE(pixelsOf(loadButton), released);
+    const auto volumeBefore = pixelsOf(volumeText);
+    effect->setParameter(kVolume, effect->getParameter(kVolume) > 0.5f ? 0.25f : 0.75f);
+    pump(std::chrono::milliseconds(150));
+    EXPECT_NE(pixelsOf(volumeText), volumeBefore);
+    EXPECT_EQ(effect->getParameter(kBypassFX), before) << "a click made during the dialog acted";
+
+    std::ofstream(bin / "cancel").close();
+    for (int i = 0; i < 1000 && editor->fileCommandRunning(); ++i) {
+        pump(std::chrono::milliseconds(10));
+    }
+    pump(std::chrono::milliseconds(100));
+    EXPECT_FALSE(editor->fileCommandRunning());
     EXPECT_EQ(effect->getParameter(kBypassFX), before) << "a click made during the dialog acted afterwards";
     EXPECT_EQ(editor->getControls()->controlForTag(ControlsGUI::kTagLoadProgram)->getValue(), 0.0f);
+    EXPECT_EQ(pixelsOf(loadButton), released);
 
     // The window takes input again.
     xdotool({"mousemove", "--window", window(), std::to_string(bypass.left + 10), std::to_string(bypass.top + 8),

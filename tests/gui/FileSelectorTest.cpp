@@ -36,11 +36,11 @@ protected:
     bool accept = true;
 
     FileSelector() {
-        CFileSelector::setChooser([this](const FileChooserRequest& request, std::string& path) {
+        CFileSelector::setChooser(answeredAtOnce([this](const FileChooserRequest& request, std::string& path) {
             asked = request;
             path = answer;
             return accept;
-        });
+        }));
     }
     ~FileSelector() override { CFileSelector::setChooser(nullptr); }
 };

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "GuiTestSupport.h"
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/FontAtlas.h"
 #include "platform/gui/PngCodec.h"
+#include "platform/gui/Utf8Text.h"
 
 namespace {
 
@@ -216,6 +219,92 @@ TEST(FontAtlas, CarriesRegularNineAndBoldTwelvePixelFaces) {
     EXPECT_EQ(small.glyphs[int{'\n'}].advance, 0);
 }
 
+TEST(Utf8Text, DecodesWellFormedSequencesAndReadsStrayBytesAsLatin1) {
+    // Code points from the Unicode tables.
+    const struct {
+        const char* bytes;
+        std::u32string characters;
+    } cases[] = {
+        {"Ab 1", U"Ab 1"},
+        {"\xC3\x9C" "ber", {0xDC, 'b', 'e', 'r'}},              // U+00DC as two bytes
+        {"\xE2\x82\xAC", {0x20AC}},                             // euro sign, three bytes
+        {"\xF0\x9F\x8E\xB8", {0x1F3B8}},                        // four bytes
+        {"\xDC" "ber", {0xDC, 'b', 'e', 'r'}},                  // a Latin-1 byte alone
+        {"\xC3", {0xC3}},                                       // a sequence cut short
+        {"\xC3" "A", {0xC3, 'A'}},                              // lead without continuation
+        {"\xC0\x80", {0xC0, 0x80}},                             // overlong form
+        {"\xED\xA0\x80", {0xED, 0xA0, 0x80}},                   // a surrogate half
+        {"\xF4\x90\x80\x80", {0xF4, 0x90, 0x80, 0x80}},         // beyond U+10FFFF
+        {"\x80" "x", {0x80, 'x'}},                              // a continuation byte alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string_view text(c.bytes);
+        std::u32string decoded;
+        for (std::size_t pos = 0; pos < text.size();) {
+            decoded.push_back(Utf8Text::next(text, pos));
+        }
+        EXPECT_EQ(decoded, c.characters);
+    }
+}
+
+TEST(Utf8Text, PrefixesEndBetweenCharacters) {
+    const struct {
+        const char* bytes;
+        std::size_t limit;
+        std::size_t kept;
+    } cases[] = {
+        {"abc", 2, 2}, {"abc", 5, 3}, {"a\xC3\x9C", 2, 1}, {"a\xC3\x9C", 3, 3},
+        {"ab\xE2\x82\xAC", 4, 2}, {"\xF0\x9F\x8E\xB8", 3, 0}, {"a\xDC" "b", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(Utf8Text::prefixLength(c.bytes, c.limit), c.kept);
+    }
+}
+
+TEST(TextDrawing, Utf8TextDrawsTheAtlasGlyphOfEachCharacter) {
+    const FontAtlas& face = findFontAtlas(false, 9);
+    const GlyphInfo& replacement = face.glyphs[kReplacementGlyph];
+    ASSERT_GT(replacement.advance, 0);
+    ASSERT_GT(replacement.width, 0);  // a visible mark, not a gap
+    // What each text must show: the glyph of each character (Latin-1 and
+    // ASCII from the atlas), or the replacement glyph for characters it lacks.
+    const struct {
+        const char* bytes;
+        std::vector<int> glyphs;
+    } cases[] = {
+        {"\xC3\x9C" "berdrive \xC3\x84rger", {0xDC, 'b', 'e', 'r', 'd', 'r', 'i', 'v', 'e', ' ', 0xC4, 'r', 'g', 'e', 'r'}},
+        {"Caf\xC3\xA9", {'C', 'a', 'f', 0xE9}},
+        {"5\xE2\x82\xAC", {'5', kReplacementGlyph}},
+        {"\xF0\x9F\x8E\xB8!", {kReplacementGlyph, '!'}},
+        {"a\tb", {'a', kReplacementGlyph, 'b'}},
+    };
+    PixelImage buffer;
+    buffer.resize(160, 20, 0xff000000u);
+    CDrawContext context(buffer);
+    context.setFont(kNormalFontVerySmall);
+    context.setFontColor(kWhiteCColor);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        int width = 0;
+        for (const int glyph : c.glyphs) {
+            width += face.glyphs[glyph].advance;
+        }
+        EXPECT_EQ(context.getStringWidth(c.bytes), width);
+    }
+    // The same letter, as UTF-8 or as a Latin-1 byte, draws the same pixels;
+    // the two UTF-8 bytes read one by one would draw something else.
+    const auto draw = [&](const char* text) {
+        buffer.pixels.assign(buffer.pixels.size(), 0xff000000u);
+        context.drawString(text, CRect(0, 0, 160, 20), kLeftText);
+        return buffer.pixels;
+    };
+    EXPECT_EQ(draw("\xC3\x9C" "ber"), draw("\xDC" "ber"));
+    EXPECT_NE(draw("\xC3\x9C" "ber"), draw("\xC3\x83?ber"));
+    EXPECT_NE(draw("\xE2\x82\xAC"), draw(""));  // the replacement glyph shows
+}
+
 }  // namespace
 
 namespace {
@@ -226,7 +315,7 @@ TEST(TextSample, WritesBothFacesForInspection) {
     CDrawContext context(buffer);
     context.setFontColor(kWhiteCColor);
     context.setFont(kNormalFontVerySmall);
-    context.drawString("Max. level: -6.0 dB  0.50", CRect(4, 2, 216, 16), kLeftText);
+    context.drawString("Max. level: -6.0 dB  0.50  \xC3\x9C" "ber \xE2\x82\xAC", CRect(4, 2, 216, 16), kLeftText);
     context.setFontColor(CColor{160, 255, 255, 255});
     context.drawString("Host smp. rate: 44100.0 Hz", CRect(4, 16, 216, 30), kLeftText);
     context.setFont(kBoldFont);

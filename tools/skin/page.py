@@ -48,6 +48,15 @@ def _label(ctx, s, cx, baseline, size=7.0, colour=st.LABEL, align="centre"):
     st.engraved(ctx, s, cx, baseline, size, colour, align=align)
 
 
+def _family(ctx, s, cx, cy):
+    """A filter family's name read upwards, centred on (cx, cy)."""
+    ctx.save()
+    ctx.translate(cx, cy)
+    ctx.rotate(-math.pi / 2)
+    st.engraved(ctx, s, 0, 2.3, 6.0, st.CYAN)
+    ctx.restore()
+
+
 def _bracket(ctx, x0, x1, y, s, colour=st.LABEL_DIM):
     """A thin bracket under a group of controls, its name in the middle."""
     st.font(ctx, 6.5, True)
@@ -155,13 +164,17 @@ def render():
     ctx.paint()
     ctx.restore()
 
-    # FILTER: lamp at (23,19); knobs Cutoff (77,49) and Rezo (124,49); the RBJ
-    # column (T1, rocker, T3) on the left, the Chebyshev column on the right.
+    # FILTER: lamp at (23,19); knobs Cutoff (77,49) and Rezo (124,49). The
+    # readouts above say what they show (the cut-off frequency, the resonance);
+    # the filter families stand upright beside the mode rockers and their mode
+    # texts, RBJ (rocker 13, T3) on the left, Chebyshev (rocker 14, T4) on the right.
     _title(ctx, "FILTER", 44, 27, st.CYAN, rule_to=FILTER[2] - 8)
     _label(ctx, "CUTOFF", 97, 46)
     _label(ctx, "REZO", 144, 46)
-    _label(ctx, "RBJ", 42, 53, colour=st.CYAN)
-    _label(ctx, "CHEBY", 201, 53, colour=st.CYAN)
+    _label(ctx, "FREQ", 42, 53, colour=st.CYAN)
+    _label(ctx, "REZO", 201, 53, colour=st.CYAN)
+    _family(ctx, "RBJ", 70.5, 91.5)
+    _family(ctx, "CHEBY", 171.5, 91.5)
     for x0, x1 in ((20, 64), (179, 223)):
         _readout(ctx, x0, 57, x1, 71)
         _readout(ctx, x0, 96, x1, 110)

@@ -1,4 +1,5 @@
-// Build tool: rasterises Latin-1 glyphs of TrueType faces with FreeType and
+// Build tool: rasterises Latin-1 glyphs (and a replacement glyph for every
+// other character) of TrueType faces with FreeType and
 // writes them as a C++ source holding the plug-in's font atlases.
 // Usage: skarnel_fontatlas <out.cpp> <family> <bold 0|1> <pixels> <font.ttf> [...]
 #include <ft2build.h>
@@ -15,6 +16,17 @@ namespace {
 // directions (the auto-hinter's strong mode), then rendered with grey-level
 // anti-aliasing, so stems are whole pixels and curves stay smooth.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_MONO;
+
+constexpr int kReplacement = 256;
+
+// The glyph drawn for characters the atlas lacks: the face's own box for a
+// missing character (glyph 0), or a question mark where that box is empty.
+bool loadReplacement(FT_Face ft) {
+    if (FT_Load_Glyph(ft, 0, kLoadFlags) == 0 && ft->glyph->outline.n_points > 0) {
+        return true;
+    }
+    return FT_Load_Char(ft, '?', kLoadFlags) == 0;
+}
 
 struct Face {
     std::string family;
@@ -36,12 +48,15 @@ bool emitFace(FT_Library library, const Face& face, int index, std::string& out)
     std::vector<unsigned char> coverage;
     std::string glyphs;
     char line[160];
-    for (int code = 0; code < 256; ++code) {
+    // Entries 0..255 are the Latin-1 codes; entry 256 is the replacement glyph.
+    for (int code = 0; code <= kReplacement; ++code) {
         int left = 0, top = 0, width = 0, rows = 0, advance = 0;
         const std::size_t offset = coverage.size();
-        if (code >= 32 && code != 127 && !(code >= 128 && code < 160) &&
-            FT_Load_Char(ft, static_cast<FT_ULong>(code), kLoadFlags) == 0 &&
-            FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        const bool loaded = code == kReplacement
+                                ? loadReplacement(ft)
+                                : code >= 32 && code != 127 && !(code >= 128 && code < 160) &&
+                                      FT_Load_Char(ft, static_cast<FT_ULong>(code), kLoadFlags) == 0;
+        if (loaded && FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) == 0) {
             const FT_GlyphSlot slot = ft->glyph;
             const FT_Bitmap& bitmap = slot->bitmap;
             left = slot->bitmap_left;
@@ -64,7 +79,8 @@ bool emitFace(FT_Library library, const Face& face, int index, std::string& out)
     const int descender = static_cast<int>((-ft->size->metrics.descender + 63) >> 6);
     FT_Done_Face(ft);
 
-    out += "const GlyphInfo glyphs" + std::to_string(index) + "[256] = {\n" + glyphs + "};\n";
+    out += "const GlyphInfo glyphs" + std::to_string(index) + "[" + std::to_string(kReplacement + 1) + "] = {\n" +
+           glyphs + "};\n";
     out += "const std::uint8_t coverage" + std::to_string(index) + "[] = {";
     for (std::size_t i = 0; i < coverage.size(); ++i) {
         out += (i % 24 == 0 ? "\n" : "") + std::to_string(coverage[i]) + ",";

@@ -63,7 +63,7 @@ bool choose(bool save, const std::string& title, const std::vector<Filter>& filt
     dialog.lpstrTitle = wideTitle.empty() ? nullptr : wideTitle.c_str();
     dialog.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
-                   (save ? 0 : OFN_FILEMUSTEXIST);
+                   (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
     if (!chosen || path[0] == 0) {
         return false;  // cancelled, or the path did not fit the buffer

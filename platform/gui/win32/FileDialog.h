@@ -14,7 +14,7 @@ struct Filter {
 // Shows the modal open (load) or save dialog with the given filters and an
 // "All files" filter after them. Open accepts only an existing file; save
 // appends the first filter's extension to a name typed without one and
-// does not ask before replacing a file. Neither changes the process's
+// asks before it replaces an existing file (declining keeps the dialog open). Neither changes the process's
 // working directory (that belongs to the host). True with the chosen path;
 // false, and the path untouched, when the user cancels.
 bool choose(bool save, const std::string& title, const std::vector<Filter>& filters, std::string& utf8Path,

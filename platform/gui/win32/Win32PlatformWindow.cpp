@@ -56,8 +56,9 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parentWindow, CFram
         return nullptr;
     }
     HWND owner = native->handle();
-    CFileSelector::setChooser(
-        [owner](const FileChooserRequest& request, std::string& path) { return chooseWithSystemDialog(owner, request, path); });
+    // The system's dialogs are modal: they have the answer when they return.
+    CFileSelector::setChooser(answeredAtOnce(
+        [owner](const FileChooserRequest& request, std::string& path) { return chooseWithSystemDialog(owner, request, path); }));
     return std::make_unique<Win32PlatformWindow>(std::move(native));
 }
 #endif

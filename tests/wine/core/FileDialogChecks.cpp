@@ -18,8 +18,9 @@ namespace {
 
 struct DialogSeen {
     bool found = false;
-    bool refused = false;  // a message box complained about the name
+    bool refused = false;  // a message box complained about the name or asked a question
     std::atomic<bool> closed{false};  // the dialog call has returned
+    WPARAM popupAnswer = IDOK;        // the button pressed on a message box
     std::vector<std::wstring> fileTypes;
 };
 
@@ -60,18 +61,19 @@ std::thread driveDialog(const wchar_t* title, const std::wstring* name, DialogSe
         // nor complains within ten seconds is cancelled too.
         struct Popups {
             HWND owner;
+            WPARAM answer;
             bool found;
         };
         for (int i = 0; i < 1000 && IsWindow(dialog) && !seen.closed.load(); ++i) {
             Sleep(20);
-            Popups popups{dialog, false};
+            Popups popups{dialog, seen.popupAnswer, false};
             EnumThreadWindows(
                 GetWindowThreadProcessId(dialog, nullptr),
                 [](HWND window, LPARAM state) -> BOOL {
                     auto* p = reinterpret_cast<Popups*>(state);
                     if (GetWindow(window, GW_OWNER) == p->owner && IsWindowVisible(window)) {
                         p->found = true;
-                        PostMessageW(window, WM_COMMAND, IDOK, 0);
+                        PostMessageW(window, WM_COMMAND, p->answer, 0);
                         PostMessageW(window, WM_CLOSE, 0, 0);
                     }
                     return TRUE;
@@ -121,6 +123,27 @@ WINE_CASE(SaveDialogAppendsTheExtensionAndKeepsUnicode) {
     EXPECT_EQ(utf8(folder) + "Pr\xC3\xB6gramm \xCE\xA8.bgp", chosen);
     EXPECT_EQ((std::vector<std::wstring>{L"BG Program File (*.bgp)", L"All files (*.*)"}), seen.fileTypes);
     EXPECT_TRUE(before == currentDirectory());  // the host's working directory stays
+}
+
+WINE_CASE(SaveDialogAsksBeforeReplacingAFile) {
+    const std::wstring path = tempFolder() + L"keep-me.wav";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_TRUE(file != INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    DialogSeen seen;
+    seen.popupAnswer = IDNO;  // "replace it?" no
+    std::thread driver = driveDialog(L"Save BG program file", &path, seen);
+    std::string chosen = "unchanged";
+    const bool ok = FileDialog::chooseProgramFile(true, chosen, nullptr);
+    seen.closed.store(true);
+    driver.join();
+    const bool stillThere = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    DeleteFileW(path.c_str());
+    ASSERT_TRUE(seen.found);
+    EXPECT_TRUE(seen.refused);  // the dialog asked before replacing; the user said no and cancelled
+    EXPECT_TRUE(!ok);
+    EXPECT_EQ(std::string("unchanged"), chosen);
+    EXPECT_TRUE(stillThere);
 }
 
 WINE_CASE(LoadDialogReturnsAnExistingFile) {
