@@ -93,6 +93,10 @@ public:
     friend StereoVector max(StereoVector a, StereoVector b) { return StereoVector(_mm_max_pd(a.v_, b.v_)); }
     friend StereoVector abs(StereoVector a) { return StereoVector(_mm_andnot_pd(_mm_set1_pd(-0.0), a.v_)); }
     friend StereoVector sqrt(StereoVector a) { return StereoVector(_mm_sqrt_pd(a.v_)); }
+    friend StereoVector copySign(StereoVector magnitude, StereoVector sign) {
+        const __m128d signBit = _mm_set1_pd(-0.0);
+        return StereoVector(_mm_or_pd(_mm_andnot_pd(signBit, magnitude.v_), _mm_and_pd(signBit, sign.v_)));
+    }
 
     friend StereoMask operator<(StereoVector a, StereoVector b) { return StereoMask(_mm_cmplt_pd(a.v_, b.v_)); }
     friend StereoMask operator<=(StereoVector a, StereoVector b) { return StereoMask(_mm_cmple_pd(a.v_, b.v_)); }
@@ -143,6 +147,9 @@ private:
     }
     friend StereoVector abs(StereoVector a) { return {std::fabs(a.l_), std::fabs(a.r_)}; }
     friend StereoVector sqrt(StereoVector a) { return {std::sqrt(a.l_), std::sqrt(a.r_)}; }
+    friend StereoVector copySign(StereoVector magnitude, StereoVector sign) {
+        return {std::copysign(magnitude.l_, sign.l_), std::copysign(magnitude.r_, sign.r_)};
+    }
 
     friend StereoMask operator<(StereoVector a, StereoVector b) { return {a.l_ < b.l_, a.r_ < b.r_}; }
     friend StereoMask operator<=(StereoVector a, StereoVector b) { return {a.l_ <= b.l_, a.r_ <= b.r_}; }

@@ -57,6 +57,8 @@ TEST(STEREO_VECTOR_SUITE, BinaryOperationsMatchScalarBitForBit) {
          [](double a, double b) { return a < b ? a : b; }},
         {"max", [](StereoVector a, StereoVector b) { return max(a, b); },
          [](double a, double b) { return a > b ? a : b; }},
+        {"copySign", [](StereoVector a, StereoVector b) { return copySign(a, b); },
+         [](double a, double b) { return std::copysign(a, b); }},
         {"+ double", [](StereoVector a, StereoVector b) { return a + b.right(); },
          [](double a, double b) { return a + b; }},
         {"double *", [](StereoVector a, StereoVector b) { return b.right() * a; },
