@@ -41,10 +41,19 @@ const Function kFunctions[] = {
     {"atan", FastMath::atan, FastMath::atan, [](double x) { return std::atan(x); }, Measure::relative, 2.9e-16},
 };
 
+// Unoptimised (sanitizer) builds sweep an eighth of the points, so they stay
+// quick; the optimised build sweeps them all.
+#ifdef NDEBUG
+constexpr int kSweepDivisor = 1;
+#else
+constexpr int kSweepDivisor = 8;
+#endif
+
 // Evenly spaced points, with a little jitter so the grid does not only hit
 // round numbers.
 void addSweep(std::vector<double>& xs, double from, double to, int count, std::mt19937_64& generator) {
     std::uniform_real_distribution<double> jitter(0.0, 1.0);
+    count /= kSweepDivisor;
     const double step = (to - from) / count;
     for (int i = 0; i < count; ++i) xs.push_back(from + (i + jitter(generator)) * step);
 }
@@ -58,7 +67,7 @@ std::vector<double> arguments(const Function& f) {
         addSweep(xs, 2.41, 2.42, 20000, generator);
         // Every binade from 1e-300 to 1e300, both signs.
         std::uniform_real_distribution<double> exponent(-300.0, 300.0);
-        for (int i = 0; i < 200000; ++i) {
+        for (int i = 0; i < 200000 / kSweepDivisor; ++i) {
             double x = std::pow(10.0, exponent(generator));
             xs.push_back(i % 2 ? x : -x);
         }
