@@ -427,7 +427,10 @@ int runOnly(const Library& plugin, const Options& options, std::vector<Signal>& 
         c = ourCaseCost(plugin, kOurCases[kAutomatedCase], signals, options);
     } else {
         int program = std::atoi(options.only.c_str());
-        if (program < 0 || program >= kPrograms) return 2;
+        if (program < 0 || program >= kPrograms || options.only.find_first_not_of("0123456789") != std::string::npos) {
+            std::fprintf(stderr, "--only takes a program number 0..%d or \"automated\"\n", kPrograms - 1);
+            return 2;
+        }
         c = programCost(plugin, program, signals, options, &name);
     }
     std::printf("%s: %.1f ns/frame (%s), %.1f ns/frame (%s)\n", name.c_str(), c.at[0], signals[0].name, c.at[1],
