@@ -1,18 +1,33 @@
-// Measures our plug-in beside peer VST 2.4 plug-ins on the same audio:
-// CPU time per stereo frame, instantiation + destruction, resident memory per
-// instance. Plug-ins are loaded from their files and driven through the
-// effect record only, as a DAW does.
+// Measures our plug-in beside peer VST 2.4 plug-ins on the same audio, two
+// signals side by side: CPU time per stereo frame, instantiation +
+// destruction, resident memory per instance. Plug-ins are loaded from their
+// files and driven through the effect record only, as a DAW does; a peer
+// that is a mono effect runs as two instances, one per channel, as it would
+// on a stereo track.
+//
+//   skarnel-compare [--seconds S] [--rounds R] [--programs] [--only CASE] [plug-in file]
+//
+// --seconds: audio seconds processed per timed round (default 4)
+// --rounds:  timed rounds per case; the cheapest round counts (default 5)
+// --programs: also list the cost of every factory program
+// --only CASE: run one of our cases for the given time and print its cost,
+//             for a profiler: a program number (0..55) or "automated"
 #include <dlfcn.h>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vst/VstAbi.h"
@@ -22,8 +37,17 @@ namespace {
 constexpr float kRate = 44100.0f;
 constexpr int kBlock = 512;
 constexpr int kWarmupBlocks = 40;
-constexpr int kMeasuredBlocks = 400;  // about 4.6 s of audio
-constexpr int kRepetitions = 5;
+constexpr int kPrograms = 56;
+// Test signals are rendered once and looped: about 5 s, a whole number of blocks.
+constexpr int kLoopBlocks = 431;
+
+struct Options {
+    double seconds = 4.0;
+    int rounds = 5;
+    bool listPrograms = false;
+    std::string only;
+    std::string plugin = SKARNEL_PLUGIN_PATH;
+};
 
 vst::intptr hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
     switch (opcode) {
@@ -37,7 +61,7 @@ vst::intptr hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intp
 using Entry = vst::AEffect* (*)(vst::HostCallback);
 
 struct Library {
-    explicit Library(const std::string& file) : path(file) {
+    explicit Library(const std::string& file) {
         handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle != nullptr) {
             entry = reinterpret_cast<Entry>(dlsym(handle, "VSTPluginMain"));
@@ -47,9 +71,10 @@ struct Library {
     ~Library() {
         if (handle != nullptr) dlclose(handle);
     }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
     bool ok() const { return entry != nullptr; }
     vst::AEffect* create() const { return entry(&hostCallback); }
-    std::string path;
     void* handle = nullptr;
     Entry entry = nullptr;
 };
@@ -78,70 +103,141 @@ double wallSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The true median: the mean of the two middle values for an even count.
 double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+    std::size_t mid = v.size() / 2;
+    return v.size() % 2 == 1 ? v[mid] : 0.5 * (v[mid - 1] + v[mid]);
 }
 
-// The same test audio for every plug-in: a drum-like mix of a decaying low
-// sine, a saw-ish bass and noise bursts, at -6 dBFS peaks.
-struct TestAudio {
-    TestAudio() : left(kBlock), right(kBlock) {}
-    void render(long block) {
-        std::uint32_t seed = static_cast<std::uint32_t>(block * 2654435761u);
-        for (int i = 0; i < kBlock; ++i) {
-            long n = block * kBlock + i;
-            double t = static_cast<double>(n) / kRate;
-            double beat = std::fmod(t, 0.5);
-            double kick = std::sin(2 * M_PI * (50.0 + 80.0 * std::exp(-beat * 30)) * beat) * std::exp(-beat * 8);
-            double bass = 2.0 * std::fmod(t * 55.0, 1.0) - 1.0;
-            seed = seed * 1664525u + 1013904223u;
-            double noise = (static_cast<double>(seed >> 8) / 8388608.0 - 1.0) * std::exp(-std::fmod(t, 0.25) * 40);
-            left[static_cast<std::size_t>(i)] = static_cast<float>(0.5 * (0.6 * kick + 0.25 * bass + 0.15 * noise));
-            right[static_cast<std::size_t>(i)] = static_cast<float>(0.5 * (0.6 * kick + 0.2 * bass - 0.2 * noise));
-        }
-    }
+std::uint32_t nextRandom(std::uint32_t& seed) {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+}
+
+// White noise in [-1, 1).
+double noiseSample(std::uint32_t& seed) { return static_cast<double>(nextRandom(seed) >> 8) / 8388608.0 - 1.0; }
+
+// A looped stereo test signal.
+struct Signal {
+    const char* name;
     std::vector<float> left, right;
+    float* blockLeft(long block) { return left.data() + (block % kLoopBlocks) * kBlock; }
+    float* blockRight(long block) { return right.data() + (block % kLoopBlocks) * kBlock; }
 };
 
-// CPU nanoseconds per stereo frame (median of the repetitions).
-double processingCost(vst::AEffect* e, const std::function<void(long)>& beforeBlock) {
-    TestAudio audio;
-    std::vector<float> outLeft(kBlock), outRight(kBlock);
-    // Plug-ins with more than two inputs or outputs get silent extra channels.
-    std::vector<std::vector<float>> extraIn(static_cast<std::size_t>(std::max(0, e->numInputs - 2)), std::vector<float>(kBlock));
-    std::vector<std::vector<float>> extraOut(static_cast<std::size_t>(std::max(0, e->numOutputs - 2)), std::vector<float>(kBlock));
-    std::vector<float*> inputs = {audio.left.data(), audio.right.data()};
-    std::vector<float*> outputs = {outLeft.data(), outRight.data()};
-    for (auto& c : extraIn) inputs.push_back(c.data());
-    for (auto& c : extraOut) outputs.push_back(c.data());
+// Continuous material: a 110 Hz saw plus white noise, 0.5 peak, so every
+// stage works all the time.
+Signal sawPlusNoise() {
+    Signal s{"continuous", std::vector<float>(kLoopBlocks * kBlock), std::vector<float>(kLoopBlocks * kBlock)};
+    std::uint32_t seed = 12345u;
+    for (std::size_t n = 0; n < s.left.size(); ++n) {
+        double saw = 2.0 * std::fmod(static_cast<double>(n) * 110.0 / kRate, 1.0) - 1.0;
+        s.left[n] = static_cast<float>(0.35 * saw + 0.15 * noiseSample(seed));
+        s.right[n] = static_cast<float>(0.35 * saw + 0.15 * noiseSample(seed));
+    }
+    return s;
+}
+
+// A drum-like mix of a decaying low sine, a saw bass and noise bursts that
+// fade between hits, at 0.5 peak.
+Signal drumMix() {
+    Signal s{"drum mix", std::vector<float>(kLoopBlocks * kBlock), std::vector<float>(kLoopBlocks * kBlock)};
+    std::uint32_t seed = 2654435761u;
+    for (std::size_t n = 0; n < s.left.size(); ++n) {
+        double t = static_cast<double>(n) / kRate;
+        double beat = std::fmod(t, 0.5);
+        double kick = std::sin(2 * M_PI * (50.0 + 80.0 * std::exp(-beat * 30)) * beat) * std::exp(-beat * 8);
+        double bass = 2.0 * std::fmod(t * 55.0, 1.0) - 1.0;
+        double noise = noiseSample(seed) * std::exp(-std::fmod(t, 0.25) * 40);
+        s.left[n] = static_cast<float>(0.5 * (0.6 * kick + 0.25 * bass + 0.15 * noise));
+        s.right[n] = static_cast<float>(0.5 * (0.6 * kick + 0.2 * bass - 0.2 * noise));
+    }
+    return s;
+}
+
+// One stereo track's worth of a plug-in: one stereo instance, or two mono
+// instances (one per channel).
+class Track {
+public:
+    explicit Track(const Library& library) {
+        vst::AEffect* first = library.create();
+        if (first == nullptr) return;
+        start(first);
+        instances.push_back(first);
+        if (first->numInputs == 1 && first->numOutputs == 1) {
+            vst::AEffect* second = library.create();
+            if (second != nullptr) {
+                start(second);
+                instances.push_back(second);
+            }
+        }
+        // Extra inputs (side chains) are silent; extra outputs are discarded.
+        int channels = 2;
+        for (auto* e : instances) channels = std::max({channels, e->numInputs, e->numOutputs});
+        spare.assign(static_cast<std::size_t>(channels), std::vector<float>(kBlock, 0.0f));
+        outLeft.assign(kBlock, 0.0f);
+        outRight.assign(kBlock, 0.0f);
+    }
+    ~Track() {
+        for (auto* e : instances) destroy(e);
+    }
+    Track(const Track&) = delete;
+    Track& operator=(const Track&) = delete;
+
+    bool ok() const { return !instances.empty() && (instances.size() == 2 || !isMono()); }
+    bool isMono() const { return instances.front()->numInputs == 1 && instances.front()->numOutputs == 1; }
+    vst::AEffect* stereo() const { return instances.front(); }
+
+    void process(float* left, float* right) {
+        if (isMono()) {
+            processOne(instances[0], {left}, {outLeft.data()});
+            processOne(instances[1], {right}, {outRight.data()});
+        } else {
+            processOne(instances[0], {left, right}, {outLeft.data(), outRight.data()});
+        }
+    }
+
+private:
+    void processOne(vst::AEffect* e, std::vector<float*> in, std::vector<float*> out) {
+        for (std::size_t c = in.size(); c < static_cast<std::size_t>(e->numInputs); ++c) in.push_back(spare[c].data());
+        for (std::size_t c = out.size(); c < static_cast<std::size_t>(e->numOutputs); ++c) out.push_back(spare[c].data());
+        e->processReplacing(e, in.data(), out.data(), kBlock);
+    }
+
+    std::vector<vst::AEffect*> instances;
+    std::vector<std::vector<float>> spare;
+    std::vector<float> outLeft, outRight;
+};
+
+using BlockHook = std::function<void(long block)>;
+
+// Thread CPU nanoseconds per stereo frame: the cheapest of the timed rounds,
+// so that another process taking the core during a round does not count.
+double processingCost(Track& track, Signal& signal, const Options& options, const BlockHook& beforeBlock = {}) {
     long block = 0;
-    auto run = [&](int blocks) {
-        for (int b = 0; b < blocks; ++b, ++block) {
-            audio.render(block);
+    auto run = [&](long blocks) {
+        for (long b = 0; b < blocks; ++b, ++block) {
             if (beforeBlock) beforeBlock(block);
-            e->processReplacing(e, inputs.data(), outputs.data(), kBlock);
+            track.process(signal.blockLeft(block), signal.blockRight(block));
         }
     };
     run(kWarmupBlocks);
-    std::vector<double> costs;
-    for (int r = 0; r < kRepetitions; ++r) {
-        // Rendering the test audio is the same for everyone; subtract it.
-        double audioCost = 0.0;
-        {
-            double t0 = threadCpuSeconds();
-            for (int b = 0; b < kMeasuredBlocks; ++b) audio.render(block + b);
-            audioCost = threadCpuSeconds() - t0;
-        }
+    const long blocksPerRound = std::max(1L, std::lround(options.seconds * kRate / kBlock));
+    double best = INFINITY;
+    for (int r = 0; r < options.rounds; ++r) {
         double t0 = threadCpuSeconds();
-        run(kMeasuredBlocks);
-        double elapsed = threadCpuSeconds() - t0 - audioCost;
-        costs.push_back(elapsed / (static_cast<double>(kMeasuredBlocks) * kBlock) * 1e9);
+        run(blocksPerRound);
+        double elapsed = threadCpuSeconds() - t0;
+        best = std::min(best, elapsed / (static_cast<double>(blocksPerRound) * kBlock) * 1e9);
     }
-    return median(costs);
+    return best;
 }
 
-double instantiationCost(const Library& library) {
+// Instantiation + destruction, wall-clock milliseconds: the fastest of 15,
+// like the processing cost, so a busy machine does not count.
+double instantiationMs(const Library& library) {
     std::vector<double> times;
     for (int i = 0; i < 15; ++i) {
         double t0 = wallSeconds();
@@ -151,7 +247,7 @@ double instantiationCost(const Library& library) {
         destroy(e);
         times.push_back((wallSeconds() - t0) * 1e3);
     }
-    return median(times);
+    return *std::min_element(times.begin(), times.end());
 }
 
 long residentKiB() {
@@ -161,130 +257,298 @@ long residentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-double memoryPerInstanceMiB(const Library& library) {
-    constexpr int kInstances = 8;
-    std::vector<vst::AEffect*> instances;
-    // One instance first, so shared code and static data are already resident.
-    vst::AEffect* first = library.create();
-    if (first == nullptr) return -1.0;
-    start(first);
-    long before = residentKiB();
-    for (int i = 0; i < kInstances; ++i) {
-        vst::AEffect* e = library.create();
-        start(e);
-        std::vector<float> l(kBlock), r(kBlock);
-        float* io[2] = {l.data(), r.data()};
-        if (e->numInputs <= 2 && e->numOutputs <= 2) e->processReplacing(e, io, io, kBlock);
-        instances.push_back(e);
-    }
-    long after = residentKiB();
-    for (auto* e : instances) destroy(e);
-    destroy(first);
-    return static_cast<double>(after - before) / kInstances / 1024.0;
+// Bytes the allocator has handed out and not yet taken back.
+double heapInUseKiB() {
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1024.0;
 }
 
-struct Row {
-    std::string name;
-    std::string group;  // "ours", "distortion" or "other"
-    double nsPerFrame = -1.0;
-    double createMs = -1.0;
-    double memoryMiB = -1.0;
+struct Memory {
+    double heapMiB = -1.0;      // allocated, touched or not
+    double residentMiB = -1.0;  // pages actually touched (freed heap may be reused)
 };
+
+// Memory each further instance adds after one block of audio.
+Memory memoryPerInstance(const Library& library) {
+    constexpr int kInstances = 8;
+    // One instance first, so shared code and static data are already resident.
+    Track first(library);
+    if (!first.ok()) return {};
+    std::vector<float> left(kBlock, 0.0f), right(kBlock, 0.0f);
+    first.process(left.data(), right.data());
+    std::vector<std::unique_ptr<Track>> tracks;
+    tracks.reserve(kInstances);
+    const long residentBefore = residentKiB();
+    const double heapBefore = heapInUseKiB();
+    for (int i = 0; i < kInstances; ++i) {
+        tracks.push_back(std::make_unique<Track>(library));
+        tracks.back()->process(left.data(), right.data());
+    }
+    const double instances = kInstances * (first.isMono() ? 2.0 : 1.0);
+    return {(heapInUseKiB() - heapBefore) / instances / 1024.0,
+            static_cast<double>(residentKiB() - residentBefore) / instances / 1024.0};
+}
 
 struct Peer {
     const char* path;
     const char* name;
-    const char* group;
 };
 
 const Peer kPeers[] = {
-    {"/usr/lib/vst/ZamAutoSat-vst.so", "ZamAutoSat", "distortion"},
-    {"/usr/lib/vst/ZamTube-vst.so", "ZamTube", "distortion"},
-    {"/usr/lib/vst/SoulForce-vst.so", "SoulForce", "distortion"},
-    {"/usr/lib/vst/MaBitcrush-vst.so", "MaBitcrush", "distortion"},
-    {"/usr/lib/vst/ZamEQ2-vst.so", "ZamEQ2", "other"},
-    {"/usr/lib/vst/3BandEQ-vst.so", "3BandEQ", "other"},
-    {"/usr/lib/vst/lsp-plugins/para-equalizer-x16-stereo.so", "LSP Para EQ x16", "other"},
-    {"/usr/lib/vst/lsp-plugins/limiter-stereo.so", "LSP Limiter", "other"},
+    {"/usr/lib/vst/ZamAutoSat-vst.so", "ZamAutoSat"},
+    {"/usr/lib/vst/MaBitcrush-vst.so", "MaBitcrush"},
+    {"/usr/lib/vst/SoulForce-vst.so", "SoulForce"},
+    {"/usr/lib/vst/ZamTube-vst.so", "ZamTube"},
+    {"/usr/lib/vst/lsp-plugins/limiter-stereo.so", "LSP Limiter Stereo"},
 };
+
+// Every stage on at moderate settings: the heaviest steady setting we know.
+void setAllStages(vst::AEffect* e) {
+    const std::pair<int, float> settings[] = {{1, 0.5f},  {2, 0.6f},  {3, 0.7f},  {4, 0.1f},  {5, 0.8f},  {6, 0.6f},
+                                              {7, 1.0f},  {8, 1.0f},  {10, 0.5f}, {11, 0.5f}, {12, 0.5f}, {16, 0.5f},
+                                              {18, 0.8f}, {19, 0.7f}, {22, 0.5f}, {23, 0.5f}, {24, 0.5f}, {25, 0.25f},
+                                              {27, 0.5f}};
+    for (auto [index, value] : settings) e->setParameter(e, index, value);
+}
+
+// A triangle from 0 to 1 and back over 128 blocks (about 1.5 s), set every
+// block, so the filter it drives never stops gliding.
+float triangle(long block) {
+    float phase = static_cast<float>(block % 128) / 64.0f;
+    return phase <= 1.0f ? phase : 2.0f - phase;
+}
+
+constexpr int kCutoff = 11;
+constexpr int kResonance = 12;
+constexpr int kDumpExpand = 25;
+
+struct OurCase {
+    const char* name;
+    BlockHook (*automation)(vst::AEffect* e);
+};
+
+const OurCase kOurCases[] = {
+    {"all stages, steady", [](vst::AEffect*) { return BlockHook{}; }},
+    {"all stages, automated",
+     [](vst::AEffect* e) {
+         // Cut-off swept, Dump/Expand jumping between its low- and high-pass every block.
+         return BlockHook{[e](long block) {
+             float phase = static_cast<float>(block % 64) / 64.0f;
+             e->setParameter(e, kCutoff, phase);
+             e->setParameter(e, kDumpExpand, block % 2 ? 0.3f * phase : 0.5f + 0.5f * phase);
+         }};
+     }},
+    {"glide: Dump/Expand",
+     [](vst::AEffect* e) { return BlockHook{[e](long block) { e->setParameter(e, kDumpExpand, triangle(block)); }}; }},
+    {"glide: Filter Cutoff",
+     [](vst::AEffect* e) { return BlockHook{[e](long block) { e->setParameter(e, kCutoff, triangle(block)); }}; }},
+    {"glide: Filter Resonance",
+     [](vst::AEffect* e) { return BlockHook{[e](long block) { e->setParameter(e, kResonance, triangle(block)); }}; }},
+};
+
+constexpr int kAutomatedCase = 1;
+
+std::string programName(vst::AEffect* e) {
+    char name[64] = {};
+    e->dispatcher(e, vst::effGetProgramName, 0, 0, name, 0.0f);
+    return name;
+}
+
+// Cost of a program or one of our cases on both signals.
+struct Costs {
+    double at[2] = {0.0, 0.0};
+};
+
+Costs programCost(const Library& plugin, int program, std::vector<Signal>& signals, const Options& options,
+                  std::string* name = nullptr) {
+    Track track(plugin);
+    vst::AEffect* e = track.stereo();
+    e->dispatcher(e, vst::effSetProgram, 0, program, nullptr, 0.0f);
+    if (name != nullptr) *name = programName(e);
+    Costs c;
+    for (std::size_t s = 0; s < signals.size(); ++s) c.at[s] = processingCost(track, signals[s], options);
+    return c;
+}
+
+Costs ourCaseCost(const Library& plugin, const OurCase& ourCase, std::vector<Signal>& signals,
+                  const Options& options) {
+    Costs c;
+    for (std::size_t s = 0; s < signals.size(); ++s) {
+        Track track(plugin);
+        setAllStages(track.stereo());
+        c.at[s] = processingCost(track, signals[s], options, ourCase.automation(track.stereo()));
+    }
+    return c;
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--seconds" && hasValue) {
+            options.seconds = std::atof(argv[++i]);
+        } else if (arg == "--rounds" && hasValue) {
+            options.rounds = std::atoi(argv[++i]);
+        } else if (arg == "--programs") {
+            options.listPrograms = true;
+        } else if (arg == "--only" && hasValue) {
+            options.only = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-') {
+            options.plugin = arg;
+        } else {
+            return false;
+        }
+    }
+    return options.seconds > 0.0 && options.rounds > 0;
+}
+
+void printRule() { std::printf("%s\n", std::string(88, '-').c_str()); }
+
+// One line: a name and, per signal, ns/frame and its ratio to a reference.
+void printRow(const std::string& name, const Costs& costs, const Costs& reference, const char* goal = "") {
+    std::printf("%-44s", name.c_str());
+    for (int s = 0; s < 2; ++s) {
+        double ratio = reference.at[s] > 0 ? costs.at[s] / reference.at[s] : 0.0;
+        std::printf(" %9.1f %6.2fx", costs.at[s], ratio);
+    }
+    std::printf("  %s\n", goal);
+}
+
+const char* verdict(const Costs& costs, const Costs& reference, double limit) {
+    bool met = costs.at[0] <= limit * reference.at[0] && costs.at[1] <= limit * reference.at[1];
+    return met ? "met" : "NOT met";
+}
+
+// Runs one case alone for the given time (for a profiler).
+int runOnly(const Library& plugin, const Options& options, std::vector<Signal>& signals) {
+    Costs c;
+    std::string name = options.only;
+    if (options.only == "automated") {
+        c = ourCaseCost(plugin, kOurCases[kAutomatedCase], signals, options);
+    } else {
+        int program = std::atoi(options.only.c_str());
+        if (program < 0 || program >= kPrograms || options.only.find_first_not_of("0123456789") != std::string::npos) {
+            std::fprintf(stderr, "--only takes a program number 0..%d or \"automated\"\n", kPrograms - 1);
+            return 2;
+        }
+        c = programCost(plugin, program, signals, options, &name);
+    }
+    std::printf("%s: %.1f ns/frame (%s), %.1f ns/frame (%s)\n", name.c_str(), c.at[0], signals[0].name, c.at[1],
+                signals[1].name);
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string ours = argc > 1 ? argv[1] : SKARNEL_PLUGIN_PATH;
-    Library plugin(ours);
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s [--seconds S] [--rounds R] [--programs] [--only PROGRAM|automated] [plug-in]\n",
+                     argv[0]);
+        return 2;
+    }
+    Library plugin(options.plugin);
     if (!plugin.ok()) {
-        std::fprintf(stderr, "cannot load %s\n", ours.c_str());
+        std::fprintf(stderr, "cannot load %s\n", options.plugin.c_str());
         return 1;
     }
-    std::vector<Row> rows;
-    std::vector<double> ourPrograms;
-    char name[64];
-    for (int program = 0; program < 56; ++program) {
-        vst::AEffect* e = plugin.create();
-        start(e);
-        e->dispatcher(e, vst::effSetProgram, 0, program, nullptr, 0.0f);
-        std::memset(name, 0, sizeof(name));
-        e->dispatcher(e, vst::effGetProgramName, 0, 0, name, 0.0f);
-        double cost = processingCost(e, nullptr);
-        destroy(e);
-        ourPrograms.push_back(cost);
-        rows.push_back({std::string("Skarnel: ") + name, "ours-program", cost});
-    }
-    Row ourMedian{"Skarnel: median factory program", "ours", median(ourPrograms)};
-    ourMedian.createMs = instantiationCost(plugin);
-    ourMedian.memoryMiB = memoryPerInstanceMiB(plugin);
-    {
-        // Worst case: every stage on, cut-off and Dump/Expand automated every block.
-        vst::AEffect* e = plugin.create();
-        start(e);
-        const std::pair<int, float> settings[] = {{1, 0.5f},  {2, 0.6f},  {3, 0.7f},  {4, 0.1f},  {5, 0.8f},
-                                                  {6, 0.6f},  {7, 1.0f},  {8, 1.0f},  {10, 0.5f}, {12, 0.5f},
-                                                  {16, 0.5f}, {18, 0.8f}, {19, 0.7f}, {22, 0.5f}, {23, 0.5f},
-                                                  {24, 0.5f}, {27, 0.5f}};
-        for (auto [index, value] : settings) e->setParameter(e, index, value);
-        double worst = processingCost(e, [e](long block) {
-            float phase = static_cast<float>(block % 64) / 64.0f;
-            e->setParameter(e, 11, phase);
-            e->setParameter(e, 25, block % 2 ? 0.3f * phase : 0.5f + 0.5f * phase);
-        });
-        destroy(e);
-        rows.push_back({"Skarnel: worst case (all stages, automated)", "ours", worst});
-    }
-    rows.push_back(ourMedian);
+    std::vector<Signal> signals;
+    signals.push_back(sawPlusNoise());
+    signals.push_back(drumMix());
+    if (!options.only.empty()) return runOnly(plugin, options, signals);
 
-    std::vector<double> peerDistortion;
-    std::vector<double> peerCreate;
+    std::printf("Thread CPU time per stereo frame, %.0f Hz, %d-frame blocks, cheapest of %d rounds of %.1f s\n\n",
+                static_cast<double>(kRate), kBlock, options.rounds, options.seconds);
+    std::printf("%-44s %17s %17s\n", "", signals[0].name, signals[1].name);
+    std::printf("%-44s %9s %7s %9s %7s\n", "plug-in / case", "ns/frame", "ratio", "ns/frame", "ratio");
+
+    // Peers.
+    struct PeerRow {
+        std::string name;
+        Costs costs;
+        double createMs;
+        Memory memory;
+    };
+    std::vector<PeerRow> peers;
+    std::vector<double> peerCosts[2];
     for (const Peer& peer : kPeers) {
         Library library(peer.path);
         if (!library.ok()) {
-            std::fprintf(stderr, "peer not available: %s\n", peer.path);
+            std::fprintf(stderr, "peer not available: %s (tools/install-deps.sh --peers)\n", peer.path);
             continue;
         }
-        vst::AEffect* e = library.create();
-        if (e == nullptr) continue;
-        start(e);
-        Row row{peer.name, peer.group, processingCost(e, nullptr)};
-        destroy(e);
-        row.createMs = instantiationCost(library);
-        row.memoryMiB = memoryPerInstanceMiB(library);
-        if (row.group == std::string("distortion")) peerDistortion.push_back(row.nsPerFrame);
-        peerCreate.push_back(row.createMs);
-        rows.push_back(row);
+        PeerRow row{peer.name, {}, instantiationMs(library), memoryPerInstance(library)};
+        for (std::size_t s = 0; s < signals.size(); ++s) {
+            Track track(library);
+            if (!track.ok()) break;
+            if (track.isMono() && s == 0) row.name += " (2 mono)";
+            row.costs.at[s] = processingCost(track, signals[s], options);
+            peerCosts[s].push_back(row.costs.at[s]);
+        }
+        peers.push_back(row);
     }
-    const double peerMedian = median(peerDistortion);
+    const Costs peerMedian{{median(peerCosts[0]), median(peerCosts[1])}};
 
-    std::printf("%-48s %12s %9s %10s %11s %11s\n", "plug-in / program", "ns/frame", "x peers", "x realtime",
-                "create ms", "MiB/inst.");
-    for (const Row& row : rows) {
-        double ratio = peerMedian > 0 ? row.nsPerFrame / peerMedian : 0.0;
-        double realtime = row.nsPerFrame > 0 ? 1e9 / kRate / row.nsPerFrame : 0.0;
-        std::printf("%-48s %12.1f %9.2f %10.0f", row.name.c_str(), row.nsPerFrame, ratio, realtime);
-        if (row.createMs >= 0) std::printf(" %11.3f %11.2f", row.createMs, row.memoryMiB);
+    // Our factory programs.
+    std::vector<double> programCosts[2];
+    std::vector<std::string> names;
+    for (int program = 0; program < kPrograms; ++program) {
+        std::string name;
+        Costs c = programCost(plugin, program, signals, options, &name);
+        names.push_back(std::to_string(program) + " \"" + name + "\"");
+        for (int s = 0; s < 2; ++s) programCosts[s].push_back(c.at[s]);
+    }
+    const Costs ourMedian{{median(programCosts[0]), median(programCosts[1])}};
+    Costs ourWorst;
+    std::size_t worstProgram[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        auto it = std::max_element(programCosts[s].begin(), programCosts[s].end());
+        worstProgram[s] = static_cast<std::size_t>(it - programCosts[s].begin());
+        ourWorst.at[s] = *it;
+    }
+
+    printRule();
+    for (const PeerRow& row : peers) printRow(row.name, row.costs, peerMedian);
+    printRule();
+    printRow("peers' median", peerMedian, peerMedian);
+    printRow("Skarnel, median factory program", ourMedian, peerMedian,
+             (std::string("goal <= 1x: ") + verdict(ourMedian, peerMedian, 1.0)).c_str());
+    printRow("Skarnel, worst factory program", ourWorst, peerMedian,
+             (std::string("goal <= 3x: ") + verdict(ourWorst, peerMedian, 3.0)).c_str());
+    for (int s = 0; s < 2; ++s)
+        std::printf("    worst on %-10s: %s\n", signals[static_cast<std::size_t>(s)].name,
+                    names[worstProgram[s]].c_str());
+
+    std::printf("\nOur heavy cases, ratio to our median factory program:\n");
+    printRule();
+    for (const OurCase& ourCase : kOurCases) {
+        Costs c = ourCaseCost(plugin, ourCase, signals, options);
+        bool hasGoal = &ourCase != &kOurCases[0];
+        printRow(ourCase.name, c, ourMedian,
+                 hasGoal ? (std::string("goal <= 4x: ") + verdict(c, ourMedian, 4.0)).c_str() : "");
+    }
+
+    if (options.listPrograms) {
+        std::printf("\nEvery factory program, ratio to the peers' median:\n");
+        printRule();
+        for (std::size_t p = 0; p < names.size(); ++p)
+            printRow(names[p], Costs{{programCosts[0][p], programCosts[1][p]}}, peerMedian);
+    }
+
+    const double createMs = instantiationMs(plugin);
+    const Memory memory = memoryPerInstance(plugin);
+    std::printf("\nInstantiation + destruction, memory per instance (allocated / resident):\n");
+    printRule();
+    auto printSetup = [](const std::string& name, double ms, const Memory& m) {
+        std::printf("%-44s %9.3f ms %7.2f / %5.2f MiB", name.c_str(), ms, m.heapMiB, m.residentMiB);
+    };
+    printSetup("Skarnel", createMs, memory);
+    std::printf("  goals < 5 ms: %s, < 4 MiB: %s\n", createMs < 5.0 ? "met" : "NOT met",
+                std::max(memory.heapMiB, memory.residentMiB) < 4.0 ? "met" : "NOT met");
+    for (const PeerRow& row : peers) {
+        printSetup(row.name, row.createMs, row.memory);
         std::printf("\n");
     }
-    std::printf("\npeers' distortion/saturation median: %.1f ns/frame\n", peerMedian);
-    std::printf("slowest peer instantiation + destruction: %.3f ms\n",
-                peerCreate.empty() ? 0.0 : *std::max_element(peerCreate.begin(), peerCreate.end()));
     return 0;
 }

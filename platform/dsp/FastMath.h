@@ -1,0 +1,240 @@
+#pragma once
+// sin, cos, tan and atan in a few multiply-adds, for both channels of a frame
+// at once or for one value, with a measured maximum error against the
+// standard library (tests/dsp/FastMathTest.cpp asserts these bounds over
+// dense sweeps; the standard library is the reference):
+//
+//   sin, cos  |x| <= 1e5     absolute error <= 2.3e-16 (1 ulp of 1)
+//   tan       |x| <= 1e5     relative error <= 5.1e-16 (2.3 ulp)
+//   atan      every double   relative error <= 2.9e-16 (1.3 ulp)
+//
+// Outside the range above (and for infinities and NaN) sin, cos and tan hand
+// over to the standard library, so they never return a wrong value, only a
+// slower one. The one-value versions run the two-lane code, so both return
+// the same bits. With flush-to-zero on (as in the chain), subnormal
+// arguments count as zero.
+//
+// Cost (bench/fast_math_bench.cpp, on the development machine): both lanes in
+// one call take 0.35x (sin, cos), 0.45x (atan) and 0.55x (tan) of two
+// standard-library calls; one value alone 0.6x (sin, cos), 0.8x (atan) and
+// 1.0x (tan) of one call. Pair channels wherever a stage allows.
+//
+// How: sin and cos reduce x by multiples of pi (pi/2 held in three parts, so
+// the reduction loses nothing up to the range limit) and evaluate one odd
+// minimax polynomial on [-pi/2, pi/2]; tan reduces by pi/2 and divides sine
+// and cosine polynomials on [-pi/4, pi/4]; atan maps |x| onto
+// [-tan(pi/8), tan(pi/8)] with one division (x, (x - 1)/(x + 1) or -1/x,
+// adding 0, pi/4 or pi/2) and evaluates a minimax polynomial there. The
+// coefficients come from make_fast_math_coefficients.py.
+#include <bit>
+#include <cmath>
+
+#include "platform/dsp/StereoVector.h"
+
+// The kernels are small and called per sample: inlined always, so a loop
+// over a block keeps several samples in flight.
+#if defined(_MSC_VER)
+#define DSP_FAST_MATH_INLINE __forceinline
+#else
+#define DSP_FAST_MATH_INLINE inline __attribute__((always_inline))
+#endif
+
+namespace Dsp::FastMath {
+
+namespace detail {
+
+// Largest |x| the pi/2 reduction serves; beyond it the standard library does.
+constexpr double kReducibleLimit = 1e5;
+
+// Out-of-line hand-over to the standard library, for a lane out of range (cold paths).
+double standardSin(double x);
+double standardCos(double x);
+double standardTan(double x);
+StereoVector sinPerLane(StereoVector x);
+StereoVector cosPerLane(StereoVector x);
+StereoVector tanPerLane(StereoVector x);
+
+
+// Nearest integer (ties to even) for |x| < 2^51, by the classic shift through
+// the mantissa of 1.5 * 2^52; plain additions, so both lane types agree.
+DSP_FAST_MATH_INLINE StereoVector roundToInteger(StereoVector x) {
+    constexpr double kShifter = 6755399441055744.0;
+    return (x + kShifter) - kShifter;
+}
+
+// A coefficient already in both lanes: one aligned load, no shuffle.
+struct alignas(16) Coefficient {
+    constexpr Coefficient(double value) : lanes{value, value} {}
+    double lanes[2];
+};
+
+// Powers z, z^2, z^4, z^8 for the polynomial evaluation below.
+struct Powers {
+    explicit Powers(StereoVector z) : of{z, z * z, StereoVector(), StereoVector()} {
+        of[2] = of[1] * of[1];
+        of[3] = of[2] * of[2];
+    }
+    StereoVector of[4];
+};
+
+// c[I] + c[I + 1] z + ... + c[I + Count - 1] z^(Count - 1) by Estrin's
+// scheme: halves evaluated side by side, so the dependency chain grows with
+// log2 of the degree instead of the degree (these kernels run per sample).
+template <int I, int Count, int N>
+DSP_FAST_MATH_INLINE StereoVector estrin(const Powers& z, const Coefficient (&c)[N]) {
+    if constexpr (Count == 1) {
+        return StereoVector::loadPair(c[I].lanes);
+    } else {
+        constexpr int half = std::bit_floor(static_cast<unsigned>(Count - 1));
+        constexpr int level = std::countr_zero(static_cast<unsigned>(half));
+        return estrin<I, half>(z, c) + z.of[level] * estrin<I + half, Count - half>(z, c);
+    }
+}
+
+template <int N>
+DSP_FAST_MATH_INLINE StereoVector polynomial(StereoVector z, const Coefficient (&c)[N]) {
+    static_assert(N <= 16, "Powers holds z^8 at most");
+    return estrin<0, N>(Powers(z), c);
+}
+
+// pi/2 = part1 + part2 + part3; the first two have 33 significant bits, so
+// n times them is exact for |n| < 2^20 (|x| <= kReducibleLimit keeps n below 2^17).
+constexpr double kHalfPiPart1 = 1.5707963267341256;
+constexpr double kHalfPiPart2 = 6.077100506303966e-11;
+constexpr double kHalfPiPart3 = 2.0222662487959506e-21;
+
+// r = x - k pi/2 and the quadrant k mod 4, for |x| <= kReducibleLimit.
+struct Reduced {
+    StereoVector r;
+    StereoVector quadrant;  // 0, 1, 2 or 3
+};
+
+DSP_FAST_MATH_INLINE Reduced reduce(StereoVector x) {
+    constexpr double kTwoOverPi = 0.6366197723675814;
+    const StereoVector k = roundToInteger(x * kTwoOverPi);
+    const StereoVector r = ((x - k * kHalfPiPart1) - k * kHalfPiPart2) - k * kHalfPiPart3;
+    // k mod 4 without integers: k/4 - 3/8 lies 1/8 or 3/8 from floor(k/4).
+    const StereoVector quadrant = k - 4.0 * roundToInteger(k * 0.25 - 0.375);
+    return {r, quadrant};
+}
+
+// sin(r) and cos(r) for |r| <= pi/4.
+DSP_FAST_MATH_INLINE StereoVector sinKernel(StereoVector r) {
+    static constexpr Coefficient c[] = {-0.16666666666666632,    0.008333333333322425,  -0.00019841269829816966,
+                                   2.7557313695231825e-06, -2.5050758654058142e-08, 1.5896827972048917e-10};
+    const StereoVector z = r * r;
+    return r + r * z * polynomial(z, c);
+}
+
+DSP_FAST_MATH_INLINE StereoVector cosKernel(StereoVector r) {
+    static constexpr Coefficient c[] = {0.0416666666666666,      -0.0013888888888874138, 2.4801587289491847e-05,
+                                   -2.755731435524804e-07, 2.0875723685364736e-09, -1.1359669919311029e-11};
+    const StereoVector z = r * r;
+    const StereoVector half = 0.5 * z;
+    const StereoVector w = 1.0 - half;
+    // ((1 - w) - half) recovers what rounding 1 - z/2 lost.
+    return w + (((1.0 - w) - half) + z * z * polynomial(z, c));
+}
+
+// sin(r) for |r| <= pi/2: one odd polynomial, so sin and cos need no second
+// kernel and no quadrant selection.
+DSP_FAST_MATH_INLINE StereoVector sinWideKernel(StereoVector r) {
+    static constexpr Coefficient c[] = {-0.16666666666666666,   0.008333333333333212,  -0.0001984126984121535,
+                                        2.7557319212143474e-06, -2.505210696127933e-08, 1.6058943987181965e-10,
+                                        -7.643098965216722e-13, 2.722268629623833e-15};
+    const StereoVector z = r * r;
+    return r + r * z * polynomial(z, c);
+}
+
+// sin(x) (cosine false) or cos(x) (cosine true), |x| <= kReducibleLimit:
+// x = r + n pi/2 with n even for sin and odd for cos, so the result is
+// sin(r) times the sign (-1)^k, k = floor(n / 2), with one more flip for cos.
+DSP_FAST_MATH_INLINE StereoVector sinOrCos(StereoVector x, bool cosine) {
+    constexpr double kOneOverPi = 0.3183098861837907;
+    const StereoVector k = roundToInteger(cosine ? x * kOneOverPi - 0.5 : x * kOneOverPi);
+    const StereoVector n = cosine ? k * 2.0 + 1.0 : k * 2.0;
+    const StereoVector r = ((x - n * kHalfPiPart1) - n * kHalfPiPart2) - n * kHalfPiPart3;
+    // k mod 2 without integers: k/2 - 1/4 lies 1/4 from floor(k/2).
+    const StereoVector kOdd = k - 2.0 * roundToInteger(k * 0.5 - 0.25);
+    const StereoVector sign = cosine ? kOdd * 2.0 - 1.0 : 1.0 - kOdd * 2.0;
+    return sinWideKernel(r) * sign;
+}
+
+DSP_FAST_MATH_INLINE StereoVector tanReduced(StereoVector x) {
+    const Reduced reduced = reduce(x);
+    const StereoVector s = sinKernel(reduced.r), c = cosKernel(reduced.r);
+    // tan(r + k pi/2) is tan(r) for even k and -cot(r) for odd k.
+    const auto odd = (reduced.quadrant == StereoVector(1.0)) | (reduced.quadrant == StereoVector(3.0));
+    return select(odd, -c, s) / select(odd, s, c);
+}
+
+DSP_FAST_MATH_INLINE StereoVector atanAnyRange(StereoVector x) {
+    static constexpr Coefficient c[] = {-0.3333333333333022,   0.1999999999910467,   -0.14285714196526947,
+                                   0.11111106703560297,   -0.09090783528545662, 0.07690083352473906,
+                                   -0.0664124622300464,   0.05693164666883476,  -0.04360824999533695,
+                                   0.02128013755397139};
+    constexpr double kTanEighthPi = 0.41421356237309503;
+    constexpr double kTanThreeEighthsPi = 2.414213562373095;
+    constexpr double kQuarterPi = 0.7853981633974483, kQuarterPiLow = 3.061616997868383e-17;
+    constexpr double kHalfPi = 1.5707963267948966, kHalfPiLow = 6.123233995736766e-17;
+    const StereoVector a = abs(x);
+    const auto big = a > StereoVector(kTanThreeEighthsPi);
+    const auto middle = a > StereoVector(kTanEighthPi);
+    // atan(a) = offset + atan(t) with |t| <= tan(pi/8).
+    const StereoVector numerator = select(big, StereoVector(-1.0), select(middle, a - 1.0, a));
+    const StereoVector denominator = select(big, a, select(middle, a + 1.0, StereoVector(1.0)));
+    const StereoVector offset = select(big, StereoVector(kHalfPi), select(middle, StereoVector(kQuarterPi), StereoVector(0.0)));
+    const StereoVector offsetLow = select(big, StereoVector(kHalfPiLow), select(middle, StereoVector(kQuarterPiLow), StereoVector(0.0)));
+    const StereoVector t = numerator / denominator;
+    const StereoVector z = t * t;
+    const StereoVector y = offset + (t + (offsetLow + t * z * polynomial(z, c)));
+    return copySign(y, x);
+}
+
+// sin and tan of a zero is that zero, with its sign (the polynomials would
+// turn -0 into +0).
+DSP_FAST_MATH_INLINE StereoVector keepZero(StereoVector x, StereoVector y) {
+    return select(x == StereoVector(0.0), x, y);
+}
+
+}  // namespace detail
+
+// One value: the two-lane code with x in both lanes (as cheap as one lane,
+// and free of data-dependent branches).
+DSP_FAST_MATH_INLINE double sin(double x) {
+    if (!(std::fabs(x) <= detail::kReducibleLimit)) return detail::standardSin(x);
+    const StereoVector v(x);
+    return detail::keepZero(v, detail::sinOrCos(v, false)).left();
+}
+
+DSP_FAST_MATH_INLINE double cos(double x) {
+    if (!(std::fabs(x) <= detail::kReducibleLimit)) return detail::standardCos(x);
+    return detail::sinOrCos(StereoVector(x), true).left();
+}
+
+DSP_FAST_MATH_INLINE double tan(double x) {
+    if (!(std::fabs(x) <= detail::kReducibleLimit)) return detail::standardTan(x);
+    const StereoVector v(x);
+    return detail::keepZero(v, detail::tanReduced(v)).left();
+}
+
+DSP_FAST_MATH_INLINE double atan(double x) { return detail::atanAnyRange(StereoVector(x)).left(); }
+
+DSP_FAST_MATH_INLINE StereoVector sin(StereoVector x) {
+    if (!(abs(x) <= StereoVector(detail::kReducibleLimit)).all()) return detail::sinPerLane(x);
+    return detail::keepZero(x, detail::sinOrCos(x, false));
+}
+
+DSP_FAST_MATH_INLINE StereoVector cos(StereoVector x) {
+    if (!(abs(x) <= StereoVector(detail::kReducibleLimit)).all()) return detail::cosPerLane(x);
+    return detail::sinOrCos(x, true);
+}
+
+DSP_FAST_MATH_INLINE StereoVector tan(StereoVector x) {
+    if (!(abs(x) <= StereoVector(detail::kReducibleLimit)).all()) return detail::tanPerLane(x);
+    return detail::keepZero(x, detail::tanReduced(x));
+}
+
+DSP_FAST_MATH_INLINE StereoVector atan(StereoVector x) { return detail::atanAnyRange(x); }
+
+}  // namespace Dsp::FastMath
