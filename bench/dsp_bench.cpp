@@ -31,8 +31,7 @@ void flushDenormals() {
 
 class FilterChain {
 public:
-    FilterChain() : dumpExpand(std::make_unique<Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::LowPass<4>, 2,
-                                                                          Dsp::DirectFormI>>(1024)) {
+    FilterChain() : dumpExpand(std::make_unique<Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::LowPass<4>, 2>>(1024)) {
         unit.ensureCapacity(blockSize);
         eq.ensureCapacity(blockSize);
         unit.setCutoff(0.6);

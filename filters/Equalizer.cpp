@@ -12,7 +12,7 @@ constexpr double bandOrder = 2.0;
 
 template <class Design>
 std::unique_ptr<Dsp::Filter> makeBandFilter() {
-    return std::make_unique<Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormI>>(transitionSamples);
+    return std::make_unique<Dsp::SmoothedFilterDesign<Design, 2>>(transitionSamples);
 }
 }  // namespace
 
@@ -58,6 +58,10 @@ void Equalizer::ensureCapacity(int n) {
 
 void Equalizer::resetState() {
     for (Band& band : bands) band.filter->reset();
+}
+
+void Equalizer::jumpToTargets() {
+    for (Band& band : bands) band.filter->jumpToTarget();
 }
 
 void Equalizer::process(double* left, double* right, int n) {

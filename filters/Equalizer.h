@@ -31,6 +31,9 @@ public:
     void setSampleRate(double hz);
     void ensureCapacity(int n);
     void resetState();
+    // Every band filter takes its last parameters at once, without a glide
+    // (audio thread, before the first block).
+    void jumpToTargets();
     void process(double* left, double* right, int n);
 
 private:

@@ -29,7 +29,7 @@ int indexOfName(const char* const* names, const char* text) {
 
 template <class Design>
 std::unique_ptr<Dsp::Filter> makeFilter() {
-    return std::make_unique<Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormII>>(transitionSamples);
+    return std::make_unique<Dsp::SmoothedFilterDesign<Design, 2>>(transitionSamples);
 }
 }  // namespace
 
@@ -103,6 +103,11 @@ void FilterUnit::ensureCapacity(int n) {
 void FilterUnit::resetState() {
     for (auto& filter : rbjFilters) filter->reset();
     for (auto& filter : chebyshevFilters) filter->reset();
+}
+
+void FilterUnit::jumpToTargets() {
+    for (auto& filter : rbjFilters) filter->jumpToTarget();
+    for (auto& filter : chebyshevFilters) filter->jumpToTarget();
 }
 
 void FilterUnit::process(double* left, double* right, int n) {

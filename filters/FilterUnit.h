@@ -39,6 +39,9 @@ public:
     void setResonance(double v);
     void ensureCapacity(int n);
     void resetState();
+    // Every filter takes its last parameters at once, without a glide
+    // (audio thread, before the first block).
+    void jumpToTargets();
     void process(double* left, double* right, int n);
     // The cut-off the filters are designed with, in Hz.
     double cutoffHz() const;

@@ -37,6 +37,13 @@ void RozEDavez::processReplacing(float** inputs, float** outputs, vst::int32 sam
     }
     DenormalGuard guard;
     applyPendingSettings();
+    if (!firstBlockDone && sampleFrames > 0) {
+        // Whatever was set before the first sound (the construction defaults,
+        // program 0, a host's own program, parameters and sample rate) has no
+        // sound to glide from: the filters start on it, at its settled level.
+        startFiltersOnTheirSettings();
+        firstBlockDone = true;
+    }
 
     // Blocks longer than the work buffers run through the whole chain in
     // slices, so no stage ever works past a buffer.

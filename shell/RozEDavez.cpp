@@ -19,8 +19,8 @@
 namespace Graumholt {
 
 namespace {
-using DumpLowPassDesign = Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::LowPass<4>, 2, Dsp::DirectFormI>;
-using ExpandHighPassDesign = Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::HighPass<4>, 2, Dsp::DirectFormI>;
+using DumpLowPassDesign = Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::LowPass<4>, 2>;
+using ExpandHighPassDesign = Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::HighPass<4>, 2>;
 
 std::atomic_ref<double> live(double& slot) { return std::atomic_ref<double>(slot); }
 
@@ -252,6 +252,13 @@ void RozEDavez::applyPendingSettings() {
         equalizer.resetState();
         filterUnit.resetState();
     }
+}
+
+void RozEDavez::startFiltersOnTheirSettings() {
+    dumpLowPass->jumpToTarget();
+    expandHighPass->jumpToTarget();
+    filterUnit.jumpToTargets();
+    equalizer.jumpToTargets();
 }
 
 void RozEDavez::applyParameter(int index, double v) {

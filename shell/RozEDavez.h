@@ -106,6 +106,8 @@ private:
     void buildFactoryBank();
     void applyParameter(int index, double value);
     void retuneDumpExpand(double dumpExpand);
+    // Ends every filter glide at once (audio thread, before the first block).
+    void startFiltersOnTheirSettings();
     void processSlice(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
     void allocateBuffers(int capacityFrames);
     std::string chooseDataFolder();
@@ -130,6 +132,7 @@ private:
     Equalizer equalizer;
     FilterUnit filterUnit;
     SettingsMailbox mailbox;
+    bool firstBlockDone = false;  // audio thread
 };
 
 }  // namespace Graumholt

@@ -19,7 +19,8 @@ void AnalogPrototype::setButterworth(int n) {
         const double angle = poleAngle(k, n);
         pairReal[k] = -std::sin(angle);
         pairImag[k] = std::cos(angle);
-        pairNorm[k] = 1.0;
+        pairRadius[k] = 1.0;
+        pairDamping[k] = 2.0 * std::sin(angle);
     }
     realPole = -1.0;
     gain = 1.0;
@@ -38,7 +39,8 @@ void AnalogPrototype::setChebyshevI(int n, double ripple) {
         const double angle = poleAngle(k, n);
         pairReal[k] = -sinhMu * std::sin(angle);
         pairImag[k] = coshMu * std::cos(angle);
-        pairNorm[k] = pairReal[k] * pairReal[k] + pairImag[k] * pairImag[k];
+        pairRadius[k] = std::hypot(pairReal[k], pairImag[k]);
+        pairDamping[k] = -2.0 * pairReal[k] / pairRadius[k];
     }
     realPole = -sinhMu;
     // Even orders start the ripple band at its floor.
@@ -47,26 +49,23 @@ void AnalogPrototype::setChebyshevI(int n, double ripple) {
 
 double prewarp(double hz, double sampleRate) { return std::tan(std::numbers::pi * hz / sampleRate); }
 
-int bandPassSections(const AnalogPrototype& p, double lowHz, double highHz, double sampleRate, Biquad* out) {
+int bandPassSections(const AnalogPrototype& p, double lowHz, double highHz, double sampleRate, Section* out) {
     using Complex = std::complex<double>;
     const double low = prewarp(lowHz, sampleRate);
     const double high = prewarp(highHz, sampleRate);
-    const double centre2 = low * high;
+    const double centre = std::sqrt(low * high);
     const double width = high - low;
-    // The analog centre i*sqrt(centre2) lands on the unit circle here.
-    const Complex centreZ = (1.0 + Complex(0.0, std::sqrt(centre2))) / (1.0 - Complex(0.0, std::sqrt(centre2)));
-    const Complex centreZ2 = centreZ * centreZ;
-    const Complex zerosAtCentre = centreZ2 - 1.0;  // zeros at z = 1 and z = -1
 
-    auto bilinear = [](Complex s) { return (1.0 + s) / (1.0 - s); };
-    auto section = [&](double a1, double a2) {
-        const double scale = std::abs(centreZ2 + a1 * centreZ + a2) / std::abs(zerosAtCentre);
-        return Biquad{scale, 0.0, -scale, a1, a2};
+    // A section with the pole pair s, conj(s) and zeros at 0 and infinity,
+    // scaled to unity gain at the (prewarped) centre.
+    auto section = [&](double g, double k) {
+        const double w = centre / g;
+        return Section::secondOrder(g, k, 0.0, std::abs(Complex(1.0 - w * w, k * w)) / w, 0.0);
     };
-    // Each prototype pole q becomes the roots of s^2 - q w s + w0^2.
+    // Each prototype pole q becomes the roots of s^2 - q width s + centre^2.
     auto transformed = [&](Complex q, Complex& s1, Complex& s2) {
         const Complex qw = q * width;
-        const Complex root = std::sqrt(qw * qw - 4.0 * centre2);
+        const Complex root = std::sqrt(qw * qw - 4.0 * centre * centre);
         s1 = 0.5 * (qw + root);
         s2 = 0.5 * (qw - root);
     };
@@ -77,23 +76,13 @@ int bandPassSections(const AnalogPrototype& p, double lowHz, double highHz, doub
         Complex s2;
         transformed(Complex(p.pairReal[k], p.pairImag[k]), s1, s2);
         // The conjugate prototype pole gives the conjugates of s1 and s2.
-        for (Complex s : {s1, s2}) {
-            const Complex z = bilinear(s);
-            out[n++] = section(-2.0 * z.real(), std::norm(z));
-        }
+        for (Complex s : {s1, s2}) out[n++] = section(std::abs(s), -2.0 * s.real() / std::abs(s));
     }
     if (p.hasRealPole) {
-        Complex s1;
-        Complex s2;
-        transformed(Complex(p.realPole, 0.0), s1, s2);
-        const Complex z1 = bilinear(s1);
-        const Complex z2 = bilinear(s2);
-        out[n++] = section(-(z1 + z2).real(), (z1 * z2).real());
+        // The real pole's two roots: sum q width, product centre^2.
+        out[n++] = section(centre, -p.realPole * width / centre);
     }
-    for (int i = 0; i < n; ++i) {
-        out[i].b0 *= (i == 0 ? p.gain : 1.0);
-        out[i].b2 *= (i == 0 ? p.gain : 1.0);
-    }
+    out[0].scaleGain(p.gain);
     return n;
 }
 

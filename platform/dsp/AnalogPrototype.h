@@ -1,10 +1,10 @@
 #pragma once
-// Analog low-pass prototypes normalised to a cut-off of 1 rad/s, and their
-// bilinear transforms (prewarped to the wanted cut-off) into second-order
-// sections. The prototypes change only with order and ripple, so a design
-// keeps one and recomputes it only then; the per-sample work of a glide is
-// one tan() and a division per section.
-#include "platform/dsp/Biquad.h"
+// Analog low-pass prototypes normalised to a cut-off of 1 rad/s, and the
+// sections of their bilinear transforms (prewarped to the wanted cut-off).
+// The prototypes change only with order and ripple, so a design keeps one
+// and recomputes it only then; the per-sample work of a glide is one tan()
+// and a division per section.
+#include "platform/dsp/Section.h"
 
 namespace Dsp {
 
@@ -15,10 +15,12 @@ struct AnalogPrototype {
     double rippleDb = -1.0;  // Chebyshev only
     int pairs = 0;
     bool hasRealPole = false;
-    // Pole pair k: pairReal[k] +- i pairImag[k], with pairNorm[k] = |p|^2.
+    // Pole pair k: pairReal[k] +- i pairImag[k], of radius pairRadius[k]
+    // and damping pairDamping[k] = -2 Re(p) / |p| (the k of its section).
     double pairReal[maxOrder / 2] = {};
     double pairImag[maxOrder / 2] = {};
-    double pairNorm[maxOrder / 2] = {};
+    double pairRadius[maxOrder / 2] = {};
+    double pairDamping[maxOrder / 2] = {};
     double realPole = 0.0;
     // Pass-band gain at DC: 1, or the ripple floor for even Chebyshev orders.
     double gain = 1.0;
@@ -31,56 +33,35 @@ struct AnalogPrototype {
 // Prewarp factor of the bilinear transform for a cut-off at `hz`.
 double prewarp(double hz, double sampleRate);
 
-// Low-pass sections at prewarped cut-off k; returns the number of sections.
-inline int lowPassSections(const AnalogPrototype& p, double k, Biquad* out) {
+// Low-pass sections at prewarped cut-off k (s -> s / k of the prototype):
+// each pole lands at k times its prototype radius. Returns the count, at
+// most `capacity` (the design's own limit, which its order keeps to).
+inline int lowPassSections(const AnalogPrototype& p, double k, Section* out, int capacity) {
     int n = 0;
-    for (int i = 0; i < p.pairs; ++i, ++n) {
-        // H(s) = |p|^2 / (s^2 - 2 Re(p) s + |p|^2), s -> (z - 1) / (k (z + 1))
-        const double m = k * k * p.pairNorm[i];
-        const double twoKs = 2.0 * k * p.pairReal[i];
-        const double scale = 1.0 / (1.0 - twoKs + m);
-        const double b = m * scale;
-        out[n] = Biquad{b, 2.0 * b, b, 2.0 * (m - 1.0) * scale, (1.0 + twoKs + m) * scale};
+    for (int i = 0; i < p.pairs && n < capacity; ++i) {
+        out[n++] = Section::secondOrder(k * p.pairRadius[i], p.pairDamping[i], 0.0, 0.0, 1.0);
     }
-    if (p.hasRealPole) {
-        const double ks = k * p.realPole;
-        const double scale = 1.0 / (1.0 - ks);
-        const double b = -ks * scale;
-        out[n++] = Biquad{b, b, 0.0, (-1.0 - ks) * scale, 0.0};
-    }
-    out[0].b0 *= p.gain;
-    out[0].b1 *= p.gain;
-    out[0].b2 *= p.gain;
+    if (p.hasRealPole && n < capacity) out[n++] = Section::firstOrderOf(-k * p.realPole, 0.0, 1.0);
+    out[0].scaleGain(p.gain);
     return n;
 }
 
-// High-pass sections (s -> k / s of the prototype); the gain is unity at
-// Nyquist (times the prototype's pass-band gain).
-inline int highPassSections(const AnalogPrototype& p, double k, Biquad* out) {
+// High-pass sections (s -> k / s of the prototype): each pole lands at k
+// over its prototype radius; the gain is unity at Nyquist (times the
+// prototype's pass-band gain).
+inline int highPassSections(const AnalogPrototype& p, double k, Section* out, int capacity) {
     int n = 0;
-    const double k2 = k * k;
-    for (int i = 0; i < p.pairs; ++i, ++n) {
-        const double m = p.pairNorm[i];
-        const double twoKs = 2.0 * k * p.pairReal[i];
-        const double scale = 1.0 / (k2 - twoKs + m);
-        const double b = m * scale;
-        out[n] = Biquad{b, -2.0 * b, b, 2.0 * (k2 - m) * scale, (k2 + twoKs + m) * scale};
+    for (int i = 0; i < p.pairs && n < capacity; ++i) {
+        out[n++] = Section::secondOrder(k / p.pairRadius[i], p.pairDamping[i], 1.0, 0.0, 0.0);
     }
-    if (p.hasRealPole) {
-        const double s = p.realPole;
-        const double scale = 1.0 / (k - s);
-        const double b = -s * scale;
-        out[n++] = Biquad{b, -b, 0.0, (k + s) * scale, 0.0};
-    }
-    out[0].b0 *= p.gain;
-    out[0].b1 *= p.gain;
-    out[0].b2 *= p.gain;
+    if (p.hasRealPole && n < capacity) out[n++] = Section::firstOrderOf(-k / p.realPole, 1.0, 0.0);
+    out[0].scaleGain(p.gain);
     return n;
 }
 
 // Band-pass sections by the low-pass to band-pass transform between the
 // band edges low < high (Hz); unity gain at the (prewarped) centre, one
 // section per prototype pole.
-int bandPassSections(const AnalogPrototype& p, double lowHz, double highHz, double sampleRate, Biquad* out);
+int bandPassSections(const AnalogPrototype& p, double lowHz, double highHz, double sampleRate, Section* out);
 
 }  // namespace Dsp

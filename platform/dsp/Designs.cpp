@@ -1,7 +1,6 @@
 #include "platform/dsp/Designs.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace Dsp {
 
@@ -29,35 +28,18 @@ double limitBandwidthHz(double hz, double sampleRate) { return std::fmax(hz, 1e-
 
 namespace RBJ::Design::detail {
 
-Biquad cookbook(Kind kind, const Params& p) {
+// The bilinear transforms, prewarped at the centre, of the analog
+// sections over s^2 + s / Q + 1.
+Section cookbook(Kind kind, const Params& p) {
     const double rate = sanitizeSampleRate(p[0]);
-    const double q = Dsp::detail::limitQ(p[2]);
-    // cos w0 and sin w0 from t = tan(w0 / 2): one transcendental call.
-    const double t = prewarp(limitFrequency(p[1], rate), rate);
-    const double t2 = t * t;
-    const double inverse = 1.0 / (1.0 + t2);
-    const double cosW = (1.0 - t2) * inverse;
-    const double sinW = 2.0 * t * inverse;
-    const double alpha = sinW / (2.0 * q);
-    const double a0 = 1.0 / (1.0 + alpha);
-    const double a1 = -2.0 * cosW * a0;
-    const double a2 = (1.0 - alpha) * a0;
+    const double g = prewarp(limitFrequency(p[1], rate), rate);
+    const double k = 1.0 / Dsp::detail::limitQ(p[2]);
     switch (kind) {
-        case Kind::lowPass: {
-            const double b = t2 * inverse * a0;  // (1 - cos w0) / 2
-            return Biquad{b, 2.0 * b, b, a1, a2};
-        }
-        case Kind::highPass: {
-            const double b = inverse * a0;  // (1 + cos w0) / 2
-            return Biquad{b, -2.0 * b, b, a1, a2};
-        }
-        case Kind::bandPass1: {
-            const double b = 0.5 * sinW * a0;  // peak gain Q
-            return Biquad{b, 0.0, -b, a1, a2};
-        }
+        case Kind::lowPass: return Section::secondOrder(g, k, 0.0, 0.0, 1.0);
+        case Kind::highPass: return Section::secondOrder(g, k, 1.0, 0.0, 0.0);
+        case Kind::bandPass1: return Section::secondOrder(g, k, 0.0, 1.0, 0.0);  // peak gain Q
         case Kind::bandStop:
-        default:
-            return Biquad{a0, a1, a0, a1, a2};
+        default: return Section::secondOrder(g, k, 1.0, 0.0, 1.0);
     }
 }
 

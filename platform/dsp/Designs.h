@@ -1,9 +1,9 @@
 #pragma once
 // The designs of the kit. Each one names its parameters (in its own order)
-// and turns a parameter set into second-order sections:
+// and turns a parameter set into analog sections (Section.h):
 //   static constexpr int maxStages, numParams;
 //   static const ParamInfo& paramInfo(int index);
-//   int design(const Params&, Biquad* sections);  // returns the count
+//   int design(const Params&, Section* sections);  // returns the count
 // Every frequency is limited to just below Nyquist (limitFrequency), and the
 // order, a continuous parameter while it glides, is rounded half up and
 // limited to 1..MaxOrder.
@@ -43,7 +43,7 @@ public:
         return *infos[index];
     }
 
-    int design(const Params& p, Biquad* out) {
+    int design(const Params& p, Section* out) {
         const double rate = sanitizeSampleRate(p[0]);
         const int order = roundOrder(p[1], MaxOrder);
         if constexpr (F == Family::chebyshevI) {
@@ -53,7 +53,8 @@ public:
             if (order != prototype.order) prototype.setButterworth(order);
         }
         const double k = prewarp(limitFrequency(p[2], rate), rate);
-        return P == Pass::low ? lowPassSections(prototype, k, out) : highPassSections(prototype, k, out);
+        return P == Pass::low ? lowPassSections(prototype, k, out, maxStages)
+                              : highPassSections(prototype, k, out, maxStages);
     }
 
 private:
@@ -76,7 +77,7 @@ public:
         return *infos[index];
     }
 
-    int design(const Params& p, Biquad* out) {
+    int design(const Params& p, Section* out) {
         const double rate = sanitizeSampleRate(p[0]);
         const int order = roundOrder(p[1], MaxOrder);
         if constexpr (F == Family::chebyshevI) {
@@ -124,7 +125,7 @@ using BandPass = detail::BandDesign<detail::Family::chebyshevI, MaxOrder>;
 namespace RBJ::Design {
 namespace detail {
 enum class Kind { lowPass, highPass, bandPass1, bandStop };
-Biquad cookbook(Kind kind, const Params& p);
+Section cookbook(Kind kind, const Params& p);
 
 template <Kind K>
 struct Cookbook {
@@ -138,7 +139,7 @@ struct Cookbook {
         return *infos[index];
     }
 
-    int design(const Params& p, Biquad* out) {
+    int design(const Params& p, Section* out) {
         out[0] = cookbook(K, p);
         return 1;
     }

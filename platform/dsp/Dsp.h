@@ -59,6 +59,10 @@ public:
     // Replaces the whole set: the first set applies at once, every later one
     // is reached by a linear glide over the transition length.
     virtual void setParams(const Params& parameters) = 0;
+    // Ends a glide in progress at once: the next sample runs on the last set
+    // handed over. For settings made before any sound (construction), which
+    // have nothing to glide from.
+    virtual void jumpToTarget() = 0;
     // Clears the delay memories; parameters and a glide in progress stay.
     virtual void reset() = 0;
     virtual void process(int numSamples, double* const* arrayOfChannels) = 0;

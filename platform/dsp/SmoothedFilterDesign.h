@@ -8,16 +8,18 @@
 // glide from the values reached so far. The order glides too; the design
 // rounds it half up (see Designs.h).
 //
+// Each section runs as the trapezoidal integration of its analog section
+// (SectionState.h), so redesigning on every sample does not ring up.
 // Processing allocates nothing; a glide redesigns once per sample.
 #include <algorithm>
 #include <complex>
 
 #include "platform/dsp/Designs.h"
-#include "platform/dsp/FilterState.h"
+#include "platform/dsp/SectionState.h"
 
 namespace Dsp {
 
-template <class DesignClass, int Channels, class StateType = DirectFormII>
+template <class DesignClass, int Channels>
 class SmoothedFilterDesign final : public Filter {
     static constexpr int numParams = DesignClass::numParams;
     static constexpr int maxStages = DesignClass::maxStages;
@@ -63,9 +65,16 @@ public:
         gliding = true;
     }
 
+    void jumpToTarget() override {
+        if (!gliding) return;
+        gliding = false;
+        current = target;
+        redesign();
+    }
+
     void reset() override {
         for (auto& stage : state) {
-            for (auto& channel : stage) channel = StateType{};
+            for (auto& channel : stage) channel = SectionState{};
         }
     }
 
@@ -105,10 +114,17 @@ private:
     }
 
     void redesign() {
-        const int count = design.design(current, cascade.stages);
-        // A section that joins the cascade (the order rose) starts silent.
-        for (int s = cascade.count; s < count; ++s) {
-            for (auto& channel : state[s]) channel = StateType{};
+        Section next[maxStages];
+        const int count = design.design(current, next);
+        for (int s = 0; s < count; ++s) {
+            if (s >= cascade.count) {
+                // A section that joins the cascade (the order rose) starts silent.
+                for (auto& channel : state[s]) channel = SectionState{};
+            } else if (next[s].g < cascade.stages[s].g) {
+                const double ratio = next[s].g / cascade.stages[s].g;
+                for (auto& channel : state[s]) channel.followFallingFrequency(ratio);
+            }
+            cascade.stages[s] = next[s];
         }
         cascade.count = count;
     }
@@ -125,13 +141,21 @@ private:
     // that their independent recursions overlap.
     void processBlock(double* const* channels, int from, int to) {
         for (int s = 0; s < cascade.count; ++s) {
-            const Biquad coefficients = cascade.stages[s];
-            StateType local[Channels];
+            const Section coefficients = cascade.stages[s];
+            SectionState local[Channels];
             std::copy(state[s], state[s] + Channels, local);
             double* data[Channels];
             for (int c = 0; c < Channels; ++c) data[c] = channels[c];
-            for (int i = from; i < to; ++i) {
-                for (int c = 0; c < Channels; ++c) data[c][i] = local[c].process(data[c][i], coefficients);
+            // The section's kind chosen once per block, not per sample.
+            auto run = [&](auto step) {
+                for (int i = from; i < to; ++i) {
+                    for (int c = 0; c < Channels; ++c) data[c][i] = step(local[c], data[c][i]);
+                }
+            };
+            if (coefficients.firstOrder) {
+                run([&](SectionState& st, double x) { return st.processFirstOrder(x, coefficients); });
+            } else {
+                run([&](SectionState& st, double x) { return st.processSecondOrder(x, coefficients); });
             }
             std::copy(local, local + Channels, state[s]);
         }
@@ -139,7 +163,7 @@ private:
 
     DesignClass design;
     Cascade<maxStages> cascade;
-    StateType state[maxStages][Channels];
+    SectionState state[maxStages][Channels];
     Params target;   // last set handed over
     Params start;    // where the glide in progress began
     Params current;  // the design in use

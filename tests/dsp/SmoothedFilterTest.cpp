@@ -58,13 +58,13 @@ struct GlideCase {
 
 void PrintTo(const GlideCase& c, std::ostream* os) { *os << c.name; }
 
-template <class Design, class State = DirectFormII>
+template <class Design>
 std::unique_ptr<Filter> make() {
-    return std::make_unique<SmoothedFilterDesign<Design, 2, State>>(transition);
+    return std::make_unique<SmoothedFilterDesign<Design, 2>>(transition);
 }
 
 const GlideCase glideCases[] = {
-    {"cutoff and ripple", make<ChebyshevI::Design::LowPass<4>, DirectFormI>,
+    {"cutoff and ripple", make<ChebyshevI::Design::LowPass<4>>,
      {{idFrequency, 200.0}, {idRippleDb, 0.01}},
      {{idFrequency, 9000.0}, {idRippleDb, 6.0}},
      {{idFrequency, 50.0}, {idRippleDb, 1.0}}},
@@ -72,7 +72,7 @@ const GlideCase glideCases[] = {
      {{idOrder, 2.0}},
      {{idOrder, 4.0}, {idFrequency, 300.0}},
      {{idOrder, 1.0}}},
-    {"sample rate", make<Butterworth::Design::BandPass<4>, DirectFormI>,
+    {"sample rate", make<Butterworth::Design::BandPass<4>>,
      {{idSampleRate, 44100.0}},
      {{idSampleRate, 8000.0}},
      {{idSampleRate, 96000.0}, {idBandwidthHz, 300.0}}},
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, Glide, testing::ValuesIn(glideCases),
 // The output of a glide does not depend on how the host cuts the blocks.
 TEST(SmoothedFilter, GlideOutputIndependentOfBlockSizes) {
     auto run = [](int blockSize) {
-        SmoothedFilterDesign<ChebyshevI::Design::LowPass<4>, 2, DirectFormI> filter(transition);
+        SmoothedFilterDesign<ChebyshevI::Design::LowPass<4>, 2> filter(transition);
         Params p = filter.getDefaultParams();
         filter.setParams(p);
         p[2] = 8000.0;
@@ -160,11 +160,11 @@ TEST(SmoothedFilter, GlideOutputIndependentOfBlockSizes) {
     for (int blockSize : {1, 7, 512, 1024}) EXPECT_EQ(run(blockSize), whole) << "block size " << blockSize;
 }
 
-// Filtering an impulse reproduces the design's response, for both state
-// forms, and each channel is filtered on its own.
-template <class Design, class State>
+// Filtering an impulse reproduces the design's response, and each channel
+// is filtered on its own.
+template <class Design>
 void expectImpulseMatchesResponse(const std::vector<std::pair<int, double>>& values, const char* name) {
-    SmoothedFilterDesign<Design, 2, State> filter(transition);
+    SmoothedFilterDesign<Design, 2> filter(transition);
     filter.setParams(withValues(filter, values));
     constexpr int length = 16384;
     std::vector<double> impulse(length, 0.0);
@@ -181,13 +181,17 @@ void expectImpulseMatchesResponse(const std::vector<std::pair<int, double>>& val
 }
 
 TEST(SmoothedFilter, ImpulseResponseMatchesDesign) {
-    expectImpulseMatchesResponse<ChebyshevI::Design::LowPass<4>, DirectFormI>({{idFrequency, 3000.0}, {idOrder, 3}},
-                                                                             "Chebyshev LP, DF I");
-    expectImpulseMatchesResponse<ChebyshevI::Design::HighPass<4>, DirectFormII>(
-        {{idFrequency, 3000.0}, {idOrder, 4}, {idRippleDb, 3.0}}, "Chebyshev HP, DF II");
-    expectImpulseMatchesResponse<Butterworth::Design::BandPass<4>, DirectFormI>({{idOrder, 4}}, "Butterworth BP");
-    expectImpulseMatchesResponse<RBJ::Design::BandPass1, DirectFormII>({{idBandwidth, 4.0}}, "RBJ BP");
-    expectImpulseMatchesResponse<RBJ::Design::HighPass, DirectFormI>({{idQ, 8.0}}, "RBJ HP");
+    expectImpulseMatchesResponse<ChebyshevI::Design::LowPass<4>>({{idFrequency, 3000.0}, {idOrder, 3}},
+                                                               "Chebyshev LP, odd order");
+    expectImpulseMatchesResponse<ChebyshevI::Design::HighPass<4>>(
+        {{idFrequency, 3000.0}, {idOrder, 3}, {idRippleDb, 3.0}}, "Chebyshev HP, odd order");
+    expectImpulseMatchesResponse<ChebyshevI::Design::HighPass<4>>(
+        {{idFrequency, 3000.0}, {idOrder, 4}, {idRippleDb, 3.0}}, "Chebyshev HP");
+    expectImpulseMatchesResponse<Butterworth::Design::BandPass<4>>({{idOrder, 4}}, "Butterworth BP");
+    expectImpulseMatchesResponse<ChebyshevI::Design::BandPass<4>>({{idOrder, 3}}, "Chebyshev BP, odd order");
+    expectImpulseMatchesResponse<RBJ::Design::BandPass1>({{idBandwidth, 4.0}}, "RBJ BP");
+    expectImpulseMatchesResponse<RBJ::Design::BandStop>({{idBandwidth, 0.5}}, "RBJ BS");
+    expectImpulseMatchesResponse<RBJ::Design::HighPass>({{idQ, 8.0}}, "RBJ HP");
 }
 
 // Every design stays stable over the whole control range at the rates a
@@ -216,10 +220,13 @@ void expectStableEverywhere(const char* name) {
                     const auto& sections = fresh.sections();
                     ASSERT_GE(sections.count, 1);
                     for (int s = 0; s < sections.count; ++s) {
-                        const Biquad& q = sections.stages[s];
-                        ASSERT_TRUE(std::abs(q.a2) < 1.0 && std::abs(q.a1) < 1.0 + q.a2)
+                        // Poles in the left half of the analog plane, at a
+                        // finite frequency: inside the unit circle.
+                        const Section& q = sections.stages[s];
+                        const bool damped = q.firstOrder || (q.k > 0.0 && std::isfinite(q.k));
+                        ASSERT_TRUE(q.g > 0.0 && std::isfinite(q.g) && damped)
                             << name << " unstable at fs " << rate << " cut " << cut << " res " << res << " order "
-                            << n << " section " << s << " a1 " << q.a1 << " a2 " << q.a2;
+                            << n << " section " << s << " g " << q.g << " k " << q.k;
                     }
                 }
             }

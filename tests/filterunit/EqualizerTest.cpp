@@ -92,7 +92,7 @@ TEST(Equalizer, SampleRateChangeGlides) {
     eq.setSampleRate(22050.0);
     EXPECT_EQ(eq.bands[0].parameters[0], 22050.0);
     run(eq, noise(512, 6));
-    Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::LowPass<4>, 2, Dsp::DirectFormI> halfway(1024);
+    Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::LowPass<4>, 2> halfway(1024);
     Dsp::Params p = eq.bands[0].parameters;
     p[0] = 0.5 * (44100.0 + 22050.0);
     halfway.setParams(p);

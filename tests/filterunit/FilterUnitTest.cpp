@@ -43,7 +43,7 @@ double peak(const std::vector<double>& samples, size_t from) {
 // filters: defaults, the order as a second set, then cut-off and resonance.
 template <class Design>
 std::unique_ptr<Dsp::Filter> referenceFilter(double order, double cutoff, double resonance) {
-    auto filter = std::make_unique<Dsp::SmoothedFilterDesign<Design, 2, Dsp::DirectFormII>>(1024);
+    auto filter = std::make_unique<Dsp::SmoothedFilterDesign<Design, 2>>(1024);
     Dsp::Params p = filter->getDefaultParams();
     filter->setParams(p);
     auto set = [&](int id, double value) {

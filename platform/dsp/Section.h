@@ -1,0 +1,70 @@
+#pragma once
+// Filter sections as the analog sections the designs come from, and their
+// cascade. Every design of the kit is a bilinear transform, so each section
+// is kept in the analog domain, in units of its own pole frequency:
+//   second order: H(s) = (high s^2 + band s + low) / (s^2 + k s + 1)
+//   first order:  H(s) = (high s + low) / (s + 1)
+// with s = (z - 1) / (g (z + 1)), where g is the prewarped pole frequency
+// (tan(w / 2) of the digital frequency it lands on) and k the damping. The
+// state of a section (SectionState.h) integrates these directly, so its
+// memories stay bounded when g and k move from one sample to the next.
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+namespace Dsp {
+
+struct Section {
+    double g = 1.0;
+    double k = 0.0;
+    double high = 1.0;
+    double band = 0.0;
+    double low = 1.0;
+    bool firstOrder = true;  // the default section passes its input unchanged
+    // What the integration needs per sample (SectionState.h): the share
+    // a1 of the band memory and a2, a3 of the input in the band and low
+    // outputs, and the mix m0 + m1 band + m2 low of input and outputs.
+    // First order: a1 the share of the input in the low output.
+    double a1 = 0.5;
+    double a2 = 0.0;
+    double a3 = 0.0;
+    double m0 = 1.0;
+    double m1 = 0.0;
+    double m2 = 0.0;
+
+    static Section secondOrder(double g, double k, double high, double band, double low) {
+        const double a1 = 1.0 / (1.0 + g * (g + k));
+        return Section{g, k, high, band, low, false, a1, g * a1, g * g * a1, high, band - k * high, low - high};
+    }
+    static Section firstOrderOf(double g, double high, double low) {
+        return Section{g, 0.0, high, 0.0, low, true, g / (1.0 + g), 0.0, 0.0, high, 0.0, low - high};
+    }
+
+    // Multiplies the whole response by `factor`.
+    void scaleGain(double factor) {
+        for (double* v : {&high, &band, &low, &m0, &m1, &m2}) *v *= factor;
+    }
+
+    // Complex response where s = i * tanHalf / g, i.e. at the digital
+    // frequency w with tanHalf = tan(w / 2).
+    std::complex<double> response(double tanHalf) const {
+        const std::complex<double> s(0.0, tanHalf / g);
+        if (firstOrder) return (high * s + low) / (s + 1.0);
+        return ((high * s + band) * s + low) / ((s + k) * s + 1.0);
+    }
+};
+
+template <int MaxStages>
+struct Cascade {
+    Section stages[MaxStages];
+    int count = 0;
+
+    std::complex<double> response(double normalizedFrequency) const {
+        const double tanHalf = std::tan(std::numbers::pi * normalizedFrequency);
+        std::complex<double> h(1.0, 0.0);
+        for (int i = 0; i < count; ++i) h *= stages[i].response(tanHalf);
+        return h;
+    }
+};
+
+}  // namespace Dsp
