@@ -112,7 +112,7 @@ void GHSynthEditor::idle() {
     if (frame == nullptr || inIdleStuff) {
         return;
     }
-    inIdleStuff = true;
+    IdlePass pass(inIdleStuff);
     frame->pumpEvents();
     if (frame != nullptr) {
         deliverNotifications();
@@ -121,7 +121,6 @@ void GHSynthEditor::idle() {
             controlsPage->idle();
         }
     }
-    inIdleStuff = false;
 }
 
 void GHSynthEditor::deliverNotifications() {
