@@ -58,17 +58,8 @@ TEST(ClosedFormCurves, BuiltValues) {
         {"Graumholt-Drive1", pos(unit.graumholtDrive1Table), 5, 5, 0.8595, kFourDecimals},
         {"Graumholt-Drive1", pos(unit.graumholtDrive1Table), 128, 128, 0.75, kFourDecimals},
         {"Graumholt-Drive3", pos(unit.graumholtDrive3Table), 5, 5, 1.3406, kFourDecimals},
-    };
-    curvecheck::expectCurveValues(values);
-}
-
-// Entries of the two Graumholt drives recomputed from their formulas by
-// make_curve_entries.py (plain Python doubles, fade-in included).
-TEST(ClosedFormCurves, GraumholtDrivesAgainstTheirFormulas) {
-    const Distortion unit;
-    const auto pos = [](const auto& table) { return table.positiveTable.get(); };
-    const auto neg = [](const auto& table) { return table.negativeTable.get(); };
-    const std::vector<CurveValue> values = {
+        // Entries of the two Graumholt drives recomputed from their formulas by
+        // make_curve_entries.py (plain Python doubles, fade-in included).
         {"Graumholt-Drive2", pos(unit.graumholtDrive2Table), 3, 3, 0.82406846865607974, kFormula},
         {"Graumholt-Drive2", pos(unit.graumholtDrive2Table), 42, 42, 0.1155667077106611, kFormula},
         {"Graumholt-Drive2", pos(unit.graumholtDrive2Table), 100, 100, 0.67099323245136444, kFormula},

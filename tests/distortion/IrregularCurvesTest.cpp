@@ -77,20 +77,9 @@ TEST(IrregularCurves, BuiltValues) {
         {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 200, 216, 0.0752, kFourDecimals},
         {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 200, 216, industrialLevel, 0.0},
         {"Industrial-Fuzz1", pos(unit.industrialFuzz1Table), 175, 255, 1.0, kExact},
-    };
-    curvecheck::expectCurveValues(values);
-
-    for (int i = 1; i <= 7; ++i) EXPECT_LT(unit.assKickingTable.positiveTable[i], 0.0) << "AssKicking point " << i;
-}
-
-// Entries of "Hardcore-Fuzz3" and "Hardcore-Fuzz4" recomputed from their base
-// arrays by make_curve_entries.py (plain Python doubles, normalised to peak 1,
-// fade-in included).
-TEST(IrregularCurves, HardcoreFuzz3And4AgainstTheirBaseArrays) {
-    const Distortion unit;
-    const auto pos = [](const auto& table) { return table.positiveTable.get(); };
-    const auto neg = [](const auto& table) { return table.negativeTable.get(); };
-    const std::vector<CurveValue> values = {
+        // Entries of "Hardcore-Fuzz3" and "Hardcore-Fuzz4" recomputed from their base
+        // arrays by make_curve_entries.py (plain Python doubles, normalised to peak 1,
+        // fade-in included).
         {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 3, 3, 0.068952749695525686, kFormula},
         {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 42, 42, 0.050624918684292849, kFormula},
         {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 100, 100, 0.42561610398670929, kFormula},
@@ -113,6 +102,8 @@ TEST(IrregularCurves, HardcoreFuzz3And4AgainstTheirBaseArrays) {
         {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 255, 255, 0.57195120753120632, kFormula},
     };
     curvecheck::expectCurveValues(values);
+
+    for (int i = 1; i <= 7; ++i) EXPECT_LT(unit.assKickingTable.positiveTable[i], 0.0) << "AssKicking point " << i;
 }
 
 TEST(IrregularCurves, DezuzIvaviCurvesShareTheirSides) {

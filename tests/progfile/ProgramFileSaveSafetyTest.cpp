@@ -36,6 +36,23 @@ protected:
         EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"saved.bgp"});
     }
 
+#ifndef _WIN32
+    // Saves program 7 over the target with a file size limit below the
+    // program's size, so the write fails part way as on a full disk.
+    bool saveWithFilesLimitedTo100Bytes() {
+        rlimit original{};
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = original;
+        tiny.rlim_cur = 100;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const bool saved = bank[7].writeToFile(target.string().c_str());
+        setrlimit(RLIMIT_FSIZE, &original);
+        std::signal(SIGXFSZ, previousHandler);
+        return saved;
+    }
+#endif
+
     std::filesystem::path folder;
     std::filesystem::path target;
     std::vector<DivASkarnelProgram> bank;
@@ -115,17 +132,7 @@ TEST_F(ProgramFileSave, PathThatCannotBeCreatedWritesNothing) {
 // A real write failure rather than an injected one: a file size limit below
 // the program's size makes the write fail part way, as a full disk does.
 TEST_F(ProgramFileSave, DiskFullMidWriteKeepsThePreviousFile) {
-    rlimit original{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = original;
-    tiny.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool saved = bank[7].writeToFile(target.string().c_str());
-    setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(saved);
+    EXPECT_FALSE(saveWithFilesLimitedTo100Bytes());
     expectPreviousFileOnly();
 }
 
@@ -256,18 +263,8 @@ TEST_F(ProgramFileSave, ReadOnlyFolderWithAWritableFileIsSavedInPlace) {
 TEST_F(ProgramFileSave, DiskFullMidInPlaceWriteRestoresTheOldBytes) {
     const std::string old = "Name = an older, shorter file;\n";
     writeBytes(target, old);
-    rlimit original{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &original), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = original;
-    tiny.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     Graumholt::injectFileReplaceFailure(FileReplaceStep::kFolderRefusesNewFiles);
-    const bool saved = bank[7].writeToFile(target.string().c_str());
-    setrlimit(RLIMIT_FSIZE, &original);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(saved);
+    EXPECT_FALSE(saveWithFilesLimitedTo100Bytes());
     EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"saved.bgp"});
 }
