@@ -8,8 +8,9 @@ namespace {
 
 // These entries are the only functions a host calls. No C++ exception may
 // unwind into a host (it would abort the process), so each one ends any
-// exception here and answers as an effect without the request would. Every
-// operation below them keeps its old state when it fails part way.
+// exception here and answers as an effect without the request would. The
+// operations that can fail (growing the buffers, opening the editor) undo
+// or avoid their partial work themselves, so the effect stays usable.
 
 vst::intptr dispatchEntry(vst::AEffect* e, vst::int32 opcode, vst::int32 index, vst::intptr value, void* ptr,
                           float opt) {
