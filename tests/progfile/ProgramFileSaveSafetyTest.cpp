@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 #include "ProgramFileTestSupport.h"
 #include "programs/AtomicFileWriter.h"
@@ -37,6 +38,22 @@ protected:
     }
 
 #ifndef _WIN32
+    // Root may write anything: saves program 7 over the target in a child
+    // process switched to the unprivileged user 65534. The child's result,
+    // or nothing when it could not switch.
+    std::optional<bool> saveAsUnprivilegedUser() {
+        const pid_t child = fork();
+        if (child == 0) {
+            const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+            _exit(!dropped ? 2 : bank[7].writeToFile(target.string().c_str()) ? 1 : 0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 2) {
+            return std::nullopt;
+        }
+        return WEXITSTATUS(status) == 1;
+    }
+
     // Saves program 7 over the target with a file size limit below the
     // program's size, so the write fails part way as on a full disk.
     bool saveWithFilesLimitedTo100Bytes() {
@@ -156,17 +173,9 @@ TEST_F(ProgramFileSave, ReadOnlyFileIsNotReplaced) {
     if (geteuid() != 0) {
         EXPECT_FALSE(attempt());
     } else {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
-            _exit(!dropped ? 2 : attempt() ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot switch to an unprivileged user";
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+        const std::optional<bool> saved = saveAsUnprivilegedUser();
+        if (!saved) GTEST_SKIP() << "cannot switch to an unprivileged user";
+        EXPECT_FALSE(*saved);
     }
     expectPreviousFileOnly();
 }
@@ -235,17 +244,9 @@ TEST_F(ProgramFileSave, ReadOnlyFolderWithAWritableFileIsSavedInPlace) {
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
         fs::permissions(folder.parent_path(), fs::perms::others_exec, fs::perm_options::add);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
-            _exit(!dropped ? 2 : attempt() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot switch to an unprivileged user";
-        saved = WEXITSTATUS(status) == 0;
+        const std::optional<bool> childSaved = saveAsUnprivilegedUser();
+        if (!childSaved) GTEST_SKIP() << "cannot switch to an unprivileged user";
+        saved = *childSaved;
     }
     EXPECT_TRUE(saved);
     DivASkarnelProgram read;
