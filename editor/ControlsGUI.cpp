@@ -16,21 +16,30 @@ namespace {
 class PageImages {
 public:
     PageImages() {
-        for (int id : {2001, 2008, 2011, 2012, 2014, 2015, 2016, 2017, 2018, 2019, 2020, 2021, 2022, 2023, 2026,
-                       2027, 2028, 2034, 2043, 2044, 2045, 2046, 2047, 2048, 2052, 2054, 3001}) {
-            images[id] = new CBitmap(id);
+        try {
+            for (int id : {2001, 2008, 2011, 2012, 2014, 2015, 2016, 2017, 2018, 2019, 2020, 2021, 2022, 2023, 2026,
+                           2027, 2028, 2034, 2043, 2044, 2045, 2046, 2047, 2048, 2052, 2054, 3001}) {
+                Owned<CBitmap> image(new CBitmap(id));
+                images[id] = image.get();
+                image.release();
+            }
+        } catch (...) {
+            forgetAll();  // no destructor runs for a half-built object
+            throw;
         }
     }
-    ~PageImages() {
-        for (auto& entry : images) {
-            entry.second->forget();
-        }
-    }
+    ~PageImages() { forgetAll(); }
     PageImages(const PageImages&) = delete;
     PageImages& operator=(const PageImages&) = delete;
     CBitmap* operator[](int id) const { return images.at(id); }
 
 private:
+    void forgetAll() {
+        for (auto& entry : images) {
+            entry.second->forget();
+        }
+    }
+
     std::map<int, CBitmap*> images;
 };
 
@@ -46,9 +55,11 @@ void ControlsGUI::build() {
     setBackground(images[kPageImageId]);
     setDirty();
 
-    auto add = [this](auto* view) {
-        addView(view);
-        return view;
+    // Every view is freed again if the page cannot take it.
+    auto add = [this](auto* created) {
+        Owned view(created);
+        addView(view.get());
+        return view.release();
     };
     // A knob is one square frame of its strip.
     auto knob = [&](long tag, int image, int left, int top, int side) {

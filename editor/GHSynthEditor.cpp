@@ -54,10 +54,10 @@ void GHSynthEditor::close() {
 
 void GHSynthEditor::buildTabView(const CRect& inner) {
     frame->removeAll(true);
-    auto* tabImage = new CBitmap(kTabImageId);
+    const Owned<CBitmap> tabImage(new CBitmap(kTabImageId));
     CRect tabRect = inner;
     tabRect.bottom -= tabImage->getHeight() / 4;
-    tabView = new MyTabView(tabRect, frame, tabImage, nullptr, CTabView::kPositionBottom, this);
+    tabView = new MyTabView(tabRect, frame, tabImage.get(), nullptr, CTabView::kPositionBottom, this);
     tabView->setTabFontStyle(kBoldFont, kBlackCColor, kTabTextDeselected);
     tabView->setTransparency(true);
     frame->addView(tabView);
@@ -65,10 +65,11 @@ void GHSynthEditor::buildTabView(const CRect& inner) {
     CRect content;
     tabView->getTabViewSize(content);
 
-    auto* firstPage = new CViewContainer(content);
+    Owned<CViewContainer> firstPage(new CViewContainer(content));
     firstPage->setTransparency(true);
-    controlsPage = buildControlsPage(kPageRect);
-    firstPage->addView(controlsPage);
+    Owned<ControlsGUI> page(buildControlsPage(kPageRect));
+    firstPage->addView(page.get());
+    controlsPage = page.release();
     mailbox.clear();
     if (effect != nullptr) {
         mailbox.setHostSampleRate(effect->getSampleRate());
@@ -76,11 +77,13 @@ void GHSynthEditor::buildTabView(const CRect& inner) {
     binding.attach(controlsPage, frame, mailbox.latestHostSampleRate());
     windowOpen.store(true);
     applyRefreshAll();
-    tabView->addTab(firstPage, "Skarnel");
+    tabView->addTab(firstPage.get(), "Skarnel");
+    firstPage.release();
 
-    tabView->addTab(buildAboutPage(kPageRect), "About");
+    Owned<CViewContainer> aboutPage(buildAboutPage(kPageRect));
+    tabView->addTab(aboutPage.get(), "About");
+    aboutPage.release();
     tabView->alignTabs(CTabView::kAlignCenter);
-    tabImage->forget();
     frame->setDirty();
 }
 
@@ -91,28 +94,28 @@ ControlsGUI* GHSynthEditor::buildControlsPage(const CRect& pageRect) {
 CViewContainer* GHSynthEditor::getControlsPage() const { return controlsPage; }
 
 CViewContainer* GHSynthEditor::buildAboutPage(const CRect& pageRect) {
-    auto* page = new CViewContainer(pageRect);
+    Owned<CViewContainer> page(new CViewContainer(pageRect));
     page->setTransparency(true);
     const struct {
         int id;
         int top;
     } images[] = {{kAboutMiddleId, 100}, {kAboutLowerId, 170}, {kAboutUpperId, 7}};
     for (const auto& image : images) {
-        auto* bitmap = new CBitmap(image.id);
+        const Owned<CBitmap> bitmap(new CBitmap(image.id));
         const int left = kAboutCentreX - bitmap->getWidth() / 2;
-        auto* view = new CView(CRect(left, image.top, left + bitmap->getWidth(), image.top + bitmap->getHeight()));
-        view->setBackground(bitmap);
-        bitmap->forget();
-        page->addView(view);
+        Owned<CView> view(new CView(CRect(left, image.top, left + bitmap->getWidth(), image.top + bitmap->getHeight())));
+        view->setBackground(bitmap.get());
+        page->addView(view.get());
+        view.release();
     }
-    return page;
+    return page.release();
 }
 
 void GHSynthEditor::idle() {
     if (frame == nullptr || inIdleStuff) {
         return;
     }
-    inIdleStuff = true;
+    IdlePass pass(inIdleStuff);
     frame->pumpEvents();
     if (frame != nullptr) {
         deliverNotifications();
@@ -121,7 +124,6 @@ void GHSynthEditor::idle() {
             controlsPage->idle();
         }
     }
-    inIdleStuff = false;
 }
 
 void GHSynthEditor::deliverNotifications() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "filters/WorkBuffers.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
 
 namespace Graumholt {
@@ -38,7 +39,7 @@ Equalizer::Equalizer(double lowHz, double midHz, double highHz)
 Equalizer::~Equalizer() = default;
 
 void Equalizer::allocateBuffers() {
-    for (auto& buffer : buffers) buffer = std::make_unique<double[]>(static_cast<size_t>(capacity));
+    adoptWorkBuffers(buffers, allocateWorkBuffers(buffers, capacity));
 }
 
 void Equalizer::setSampleRate(double hz) {
@@ -51,8 +52,9 @@ void Equalizer::setSampleRate(double hz) {
 
 void Equalizer::ensureCapacity(int n) {
     if (n > capacity) {
+        // Allocate first, commit after: a failure keeps the old buffers and capacity.
+        adoptWorkBuffers(buffers, allocateWorkBuffers(buffers, n));
         capacity = n;
-        allocateBuffers();
     }
 }
 

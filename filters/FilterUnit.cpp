@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "filters/WorkBuffers.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
 
@@ -60,7 +61,7 @@ FilterUnit::FilterUnit()
 FilterUnit::~FilterUnit() = default;
 
 void FilterUnit::allocateBuffers() {
-    for (auto& buffer : buffers) buffer = std::make_unique<double[]>(static_cast<size_t>(capacity));
+    adoptWorkBuffers(buffers, allocateWorkBuffers(buffers, capacity));
 }
 
 void FilterUnit::setEachFilter(std::initializer_list<int> paramIds, double value, bool mapped) {
@@ -95,8 +96,9 @@ void FilterUnit::setResonance(double v) {
 
 void FilterUnit::ensureCapacity(int n) {
     if (n > capacity) {
+        // Allocate first, commit after: a failure keeps the old buffers and capacity.
+        adoptWorkBuffers(buffers, allocateWorkBuffers(buffers, n));
         capacity = n;
-        allocateBuffers();
     }
 }
 

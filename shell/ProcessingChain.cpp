@@ -28,6 +28,8 @@ private:
 #endif
 };
 
+double finiteOrZero(float sample) { return std::isfinite(sample) ? static_cast<double>(sample) : 0.0; }
+
 }  // namespace
 
 void RozEDavez::processReplacing(float** inputs, float** outputs, vst::int32 sampleFrames) {
@@ -73,10 +75,12 @@ void RozEDavez::processSlice(const float* inLeft, const float* inRight, float* o
     const double volume = liveValue(kVolume);
 
     // 1. Input gain (every input sample is read before any output is written,
-    //    so hosts may pass the same arrays for both).
+    //    so hosts may pass the same arrays for both). A non-finite sample is
+    //    read as silence here: once inside a filter or the phaser's feedback
+    //    it would stay there and silence every later block.
     for (int i = 0; i < n; ++i) {
-        left[i] = static_cast<double>(inLeft[i]) * inputGain;
-        right[i] = static_cast<double>(inRight[i]) * inputGain;
+        left[i] = finiteOrZero(inLeft[i]) * inputGain;
+        right[i] = finiteOrZero(inRight[i]) * inputGain;
     }
     // 2. Input saturation.
     if (inputSaturation > 0.0) {

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <numbers>
 #include <string_view>
 #include <system_error>
 
 #include "editor/EditorScreenshot.h"
 #include "editor/GHSynthEditor.h"
+#include "filters/WorkBuffers.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
 #include "platform/gui/Utf8Text.h"
 #include "programs/FactoryPresets.h"
@@ -109,11 +111,11 @@ std::string RozEDavez::chooseDataFolder() {
 }
 
 void RozEDavez::allocateBuffers(int capacityFrames) {
-    for (auto* set : {channelBuffers, dumpExpandBuffers}) {
-        for (int channel = 0; channel < 2; ++channel) {
-            set[channel] = std::make_unique<double[]>(static_cast<std::size_t>(capacityFrames));
-        }
-    }
+    // Both sets exist before either is given up.
+    auto channels = allocateWorkBuffers(channelBuffers, capacityFrames);
+    auto copies = allocateWorkBuffers(dumpExpandBuffers, capacityFrames);
+    adoptWorkBuffers(channelBuffers, std::move(channels));
+    adoptWorkBuffers(dumpExpandBuffers, std::move(copies));
 }
 
 GHSynthEditor* RozEDavez::ghEditor() const { return static_cast<GHSynthEditor*>(editor); }
@@ -158,12 +160,20 @@ void RozEDavez::setSampleRate(float rate) {
 
 void RozEDavez::setBlockSize(vst::int32 size) {
     AudioEffect::setBlockSize(size);
-    if (size > bufferCapacity) {
-        bufferCapacity = size;
-        allocateBuffers(size);
+    // Every buffer of the larger size is allocated before the capacity
+    // changes. When memory runs short, the effect keeps its old buffers and
+    // capacity and runs longer blocks in slices of that capacity; a unit
+    // that did grow only has room to spare.
+    try {
+        equalizer.ensureCapacity(size);
+        filterUnit.ensureCapacity(size);
+        if (size > bufferCapacity) {
+            allocateBuffers(size);
+            bufferCapacity = size;
+        }
+    } catch (const std::bad_alloc&) {
+        // the old state stands
     }
-    equalizer.ensureCapacity(size);
-    filterUnit.ensureCapacity(size);
 }
 
 // ----- parameters ------------------------------------------------------------

@@ -25,7 +25,8 @@ void copyText(char* destination, const char* source, std::size_t maxChars) {
 }
 
 void numberText(double value, char* text) {
-    const float narrowed = static_cast<float>(value);
+    // -0 is no negative value: it reads 0.000000, without a sign.
+    const float narrowed = static_cast<float>(value) == 0.0f ? 0.0f : static_cast<float>(value);
     if (std::isnan(narrowed)) {
         copyText(text, "nan", kDisplayChars);
         return;
@@ -42,7 +43,9 @@ void numberText(double value, char* text) {
     *result.ptr = 0;
     const char* point = std::strchr(expansion, '.');
     std::size_t integerChars = point != nullptr ? static_cast<std::size_t>(point - expansion) : std::strlen(expansion);
-    if (integerChars + 2 > kDisplayChars) {
+    // The sign, the integer digits and the point must fit; fraction digits
+    // fill what is left, possibly none ("1234567.").
+    if (integerChars + 1 > kDisplayChars) {
         copyText(text, "Huge!", kDisplayChars);
         return;
     }

@@ -41,9 +41,8 @@ void AEffGUIEditor::idle() {
     if (inIdleStuff || frame == nullptr) {
         return;
     }
-    inIdleStuff = true;
+    IdlePass pass(inIdleStuff);
     frame->idle();
-    inIdleStuff = false;
 }
 
 void AEffGUIEditor::doIdleStuff() { idle(); }

@@ -32,5 +32,17 @@ protected:
     vst::ERect rect{0, 0, 0, 0};
     std::uint32_t ticksAtConstruction;
     bool inIdleStuff = false;
+    // Marks an idle pass as running for its scope, also when the pass ends
+    // by an exception, so idle keeps working after one failed pass.
+    class IdlePass {
+    public:
+        explicit IdlePass(bool& running) : flag(running) { flag = true; }
+        ~IdlePass() { flag = false; }
+        IdlePass(const IdlePass&) = delete;
+        IdlePass& operator=(const IdlePass&) = delete;
+
+    private:
+        bool& flag;
+    };
     CFrame* frame = nullptr;
 };

@@ -73,10 +73,14 @@ bool CTabView::addTab(CView* page, const char* name, CBitmap* bitmap) {
     CBitmap* image = bitmap != nullptr ? bitmap : tabBitmap;
     const CPoint tab = tabSize(image);
     const long index = getNbTabs();
-    auto* button = new CTabButton(CRect(0, 0, tab.x, tab.y), this, kTabButtonTagBase + index, image, name);
+    // The page becomes the tab view's only once its tab exists; a failed
+    // allocation before that leaves the page with the caller.
+    Owned<CTabButton> button(
+        new CTabButton(CRect(0, 0, tab.x, tab.y), this, kTabButtonTagBase + index, image, name));
     button->setTextFont(tabFont, selectedColor, deselectedColor);
-    tabs.push_back(Tab{page, button});
-    addView(button);
+    tabs.reserve(tabs.size() + 1);
+    addView(button.get());
+    tabs.push_back(Tab{page, button.release()});
     placeButtons(0);
     if (currentTab < 0) {
         selectTab(0);

@@ -6,16 +6,27 @@
 
 namespace {
 
+// These entries are the only functions a host calls. No C++ exception may
+// unwind into a host (it would abort the process), so each one ends any
+// exception here and answers as an effect without the request would. The
+// operations that can fail (growing the buffers, opening the editor) undo
+// or avoid their partial work themselves, so the effect stays usable.
+
 vst::intptr dispatchEntry(vst::AEffect* e, vst::int32 opcode, vst::int32 index, vst::intptr value, void* ptr,
                           float opt) {
     AudioEffect* effect = AudioEffect::fromAeffect(e);
     if (effect == nullptr) {
         return 0;
     }
-    vst::intptr result = effect->dispatcher(opcode, index, value, ptr, opt);
+    vst::intptr result = 0;
+    try {
+        result = effect->dispatcher(opcode, index, value, ptr, opt);
+    } catch (...) {
+        result = 0;
+    }
     if (opcode == vst::effClose) {
         delete effect;  // the host gives the record up with this call
-        return 1;
+        return 0;
     }
     return result;
 }
@@ -30,18 +41,30 @@ void processReplacingEntry(vst::AEffect* e, float** inputs, float** outputs, vst
     if (effect == nullptr || inputs == nullptr || outputs == nullptr) {
         return;
     }
-    effect->processReplacing(inputs, outputs, frames);
+    try {
+        effect->processReplacing(inputs, outputs, frames);
+    } catch (...) {
+        // Nothing in the chain throws; should that change, the host keeps running.
+    }
 }
 
 void setParameterEntry(vst::AEffect* e, vst::int32 index, float value) {
     if (AudioEffect* effect = AudioEffect::fromAeffect(e)) {
-        effect->setParameter(index, value);
+        try {
+            effect->setParameter(index, value);
+        } catch (...) {
+            // The value is stored before anything that could throw (the editor's notice).
+        }
     }
 }
 
 float getParameterEntry(vst::AEffect* e, vst::int32 index) {
     AudioEffect* effect = AudioEffect::fromAeffect(e);
-    return effect != nullptr ? effect->getParameter(index) : 0.0f;
+    try {
+        return effect != nullptr ? effect->getParameter(index) : 0.0f;
+    } catch (...) {
+        return 0.0f;
+    }
 }
 
 }  // namespace
@@ -128,6 +151,17 @@ void AudioEffect::setParameterAutomated(vst::int32 index, float value) {
     callHost(vst::audioMasterAutomate, index, 0, nullptr, value);
 }
 
+// A window that cannot be built completely is taken down again, so the
+// editor is either open with its whole view tree or closed.
+bool AudioEffect::openEditor(void* parentWindow) {
+    try {
+        return editor->open(parentWindow);
+    } catch (...) {
+        editor->close();
+        throw;
+    }
+}
+
 vst::intptr AudioEffect::dispatcher(vst::int32 opcode, vst::int32 index, vst::intptr value, void* ptr, float opt) {
     char* text = static_cast<char*>(ptr);
     switch (opcode) {
@@ -188,7 +222,7 @@ vst::intptr AudioEffect::dispatcher(vst::int32 opcode, vst::int32 index, vst::in
             }
             return 0;
         case vst::effEditOpen:
-            return editor != nullptr && editor->open(ptr) ? 1 : 0;
+            return editor != nullptr && openEditor(ptr) ? 1 : 0;
         case vst::effEditClose:
             if (editor != nullptr) {
                 editor->close();

@@ -65,6 +65,7 @@ protected:
     void isSynth(bool state = true);
     void programsAreChunks(bool state = true);
     void setInitialDelay(vst::int32 delay) { cEffect.initialDelay = delay; }
+    bool openEditor(void* parentWindow);  // UI thread
 
     vst::HostCallback audioMaster;
     AEffEditor* editor = nullptr;

@@ -8,6 +8,7 @@ namespace {
 
 using curvecheck::CurveValue;
 using curvecheck::kExact;
+using curvecheck::kFormula;
 using curvecheck::kFourDecimals;
 
 TEST(ClosedFormCurves, BuiltValues) {
@@ -57,6 +58,28 @@ TEST(ClosedFormCurves, BuiltValues) {
         {"Graumholt-Drive1", pos(unit.graumholtDrive1Table), 5, 5, 0.8595, kFourDecimals},
         {"Graumholt-Drive1", pos(unit.graumholtDrive1Table), 128, 128, 0.75, kFourDecimals},
         {"Graumholt-Drive3", pos(unit.graumholtDrive3Table), 5, 5, 1.3406, kFourDecimals},
+        // Entries of the two Graumholt drives recomputed from their formulas by
+        // make_curve_entries.py (plain Python doubles, fade-in included).
+        {"Graumholt-Drive2", pos(unit.graumholtDrive2Table), 3, 3, 0.82406846865607974, kFormula},
+        {"Graumholt-Drive2", pos(unit.graumholtDrive2Table), 42, 42, 0.1155667077106611, kFormula},
+        {"Graumholt-Drive2", pos(unit.graumholtDrive2Table), 100, 100, 0.67099323245136444, kFormula},
+        {"Graumholt-Drive2", pos(unit.graumholtDrive2Table), 200, 200, 0.54209537770278082, kFormula},
+        {"Graumholt-Drive2", pos(unit.graumholtDrive2Table), 255, 255, 0.99962402405850692, kFormula},
+        {"Graumholt-Drive2 -", neg(unit.graumholtDrive2Table), 3, 3, 0.82406846865607974, kFormula},
+        {"Graumholt-Drive2 -", neg(unit.graumholtDrive2Table), 42, 42, 0.1155667077106611, kFormula},
+        {"Graumholt-Drive2 -", neg(unit.graumholtDrive2Table), 100, 100, 0.67099323245136444, kFormula},
+        {"Graumholt-Drive2 -", neg(unit.graumholtDrive2Table), 200, 200, 0.54209537770278082, kFormula},
+        {"Graumholt-Drive2 -", neg(unit.graumholtDrive2Table), 255, 255, 0.99962402405850692, kFormula},
+        {"Graumholt-Drive4", pos(unit.graumholtDrive4Table), 3, 3, 1.1904450783594056, kFormula},
+        {"Graumholt-Drive4", pos(unit.graumholtDrive4Table), 42, 42, -0.39025057394688345, kFormula},
+        {"Graumholt-Drive4", pos(unit.graumholtDrive4Table), 100, 100, 0.86689115656684712, kFormula},
+        {"Graumholt-Drive4", pos(unit.graumholtDrive4Table), 200, 200, 0.74619692089833156, kFormula},
+        {"Graumholt-Drive4", pos(unit.graumholtDrive4Table), 255, 255, 0.99611513428890497, kFormula},
+        {"Graumholt-Drive4 -", neg(unit.graumholtDrive4Table), 3, 3, 1.1904450783594056, kFormula},
+        {"Graumholt-Drive4 -", neg(unit.graumholtDrive4Table), 42, 42, -0.39025057394688345, kFormula},
+        {"Graumholt-Drive4 -", neg(unit.graumholtDrive4Table), 100, 100, 0.86689115656684712, kFormula},
+        {"Graumholt-Drive4 -", neg(unit.graumholtDrive4Table), 200, 200, 0.74619692089833156, kFormula},
+        {"Graumholt-Drive4 -", neg(unit.graumholtDrive4Table), 255, 255, 0.99611513428890497, kFormula},
     };
     curvecheck::expectCurveValues(values);
 }

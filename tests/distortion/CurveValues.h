@@ -19,6 +19,9 @@ struct CurveValue {
 // Values quoted to four decimals, and values that are stated exactly.
 inline constexpr double kFourDecimals = 0.00005;
 inline constexpr double kExact = 1e-12;
+// Values recomputed from a table's formula in double precision elsewhere
+// (make_curve_entries.py); the platform's sin and cos may differ in the last bits.
+inline constexpr double kFormula = 1e-10;
 
 inline void expectCurveValues(const std::vector<CurveValue>& values) {
     for (const CurveValue& v : values) {

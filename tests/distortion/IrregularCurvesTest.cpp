@@ -9,6 +9,7 @@ namespace {
 
 using curvecheck::CurveValue;
 using curvecheck::kExact;
+using curvecheck::kFormula;
 using curvecheck::kFourDecimals;
 
 TEST(SeededNoise, FirstValuesOfSeed1980) {
@@ -76,6 +77,29 @@ TEST(IrregularCurves, BuiltValues) {
         {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 200, 216, 0.0752, kFourDecimals},
         {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 200, 216, industrialLevel, 0.0},
         {"Industrial-Fuzz1", pos(unit.industrialFuzz1Table), 175, 255, 1.0, kExact},
+        // Entries of "Hardcore-Fuzz3" and "Hardcore-Fuzz4" recomputed from their base
+        // arrays by make_curve_entries.py (plain Python doubles, normalised to peak 1,
+        // fade-in included).
+        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 3, 3, 0.068952749695525686, kFormula},
+        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 42, 42, 0.050624918684292849, kFormula},
+        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 100, 100, 0.42561610398670929, kFormula},
+        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 200, 200, 0.69917112083537081, kFormula},
+        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 255, 255, 0.76850801355213438, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 3, 3, 0.068694107332242557, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 42, 42, 0.08554215116092112, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 100, 100, 0.48049528000903863, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 200, 200, 0.72132676699083309, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 255, 255, 0.7418039716404472, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 3, 3, 0.049258190638585636, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 42, 42, 0.73557174576499718, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 100, 100, 0.64076330891972222, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 200, 200, 0.444449006253408, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 255, 255, 0.6082064138261678, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 3, 3, 0.049846905281077394, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 42, 42, 0.74258582033775455, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 100, 100, 0.64040927414469717, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 200, 200, 0.36276988408129335, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 255, 255, 0.57195120753120632, kFormula},
     };
     curvecheck::expectCurveValues(values);
 

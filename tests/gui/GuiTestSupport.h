@@ -50,15 +50,3 @@ inline int bandAt(const PixelImage& image, int x, int y) {
     const std::uint32_t p = image.at(x, y);
     return static_cast<int>(((p >> 16) & 0xff) | (((p >> 8) & 0xff) << 8));
 }
-
-// Keeps a reference-counted object for a test's duration.
-template <class T>
-struct Owned {
-    T* object;
-    explicit Owned(T* o) : object(o) {}
-    ~Owned() { object->forget(); }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    T* operator->() const { return object; }
-    T* get() const { return object; }
-};

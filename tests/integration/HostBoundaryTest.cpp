@@ -77,12 +77,14 @@ TEST(HostBoundary, DispatcherAnswers) {
         {vst::effHasMidiProgramsChanged, 0, 0, 0},
         {vst::effKeysRequired, 0, 0, 0},
         {vst::effGetInputProperties, 0, 0, 0},
+        {vst::effSetBlockSize, 0, 4096, 0},
     };
     for (const Case& c : cases) {
         vst::VstPinProperties scratch{};
         void* ptr = c.opcode == vst::effGetInputProperties ? &scratch : nullptr;
         EXPECT_EQ(plugin.dispatch(c.opcode, c.index, c.value, ptr), c.expected) << "opcode " << c.opcode;
     }
+    EXPECT_EQ(plugin.close(), 0);  // close has no answer of its own either
 }
 
 TEST(HostBoundary, IdentityStrings) {

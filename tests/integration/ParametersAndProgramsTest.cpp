@@ -95,6 +95,10 @@ TEST_F(Effect, DisplayTexts) {
         {6, 0.0f, "Linear"},      {6, 1.0f, "Noise-Ga"},  {6, 7.0f, "Noise-Ga"},  {8, 0.0f, "no inter"},
         {8, 0.875f, "hermite"},   {8, 1.5f, "unknown"},   {9, 0.0001f, "on"},     {9, 0.0f, "off"},
         {26, -1.0f, "off"},       {15, 1.0f, "on"},       {21, 0.0f, "off"},      {11, 1020.0f, "1020.000"},
+        // Seven characters before the point still fit, with the point and no
+        // fraction digits; eight do not. -0 is no negative value.
+        {12, 1234567.0f, "1234567."}, {12, -123456.0f, "-123456."}, {12, 12345678.0f, "Huge!"},
+        {12, -1234567.0f, "Huge!"},   {12, -0.0f, "0.000000"},
     };
     for (const Case& c : cases) {
         plugin.setParameter(c.index, c.value);

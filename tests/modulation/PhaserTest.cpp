@@ -137,3 +137,49 @@ TEST(Phaser, FullFeedbackAndFastestRateStayBoundedWithPhaseInRange) {
         ASSERT_TRUE(std::isfinite(right[i]) && std::fabs(right[i]) < 1e4) << i;
     }
 }
+
+// Feedback and a sweeping LFO (wrapping past 2 pi early on) against an
+// independent rendering of the per-frame algorithm for 400 frames: see
+// make_phaser_reference.py, which printed the checkpoints below.
+TEST(Phaser, FeedbackWithAMovingSweepMatchesTheReference) {
+    struct Checkpoint {
+        int frame;
+        double left;
+        double right;
+    };
+    const Checkpoint reference[] = {
+        {0, 0, 1.3760748683201027},
+        {25, -0.54710105410249699, -0.24597290420640586},
+        {50, 0.17045789019879692, -0.31471644678952287},
+        {75, 0.89694097158573771, -0.232737478060735},
+        {100, 0.18791928889124435, 0.26778051917343754},
+        {125, -0.94939083404592095, 0.67674198730542945},
+        {150, -0.95863011866816139, 0.63440219086895422},
+        {175, -0.14777536745192216, -0.53920245536806566},
+        {200, 0.063030295210475942, -0.21397187209689764},
+        {225, -0.33891875853165732, 0.18945381466140004},
+        {250, -0.27106808985095371, 0.086980971574437446},
+        {275, 0.44557877440611066, 0.45847913932225259},
+        {300, 0.69317769903258908, 0.38140668222525309},
+        {325, -0.51027204832511297, -0.62701470079579369},
+        {350, -0.75927156722606726, -0.38809932374847711},
+        {375, 1.2804365528626431, 0.018736013732440548},
+        {399, -0.72548408362369243, -0.24291926090753191},
+    };
+    Phaser phaser;
+    phaser.setSampleRate(2000.0);
+    phaser.setRate(0.75);
+    phaser.setFeedback(0.8);
+    phaser.depth = 0.6;
+    phaser.lfoPhase = 6.0;
+    std::vector<Phaser::Frame> out;
+    for (int n = 0; n < 400; ++n) {
+        const double left = 0.5 * std::sin(0.19 * n);
+        const double right = n == 0 ? 1.0 : ((n * 37) % 101) / 101.0 - 0.5;
+        out.push_back(phaser.processFrame(left, right));
+    }
+    for (const Checkpoint& c : reference) {
+        EXPECT_NEAR(out[static_cast<std::size_t>(c.frame)].left, c.left, 1e-9) << "frame " << c.frame;
+        EXPECT_NEAR(out[static_cast<std::size_t>(c.frame)].right, c.right, 1e-9) << "frame " << c.frame;
+    }
+}

@@ -63,6 +63,32 @@ TEST_F(WaveformTables, KnownSamples) {
     }
 }
 
+// Entries of the tables built from holds, tangents, steps and mixtures,
+// recomputed in single precision by make_waveform_entries.py (normalised to
+// 0.9777 like the tables; entries next to a jump are left out there).
+TEST_F(WaveformTables, BuiltInTablesAgainstAnIndependentComputation) {
+    struct Case {
+        int table;
+        int index;
+        float value;
+    };
+    const Case cases[] = {
+        {8, 300, 0.409497589f}, {8, 1500, 0.826832414f}, {8, 2600, -0.770991862f}, {8, 3700, 0.0284101199f},
+        {9, 300, -0.340249211f}, {9, 1500, 0.77936703f}, {9, 2600, -0.185801312f}, {9, 3700, 0.0327149779f},
+        {11, 300, 0.0572555363f}, {11, 1500, 0.546879053f}, {11, 2600, -0.542405784f}, {11, 3700, -0.07660909f},
+        {12, 300, 0.121159211f}, {12, 1500, -0.273029566f}, {12, 2600, 0.27642411f}, {12, 3700, -0.169909313f},
+        {13, 300, 0.325900018f}, {13, 1500, 0.325900018f}, {13, 2600, -0.325900018f}, {13, 3700, -0.325900018f},
+        {14, 300, 0.711740255f}, {14, 1500, -0.814453185f}, {14, 2600, -0.639367342f}, {14, 3700, -0.755268872f},
+        {15, 300, 0.694848299f}, {15, 1500, 0.823757827f}, {15, 2600, -0.531153381f}, {15, 3700, -0.649787009f},
+        {16, 300, 0.524484396f}, {16, 1500, 0.414580286f}, {16, 2600, 0.506742358f}, {16, 3700, -0.281715214f},
+        {18, 300, 0.269171804f}, {18, 1500, 0.266221464f}, {18, 2600, -0.496026635f}, {18, 3700, -0.24709262f},
+        {19, 300, 0.0935202241f}, {19, 1500, -0.848797083f}, {19, 2600, 0.842718899f}, {19, 3700, 0.0975523368f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(table(c.table)[c.index], c.value, 1e-4f) << "table " << c.table << " at " << c.index;
+    }
+}
+
 TEST_F(WaveformTables, OnlyTablesFiveToNineteenAreNormalised) {
     for (int t = 0; t <= 4; ++t) EXPECT_FLOAT_EQ(peakOf(table(t)), 1.0f) << "table " << t;
     for (int t = 5; t <= 19; ++t) EXPECT_FLOAT_EQ(peakOf(table(t)), 0.9777f) << "table " << t;

@@ -29,7 +29,7 @@ TEST(Chain, SaturationStages) {
         {kInputSaturation, 0.5f, 0.01f, 0.167399}, {kInputSaturation, 0.5f, 0.1f, 1.0},
         {kInputSaturation, 0.01f, 0.5f, 0.590334}, {kInputSaturation, 0.01f, 1.0f, 1.0},
         {kSaturation, 0.5f, -0.01f, -0.167399},   {kSaturation, 0.01f, 0.5f, 0.590334},
-        {kSaturation, 0.01f, INFINITY, 1.0},      {kSaturation, 0.01f, -INFINITY, -1.0},
+        {kSaturation, 0.01f, 1e30f, 1.0},         {kSaturation, 0.01f, -1e30f, -1.0},
     };
     for (const Case& c : cases) {
         auto effect = makeEffect();
@@ -43,13 +43,43 @@ TEST(Chain, SaturationStages) {
     }
 }
 
-TEST(Chain, NanPassesTheSaturationStages) {
-    auto effect = makeEffect();
-    set(*effect, {{kBypassFX, 1.0f}, {kVolume, 1.0f}, {kInputSaturation, 0.5f}, {kSaturation, 0.5f}});
-    Block block(4);
-    block.fill(NAN);
-    block.process(*effect);
-    EXPECT_TRUE(std::isnan(block.left[0]));
+// A non-finite input sample is read as silence where the block enters the
+// chain, so no filter, phaser or feedback memory can keep it. Two effects
+// play every factory program in turn, one given NaN and infinities, the
+// other zeros at the same places: every output must be finite and the two
+// runs bit-equal, also in the blocks after the bad samples.
+TEST(Chain, NonFiniteInputSamplesReadAsZeroInEveryProgram) {
+    struct BadSample {
+        bool left;
+        int frame;
+        float value;
+    };
+    const BadSample bad[] = {{true, 37, NAN}, {false, 200, INFINITY}, {true, 401, -INFINITY}, {false, 401, NAN}};
+    auto poisoned = makeEffect();
+    auto clean = makeEffect();
+    Block block(512), reference(512);
+    for (int program = 0; program < kNumPrograms; ++program) {
+        poisoned->setProgram(program);
+        clean->setProgram(program);
+        for (int b = 0; b < 3; ++b) {
+            block.sine(300.0, 44100.0, 0.25, (program * 3L + b) * 512L);
+            reference = block;
+            if (b == 0) {
+                for (const BadSample& sample : bad) {
+                    (sample.left ? block.left : block.right)[sample.frame] = sample.value;
+                    (sample.left ? reference.left : reference.right)[sample.frame] = 0.0f;
+                }
+            }
+            block.process(*poisoned);
+            reference.process(*clean);
+            for (int i = 0; i < 512; ++i) {
+                ASSERT_TRUE(std::isfinite(block.left[i]) && std::isfinite(block.right[i]))
+                    << "program " << program << " block " << b << " frame " << i;
+            }
+            ASSERT_EQ(block.left, reference.left) << "program " << program << " block " << b;
+            ASSERT_EQ(block.right, reference.right) << "program " << program << " block " << b;
+        }
+    }
 }
 
 TEST(Chain, BypassIsIdentityAtUnitGains) {

@@ -6,4 +6,8 @@
 namespace testhost {
 void armAllocationCounter();
 int disarmAllocationCounter();  // allocations since arming
+// Arms the counter so that the nth allocation from now on (1 = the next one)
+// on the calling thread throws std::bad_alloc, as a system short of memory
+// would; the others succeed. Disarming ends it.
+void armAllocationFailure(int nth);
 }  // namespace testhost

@@ -45,11 +45,13 @@ Plugin::~Plugin() {
     }
 }
 
-void Plugin::close() {
+vst::intptr Plugin::close() {
+    vst::intptr answer = 0;
     if (effect != nullptr) {
-        effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
+        answer = effect->dispatcher(effect, vst::effClose, 0, 0, nullptr, 0.0f);
         effect = nullptr;
     }
+    return answer;
 }
 
 vst::intptr Plugin::callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index, vst::intptr value,

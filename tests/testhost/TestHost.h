@@ -48,7 +48,8 @@ public:
     // Suspend, set rate and block size, resume, as hosts do before playback.
     void start(float sampleRate, int blockSize);
     // Closes the effect (the plug-in deletes itself); the library stays loaded.
-    void close();
+    // Answers what the dispatcher answered (0 when it was closed already).
+    vst::intptr close();
 
     std::vector<HostCall> calls() const;
     void clearCalls();
