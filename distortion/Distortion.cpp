@@ -16,7 +16,6 @@ double limitToUnit(double y) {
 
 double clampToUnitInterval(double value) { return value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0; }
 
-int curveIndexFor(double value) { return static_cast<int>(std::floor(34.0 * clampToUnitInterval(value) + 0.5)); }
 
 // Reads a table with the mode stored in it (the audio thread's view).
 struct StoredModeReader {
@@ -70,6 +69,10 @@ Distortion::Distortion() {
 }
 
 Distortion::~Distortion() = default;
+
+int Distortion::curveIndexFor(double value) {
+    return static_cast<int>(std::floor(kCurveSteps * clampToUnitInterval(value) + 0.5));
+}
 
 void Distortion::setType(double value) { type = curveIndexFor(value); }
 
@@ -129,8 +132,8 @@ int Distortion::interpolationModeFor(double value) {
 }
 
 const char* Distortion::interpolationNameOf(int mode) {
-    static const char* const names[] = {"no interp.", "linear", "cosine", "cubic", "hermite"};
-    return mode >= 0 && mode <= 4 ? names[mode] : "unknown";
+    return mode >= 0 && mode < kNumInterpolationModes ? kInterpolationNames[static_cast<std::size_t>(mode)]
+                                                      : "unknown";
 }
 
 void Distortion::reduceSampleRate(double* left, double* right, int count) {

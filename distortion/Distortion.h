@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "distortion/LookUp.h"
+#include "engine/ParameterTable.h"
 
 namespace Graumholt {
 
@@ -24,7 +25,7 @@ namespace Graumholt {
 // is cut to that.
 class Distortion {
 public:
-    static constexpr int kCurveCount = 35;
+    static constexpr int kCurveCount = kNumCurves;
     static constexpr int kPreviewFullSize = 86;
     static constexpr int kPreviewRawSize = 99;
     static constexpr double kDriveRange = 20.0;
@@ -88,6 +89,8 @@ public:
     const char* interpolationName() const;
 
     static const char* typeName(double value);
+    // Curve a "Dist.Type" value selects: floor(34 v + 0.5), v limited to 0..1 (NaN as 0).
+    static int curveIndexFor(double value);
     static int typeIndex(const char* name);
     // Mode and name a "Dist.Interpolation" value selects, without a unit.
     static int interpolationModeFor(double value);

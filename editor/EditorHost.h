@@ -19,7 +19,7 @@ public:
     virtual int programNumber() const = 0;
     virtual void programName(char* text) const = 0;
     // UI thread: the sample rate the plug-in runs at.
-    virtual double sampleRate() const = 0;
+    virtual double currentSampleRate() const = 0;
     // UI thread: the two transfer-curve views (86 and 99 points) for the
     // given "Distortion", "Dist.Type" and "Dist.Interpolation" values.
     virtual void previewCurves(float drive, float type, float interpolation, double* full, double* raw) const = 0;

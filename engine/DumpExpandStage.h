@@ -21,8 +21,16 @@ public:
 
     // Suspended: may allocate; a failure keeps the old buffers (false).
     bool prepare(double sampleRate, int maxBlock);
+    // Suspended: both designs at the new rate (a glide in progress restarts
+    // from the values reached).
+    void setSampleRate(double hz);
+    // Suspended: grows the work buffers; a failure keeps the old ones (false).
+    bool ensureCapacity(int maxBlock);
     // Audio thread: clears both filters' state.
     void reset() noexcept;
+    // Audio thread (before the first block): both filters take their last
+    // settings at once, without a glide.
+    void jumpToTarget() noexcept;
     // Audio thread (between blocks): re-tunes both filters from the knob value.
     void setDumpExpand(double value) noexcept;
     // Audio thread: filters the block in place with the filter the value

@@ -127,6 +127,8 @@ public:
 
 private:
     void applyParameter(int index, double value) noexcept;
+    // Ends every filter glide at once (audio thread, before the first block).
+    void startFiltersOnTheirSettings() noexcept;
     void processSlice(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n) noexcept;
     void chooseDataFolder(const HostFolderQuery& hostFolder);
 
@@ -148,6 +150,7 @@ private:
     FilterUnit filterUnit;
     SettingsMailbox mailbox;
     std::atomic<EngineObserver*> observer{nullptr};
+    bool firstBlockDone = false;  // audio thread
 };
 
 }  // namespace Graumholt

@@ -10,6 +10,8 @@ public:
     virtual void parameterChanged(int index, double value) = 0;
     // Thread of the caller that selected the program; every value may have changed.
     virtual void programSelected(int program) = 0;
+    // Thread of the caller that renamed the current program.
+    virtual void programRenamed(int program) {}
     // Suspended: the sample rate changed.
     virtual void sampleRateChanged(double hz) = 0;
     // Audio thread, once per processed block: the held output peaks.

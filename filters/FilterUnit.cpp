@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/ParameterTable.h"
 #include "filters/WorkBuffers.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
@@ -12,20 +13,16 @@ namespace Graumholt {
 namespace {
 constexpr int transitionSamples = 1024;
 
-const char* const kRbjNames[] = {"RBJ-LP", "RBJ-HP", "RBJ-BP", "RBJ-BS"};
-const char* const kChebyshevNames[] = {"HP 12dB", "HP 24dB", "LP 12dB", "LP 24dB"};
 // Selector index -> storage slot.
 const int kRbjSlots[] = {FilterUnit::rbjLowPass, FilterUnit::rbjHighPass, FilterUnit::rbjBandPass,
                          FilterUnit::rbjBandStop};
 const int kChebyshevSlots[] = {FilterUnit::chebyshevHighPass2, FilterUnit::chebyshevHighPass4,
                                FilterUnit::chebyshevLowPass2, FilterUnit::chebyshevLowPass4};
 
-int indexOfName(const char* const* names, const char* text) {
-    if (text == nullptr) return 0;
-    for (int i = 0; i < 4; ++i) {
-        if (std::strcmp(names[i], text) == 0) return i;
-    }
-    return 0;
+// Selector index of an exact mode name; anything unknown (or null) gives 0.
+int indexOfName(const ParameterInfo& row, const char* text) {
+    const int index = text != nullptr ? choiceIndex(row, text) : -1;
+    return index >= 0 ? index : 0;
 }
 
 template <class Design>
@@ -148,14 +145,14 @@ int FilterUnit::modeIndex(double v) {
 }
 const char* FilterUnit::rbjModeName(double v) {
     int k = modeIndex(v);
-    return k < 0 ? "" : kRbjNames[k];
+    return k < 0 ? "" : kRbjModeNames[static_cast<std::size_t>(k)];
 }
 const char* FilterUnit::chebyshevModeName(double v) {
     int k = modeIndex(v);
-    return k < 0 ? "" : kChebyshevNames[k];
+    return k < 0 ? "" : kChebyshevModeNames[static_cast<std::size_t>(k)];
 }
-int FilterUnit::rbjModeFromName(const char* text) { return indexOfName(kRbjNames, text); }
-int FilterUnit::chebyshevModeFromName(const char* text) { return indexOfName(kChebyshevNames, text); }
+int FilterUnit::rbjModeFromName(const char* text) { return indexOfName(kParameters[kFilterMode1], text); }
+int FilterUnit::chebyshevModeFromName(const char* text) { return indexOfName(kParameters[kFilterMode2], text); }
 int FilterUnit::rbjSlotFor(double v) {
     const int k = modeIndex(v);
     return kRbjSlots[k < 0 ? 0 : k];

@@ -5,7 +5,7 @@
 
 #include "distortion/Distortion.h"
 #include "filters/FilterUnit.h"
-#include "shell/ParameterTable.h"
+#include "engine/ParameterTable.h"
 #include "tools/skarnel-render/ParameterKeys.h"
 
 namespace {

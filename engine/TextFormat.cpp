@@ -1,14 +1,10 @@
-#include "shell/TextFormat.h"
+#include "engine/TextFormat.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace Graumholt {
-
-namespace {
-constexpr std::size_t kDisplayChars = 8;
-}
 
 void copyText(char* destination, const char* source, std::size_t maxChars) {
     if (destination == nullptr) {
@@ -28,11 +24,11 @@ void numberText(double value, char* text) {
     // -0 is no negative value: it reads 0.000000, without a sign.
     const float narrowed = static_cast<float>(value) == 0.0f ? 0.0f : static_cast<float>(value);
     if (std::isnan(narrowed)) {
-        copyText(text, "nan", kDisplayChars);
+        copyText(text, "nan", kDisplayTextChars);
         return;
     }
     if (std::isinf(narrowed)) {
-        copyText(text, narrowed > 0 ? "inf" : "-inf", kDisplayChars);
+        copyText(text, narrowed > 0 ? "inf" : "-inf", kDisplayTextChars);
         return;
     }
     // The exact decimal expansion of the float, then cut to 8 characters:
@@ -45,16 +41,16 @@ void numberText(double value, char* text) {
     std::size_t integerChars = point != nullptr ? static_cast<std::size_t>(point - expansion) : std::strlen(expansion);
     // The sign, the integer digits and the point must fit; fraction digits
     // fill what is left, possibly none ("1234567.").
-    if (integerChars + 1 > kDisplayChars) {
-        copyText(text, "Huge!", kDisplayChars);
+    if (integerChars + 1 > kDisplayTextChars) {
+        copyText(text, "Huge!", kDisplayTextChars);
         return;
     }
-    copyText(text, expansion, kDisplayChars);
+    copyText(text, expansion, kDisplayTextChars);
 }
 
 void decibelText(double value, char* text) {
     if (value <= 0.0) {
-        copyText(text, "-oo", kDisplayChars);
+        copyText(text, "-oo", kDisplayTextChars);
         return;
     }
     numberText(20.0 * std::log10(value), text);

@@ -4,6 +4,7 @@
 namespace Graumholt {
 
 // Parameter display texts, at most 8 characters plus the terminating zero.
+inline constexpr std::size_t kDisplayTextChars = 8;
 // Number text: the value narrowed to single precision, in fixed point,
 // truncated (not rounded) to fill 8 characters: 0.51 -> "0.509999".
 void numberText(double value, char* text);

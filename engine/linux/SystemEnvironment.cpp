@@ -1,4 +1,4 @@
-#include "shell/SystemEnvironment.h"
+#include "engine/SystemEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
