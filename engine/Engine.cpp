@@ -4,7 +4,6 @@
 #include <new>
 #include <numbers>
 
-#include "engine/ChoiceNames.h"
 #include "engine/SystemEnvironment.h"
 #include "filters/WorkBuffers.h"
 #include "engine/TextFormat.h"

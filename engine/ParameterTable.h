@@ -107,6 +107,7 @@ struct ParameterInfo {
     double hertzScale;         // Hz per unit value, for DisplayKind::Hertz
     const char* const* choices;  // names of a selector's entries, or null
     int choiceCount;
+    bool toggle;               // a switch: 0 is off (or quiet), 1 on (or loud)
 };
 
 namespace detail {
@@ -114,7 +115,14 @@ constexpr ParameterInfo row(int index, int slot, const char* name, const char* l
                             double recordDefault, DisplayKind display = DisplayKind::Number,
                             FileForm file = FileForm::Number, double hertzScale = 0.0,
                             const char* const* choices = nullptr, int choiceCount = 0) {
-    return {index, slot, name, label, key, base, recordDefault, display, file, hertzScale, choices, choiceCount};
+    return {index,   slot,       name,     label,       key,
+            base,    recordDefault, display, file,      hertzScale,
+            choices, choiceCount, display == DisplayKind::OnOff};
+}
+// "Dist.Loud" switches the loudness stage (above 0.5), though hosts see its number.
+constexpr ParameterInfo asToggle(ParameterInfo row) {
+    row.toggle = true;
+    return row;
 }
 }  // namespace detail
 
@@ -132,7 +140,7 @@ inline constexpr std::array<ParameterInfo, kNumParameters> kParameters = {{
     detail::row(kDistortion, 14, "Distortion", "", "Distortion", 0.0, 0.0),
     detail::row(kDistortionType, 15, "Dist.Type", "", "DistortionType", 0.0, 0.0, DisplayKind::Choice,
                 FileForm::Choice, 0.0, kCurveNames.data(), kNumCurves),
-    detail::row(kDistortionLoudness, 16, "Dist.Loud", "", "DistortionLoudness", 0.0, 0.0),
+    detail::asToggle(detail::row(kDistortionLoudness, 16, "Dist.Loud", "", "DistortionLoudness", 0.0, 0.0)),
     detail::row(kDistortionInterpMode, 17, "Dist.Interpolation", "", "DistortionInterpMode", 0.25, 0.0,
                 DisplayKind::Choice, FileForm::Number, 0.0, kInterpolationNames.data(), kNumInterpolationModes),
     detail::row(kDistortionOnOff, 18, "Dist.On-Off", "", "DistortionOnOff", 1.0, 1.0, DisplayKind::OnOff),
@@ -190,6 +198,59 @@ inline int selectorEntry(double value, int k) {
     return entry >= 0.0 && entry <= k ? static_cast<int>(entry) : -1;
 }
 
+// ----- which entry a selector value picks, by the rule of the unit that reads it
+
+// "Dist.Type": the value limited to 0..1 (NaN as 0), then floor(34 v + 0.5).
+inline int curveEntry(double value) {
+    const double limited = value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
+    return static_cast<int>(std::floor(kCurveSteps * limited + 0.5));
+}
+
+// "Dist.Interpolation": floor(4 v + 0.5) counted in single precision. Modes
+// outside 0..4 are unknown modes (the unit reads them as cubic); NaN reads as
+// 0, and values beyond the 32-bit range as its nearer limit.
+inline int interpolationEntry(double value) {
+    constexpr int kLowest = -2147483647 - 1;
+    constexpr int kHighest = 2147483647;
+    if (std::isnan(value)) return 0;
+    // Keeps the narrowing to single precision inside the float range.
+    if (value > 1e30) return kHighest;
+    if (value < -1e30) return kLowest;
+    const float mode = std::floor(4.0f * static_cast<float>(value) + 0.5f);
+    if (mode >= 2147483648.0f) return kHighest;
+    if (mode < -2147483648.0f) return kLowest;
+    return static_cast<int>(mode);
+}
+
+// Name of an interpolation mode; "unknown" outside the five.
+inline const char* interpolationModeName(int mode) {
+    return mode >= 0 && mode < kNumInterpolationModes ? kInterpolationNames[static_cast<std::size_t>(mode)]
+                                                      : "unknown";
+}
+
+// "FilMode1"/"FilMode2": floor(3 v + 0.5); -1 outside 0..3.
+inline int filterModeEntry(double value) { return selectorEntry(value, selectorSteps(kNumFilterModes)); }
+
+// The name of the entry a selector value picks: "unknown" for an
+// interpolation mode outside the five, "" for a filter mode outside the
+// four or a parameter without named entries.
+inline const char* choiceName(int index, double value) {
+    switch (index) {
+        case kDistortionType:
+            return kCurveNames[static_cast<std::size_t>(curveEntry(value))];
+        case kDistortionInterpMode:
+            return interpolationModeName(interpolationEntry(value));
+        case kFilterMode1:
+        case kFilterMode2: {
+            const int mode = filterModeEntry(value);
+            const auto& names = index == kFilterMode1 ? kRbjModeNames : kChebyshevModeNames;
+            return mode < 0 ? "" : names[static_cast<std::size_t>(mode)];
+        }
+        default:
+            return "";
+    }
+}
+
 // Index of an exact name among a row's choices (curve 20's older name
 // included for "DistortionType"), -1 if unknown.
 inline int choiceIndex(const ParameterInfo& row, std::string_view name) {
@@ -221,6 +282,7 @@ constexpr bool tableIsConsistent() {
         slotTaken[p.storageSlot] = true;
         if ((p.display == DisplayKind::Choice || p.fileForm == FileForm::Choice) && p.choices == nullptr) return false;
         if (p.display == DisplayKind::Hertz && !(p.hertzScale > 0.0)) return false;
+        if (p.choices != nullptr && p.choiceCount < 2) return false;
     }
     return true;
 }

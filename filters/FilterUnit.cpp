@@ -139,18 +139,9 @@ double FilterUnit::cutoffHzFor(double v, double sampleRate) {
     return Dsp::limitFrequency(Dsp::detail::frequencyInfo.toNativeValue(v), sampleRate);
 }
 
-int FilterUnit::modeIndex(double v) {
-    double k = std::floor(3.0 * v + 0.5);
-    return k >= 0.0 && k <= 3.0 ? static_cast<int>(k) : -1;
-}
-const char* FilterUnit::rbjModeName(double v) {
-    int k = modeIndex(v);
-    return k < 0 ? "" : kRbjModeNames[static_cast<std::size_t>(k)];
-}
-const char* FilterUnit::chebyshevModeName(double v) {
-    int k = modeIndex(v);
-    return k < 0 ? "" : kChebyshevModeNames[static_cast<std::size_t>(k)];
-}
+int FilterUnit::modeIndex(double v) { return filterModeEntry(v); }
+const char* FilterUnit::rbjModeName(double v) { return choiceName(kFilterMode1, v); }
+const char* FilterUnit::chebyshevModeName(double v) { return choiceName(kFilterMode2, v); }
 int FilterUnit::rbjModeFromName(const char* text) { return indexOfName(kParameters[kFilterMode1], text); }
 int FilterUnit::chebyshevModeFromName(const char* text) { return indexOfName(kParameters[kFilterMode2], text); }
 int FilterUnit::rbjSlotFor(double v) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/ChoiceNames.h"
 #include "engine/ParameterTable.h"
 #include "programs/AtomicFileWriter.h"
 #include "programs/DivASkarnelProgram.h"
