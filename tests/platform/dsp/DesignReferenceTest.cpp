@@ -27,7 +27,7 @@ struct ReferenceCase {
 };
 
 std::vector<ReferenceCase> loadReference() {
-    std::ifstream in(std::string(SKARNEL_SOURCE_DIR) + "/tests/dsp/reference_responses.txt");
+    std::ifstream in(std::string(SKARNEL_SOURCE_DIR) + "/tests/platform/dsp/reference_responses.txt");
     std::vector<ReferenceCase> cases;
     std::string line;
     while (std::getline(in, line)) {

@@ -2,7 +2,7 @@
 """Writes reference_responses.txt: magnitude responses of the kit's designs
 computed independently with scipy.signal, for DesignReferenceTest.cpp.
 
-Run from anywhere:  /usr/bin/python3 tests/dsp/make_reference_responses.py
+Run from anywhere:  /usr/bin/python3 tests/platform/dsp/make_reference_responses.py
 
 Each case is two lines:
   case <design> <fs> <order> <fc> <resonance> <bandwidth>

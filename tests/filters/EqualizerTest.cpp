@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dsp/SmoothedFilterDesign.h"
-#include "tests/filterunit/StereoNoise.h"
+#include "tests/filters/StereoNoise.h"
 
 namespace {
 
