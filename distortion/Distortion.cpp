@@ -219,7 +219,7 @@ auto Distortion::withCurve(int curveType, Reader read, Visit visit) const {
     }
 }
 
-void Distortion::process(double* left, double* right, int count) {
+void Distortion::process(double* left, double* right, int count) noexcept {
     if (disabled) return;
     reduceSampleRate(left, right, count);
     quantize(left, right, count);

@@ -83,9 +83,16 @@ public:
 
     std::int32_t interpolation = 0;
 
+    // Suspended: the rate the rate reducer's hold length scales with (no buffers).
+    void prepare(double rate, int maxBlock) { sampleRate = rate; }
+    // Audio thread (between blocks): the rate reducer starts afresh.
+    void reset() noexcept { resetRateReducer(); }
+
+    // Audio thread (between blocks): the curve a "Dist.Type" value selects.
     void setType(double value);
-    // Stores the mode in `interpolation` and in every table.
+    // Audio thread (between blocks): stores the mode in `interpolation` and in every table.
     void setInterpolation(double value);
+    // Any thread.
     const char* interpolationName() const;
 
     static const char* typeName(double value);
@@ -96,9 +103,9 @@ public:
     static int interpolationModeFor(double value);
     static const char* interpolationNameOf(int mode);
 
-    // The whole stage as the chain runs it: rate reduction, quantization,
-    // gate and shaper with the optional loudness stage.
-    void process(double* left, double* right, int count);
+    // Audio thread: the whole stage as the chain runs it: rate reduction,
+    // quantization, gate and shaper with the optional loudness stage.
+    void process(double* left, double* right, int count) noexcept;
     void reduceSampleRate(double* left, double* right, int count);
     void quantize(double* left, double* right, int count);
     void applyGate(double* left, double* right, int count);

@@ -176,8 +176,8 @@ void Engine::applyPendingSettings() noexcept {
     }
     if ((marks & SettingsMailbox::kResetFilters) != 0) {
         dumpExpand.reset();
-        equalizer.resetState();
-        filterUnit.resetState();
+        equalizer.reset();
+        filterUnit.reset();
     }
 }
 

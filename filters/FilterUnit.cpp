@@ -104,12 +104,12 @@ void FilterUnit::resetState() {
     for (auto& filter : chebyshevFilters) filter->reset();
 }
 
-void FilterUnit::jumpToTargets() {
+void FilterUnit::jumpToTargets() noexcept {
     for (auto& filter : rbjFilters) filter->jumpToTarget();
     for (auto& filter : chebyshevFilters) filter->jumpToTarget();
 }
 
-void FilterUnit::process(double* left, double* right, int n) {
+void FilterUnit::process(double* left, double* right, int n) noexcept {
     if (bypassed || n > capacity || n <= 0) return;
     double* const rbj[2] = {buffers[0].get(), buffers[1].get()};
     double* const chebyshev[2] = {buffers[2].get(), buffers[3].get()};

@@ -183,3 +183,28 @@ TEST(Phaser, FeedbackWithAMovingSweepMatchesTheReference) {
         EXPECT_NEAR(out[static_cast<std::size_t>(c.frame)].right, c.right, 1e-9) << "frame " << c.frame;
     }
 }
+
+// After reset the phaser answers a block exactly as a fresh one with the same
+// settings does: no stage, feedback memory or LFO position survives.
+TEST(Phaser, ResetForgetsEverythingButTheSettings) {
+    auto configure = [](Phaser& phaser) {
+        phaser.depth = 0.8;
+        phaser.setFeedback(0.9);
+        phaser.setRate(0.7);
+    };
+    Phaser used;
+    configure(used);
+    std::vector<double> left = testSignal(700, 0.9);
+    std::vector<double> right = testSignal(700, -0.7);
+    used.process(left.data(), right.data(), 700);
+    used.reset();
+
+    Phaser fresh;
+    configure(fresh);
+    std::vector<double> usedLeft = testSignal(256, 0.5), usedRight = testSignal(256, 0.25);
+    std::vector<double> freshLeft = usedLeft, freshRight = usedRight;
+    used.process(usedLeft.data(), usedRight.data(), 256);
+    fresh.process(freshLeft.data(), freshRight.data(), 256);
+    EXPECT_EQ(usedLeft, freshLeft);
+    EXPECT_EQ(usedRight, freshRight);
+}
