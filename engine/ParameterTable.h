@@ -280,9 +280,10 @@ constexpr bool tableIsConsistent() {
             return false;
         }
         slotTaken[p.storageSlot] = true;
-        if ((p.display == DisplayKind::Choice || p.fileForm == FileForm::Choice) && p.choices == nullptr) return false;
+        // (Counts, not pointers: a sanitizer build cannot compare pointers at compile time.)
+        if ((p.display == DisplayKind::Choice || p.fileForm == FileForm::Choice) && p.choiceCount < 2) return false;
         if (p.display == DisplayKind::Hertz && !(p.hertzScale > 0.0)) return false;
-        if (p.choices != nullptr && p.choiceCount < 2) return false;
+        if (p.choiceCount == 1 || p.choiceCount < 0) return false;
     }
     return true;
 }
