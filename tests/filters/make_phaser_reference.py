@@ -7,7 +7,7 @@ feedback from the last stage to the chain input, all-pass output added to
 the dry signal), run for 400 frames from the state the test sets up. Prints
 the checkpoint rows pasted into PhaserTest.cpp.
 
-Run:  python3 tests/modulation/make_phaser_reference.py
+Run:  python3 tests/filters/make_phaser_reference.py
 """
 import math
 

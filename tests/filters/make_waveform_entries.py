@@ -10,7 +10,7 @@ under test as rows for WaveformTablesTest.cpp. Entries next to a jump (a
 truncation step, the tangent limit of 4, a clamp edge) are not printed, so
 that last-bit differences of sin and tan cannot move them.
 
-Run:  /usr/bin/python3 tests/modulation/make_waveform_entries.py
+Run:  /usr/bin/python3 tests/filters/make_waveform_entries.py
 """
 import numpy as np
 
