@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "shell/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 // The LV2 ports of the plug-in, shared by the DSP, the UI and the Turtle
 // generator: stereo audio in and out, one control input per parameter in

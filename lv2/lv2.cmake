@@ -7,15 +7,22 @@ if(WIN32 OR CMAKE_CROSSCOMPILING)
 endif()
 
 set(SKARNEL_LV2_BUNDLE_NAME Skarnel.lv2)
-set(SKARNEL_LV2_BUNDLE "${PROJECT_BINARY_DIR}/${SKARNEL_LV2_BUNDLE_NAME}")
+# A folder of its own, so LV2_PATH can name it without other build output.
+set(SKARNEL_LV2_PATH "${PROJECT_BINARY_DIR}/lv2")
+set(SKARNEL_LV2_BUNDLE "${SKARNEL_LV2_PATH}/${SKARNEL_LV2_BUNDLE_NAME}")
 set(SKARNEL_LV2_DSP_BINARY "Skarnel_dsp${CMAKE_SHARED_MODULE_SUFFIX}")
 set(SKARNEL_LV2_UI_BINARY "Skarnel_ui${CMAKE_SHARED_MODULE_SUFFIX}")
 set(_lv2 ${CMAKE_CURRENT_LIST_DIR})
 
+# What the generator, the DSP and the UI share.
+add_library(skarnel_lv2_common STATIC ${_lv2}/FactoryPrograms.cpp ${_lv2}/HostOptions.cpp)
+target_link_libraries(skarnel_lv2_common PUBLIC skarnel_core)
+skarnel_warnings(skarnel_lv2_common)
+
 add_executable(skarnel-lv2-turtle
   ${_lv2}/turtle/main.cpp ${_lv2}/turtle/BundleWriter.cpp ${_lv2}/turtle/ControlPortFacts.cpp
   ${_lv2}/turtle/TurtleText.cpp)
-target_link_libraries(skarnel-lv2-turtle PRIVATE skarnel_core)
+target_link_libraries(skarnel-lv2-turtle PRIVATE skarnel_lv2_common)
 skarnel_warnings(skarnel-lv2-turtle)
 
 set(SKARNEL_LV2_TURTLE_FILES
@@ -44,8 +51,12 @@ function(skarnel_lv2_module target binary entry_map)
 endfunction()
 
 add_library(skarnel_lv2_dsp MODULE ${_lv2}/dsp/DspEntry.cpp ${_lv2}/dsp/Lv2Effect.cpp)
-target_link_libraries(skarnel_lv2_dsp PRIVATE skarnel_core)
+target_link_libraries(skarnel_lv2_dsp PRIVATE skarnel_lv2_common)
 skarnel_lv2_module(skarnel_lv2_dsp ${SKARNEL_LV2_DSP_BINARY} dsp/exports.map)
+
+add_library(skarnel_lv2_ui MODULE ${_lv2}/ui/UiEntry.cpp ${_lv2}/ui/Lv2Ui.cpp ${_lv2}/ui/Lv2EditorHost.cpp)
+target_link_libraries(skarnel_lv2_ui PRIVATE skarnel_lv2_common)
+skarnel_lv2_module(skarnel_lv2_ui ${SKARNEL_LV2_UI_BINARY} ui/exports.map)
 
 set(SKARNEL_LV2_DIR "$ENV{HOME}/.lv2" CACHE PATH "Where the LV2 bundle is installed for Linux hosts")
 install(DIRECTORY ${SKARNEL_LV2_BUNDLE} DESTINATION "${SKARNEL_LV2_DIR}" USE_SOURCE_PERMISSIONS)

@@ -1,8 +1,8 @@
 #include "lv2/turtle/BundleWriter.h"
 
 #include <cstdio>
-#include <memory>
 
+#include "lv2/FactoryPrograms.h"
 #include "lv2/PluginIdentity.h"
 #include "lv2/PortLayout.h"
 #include "lv2/turtle/ControlPortFacts.h"
@@ -15,11 +15,15 @@ using TurtleText::number;
 using TurtleText::quoted;
 
 constexpr const char* kPrefixes =
+    "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
     "\n";
 
 std::string uri(const std::string& text) { return "<" + text + ">"; }
@@ -95,10 +99,11 @@ std::string manifest(const Binaries& binaries) {
 
 std::string pluginDescription() {
     std::string out = kPrefixes;
-    out.insert(out.size() - 1, "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n");
     out += uri(Lv2Identity::kPluginUri) + "\n    a lv2:Plugin, lv2:DistortionPlugin ;\n";
     out += "    doap:name " + quoted(Lv2Identity::kPluginName) + " ;\n";
-    out += "    lv2:optionalFeature lv2:hardRTCapable ;\n";
+    // Runs in real time; sizes its buffers from the host's block length when told.
+    out += "    lv2:optionalFeature lv2:hardRTCapable, urid:map, opts:options ;\n";
+    out += "    opts:supportedOption bufsz:maxBlockLength, bufsz:nominalBlockLength ;\n";
     out += "    ui:ui " + uri(Lv2Identity::kUiUri) + " ;\n";
     out += "    lv2:port ";
     bool first = true;
@@ -140,7 +145,7 @@ std::string pluginDescription() {
 
 std::string presets() {
     std::string out = kPrefixes;
-    for (const ControlPortFacts::Program& program : ControlPortFacts::factoryPrograms()) {
+    for (const FactoryPrograms::Program& program : FactoryPrograms::all()) {
         out += presetUri(program.number) + "\n    a pset:Preset ;\n    lv2:appliesTo " +
                uri(Lv2Identity::kPluginUri) + " ;\n    rdfs:label " + quoted(program.name) + " ;\n    lv2:port ";
         for (int index = 0; index < kNumParameters; ++index) {

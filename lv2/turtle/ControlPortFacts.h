@@ -1,12 +1,11 @@
 #pragma once
-#include <array>
 #include <string>
 #include <vector>
 
-#include "shell/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 // What the Turtle files say about the parameters and the factory programs,
-// derived from the parameter table and the factory bank.
+// derived from the parameter table; defaults are factory program 0.
 namespace Graumholt::ControlPortFacts {
 
 struct Choice {
@@ -23,14 +22,7 @@ struct Port {
     std::vector<Choice> choices;  // the entries of a selector, else empty
 };
 
-struct Program {
-    int number;
-    std::string name;
-    std::array<float, kNumParameters> values;  // by host index, as a host holds them
-};
-
 // The 29 control inputs in host-index order.
 const std::vector<Port>& all();
-const std::vector<Program>& factoryPrograms();
 
 }  // namespace Graumholt::ControlPortFacts

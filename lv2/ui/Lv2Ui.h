@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+
+#include "lv2/ui/Lv2EditorHost.h"
+
+class GHSynthEditor;
+
+namespace Graumholt {
+
+// One LV2 UI instance: the editor, opened as a child of the host's window,
+// and the editor host that links it to the ports. UI thread only.
+class Lv2Ui {
+public:
+    Lv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, double sampleRate);
+    ~Lv2Ui();
+    Lv2Ui(const Lv2Ui&) = delete;
+    Lv2Ui& operator=(const Lv2Ui&) = delete;
+
+    // Opens the window inside `parent`; false when it could not be made.
+    bool open(void* parent);
+    // The child window, for the host to embed.
+    unsigned long window() const;
+    int width() const;
+    int height() const;
+
+    void portEvent(std::uint32_t port, float value) { host.portEvent(port, value); }
+    void idle();
+
+private:
+    Lv2EditorHost host;
+    std::unique_ptr<GHSynthEditor> editor;
+};
+
+}  // namespace Graumholt
