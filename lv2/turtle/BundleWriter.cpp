@@ -83,16 +83,18 @@ std::string controlPort(const ControlPortFacts::Port& port) {
 
 }  // namespace
 
+// Each file validates on its own: the manifest names the plug-in and the
+// presets (hosts list presets from it without reading the preset file).
 std::string manifest(const Binaries& binaries) {
     std::string out = kPrefixes;
     const std::string plugin = uri(Lv2Identity::kPluginUri);
-    out += plugin + "\n    a lv2:Plugin ;\n    lv2:binary " + uri(binaries.dsp) + " ;\n    rdfs:seeAlso " +
-           uri(kPluginFile) + " .\n\n";
+    out += plugin + "\n    a lv2:Plugin ;\n    doap:name " + quoted(Lv2Identity::kPluginName) + " ;\n    lv2:binary " +
+           uri(binaries.dsp) + " ;\n    rdfs:seeAlso " + uri(kPluginFile) + " .\n\n";
     out += uri(Lv2Identity::kUiUri) + "\n    a ui:X11UI ;\n    ui:binary " + uri(binaries.ui) +
            " ;\n    rdfs:seeAlso " + uri(kPluginFile) + " .\n";
-    for (int program = 0; program < kNumPrograms; ++program) {
-        out += "\n" + presetUri(program) + "\n    a pset:Preset ;\n    lv2:appliesTo " + plugin +
-               " ;\n    rdfs:seeAlso " + uri(kPresetsFile) + " .\n";
+    for (const FactoryPrograms::Program& program : FactoryPrograms::all()) {
+        out += "\n" + presetUri(program.number) + "\n    a pset:Preset ;\n    lv2:appliesTo " + plugin +
+               " ;\n    rdfs:label " + quoted(program.name) + " ;\n    rdfs:seeAlso " + uri(kPresetsFile) + " .\n";
     }
     return out;
 }
@@ -145,6 +147,7 @@ std::string pluginDescription() {
 
 std::string presets() {
     std::string out = kPrefixes;
+    out += uri(Lv2Identity::kPluginUri) + "\n    a lv2:Plugin ;\n    doap:name " + quoted(Lv2Identity::kPluginName) + " .\n\n";
     for (const FactoryPrograms::Program& program : FactoryPrograms::all()) {
         out += presetUri(program.number) + "\n    a pset:Preset ;\n    lv2:appliesTo " +
                uri(Lv2Identity::kPluginUri) + " ;\n    rdfs:label " + quoted(program.name) + " ;\n    lv2:port ";

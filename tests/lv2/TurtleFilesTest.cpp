@@ -52,10 +52,9 @@ TEST(TurtleFiles, Lv2infoListsThePluginWithItsPortsAndPresets) {
     for (const char* name : {"Linear Distortion", "Typhoon Fuzz", "Tiger's Blood I/O sat", "Slow Phaser"}) {
         EXPECT_NE(text.find(name, presets), std::string::npos) << name;
     }
-    // One line per preset, its name indented below "Presets:".
-    const std::string presetBlock = text.substr(presets);
-    const auto end = presetBlock.find("\n\tPort ");
-    EXPECT_EQ(occurrences(presetBlock.substr(0, end), std::regex(R"(\n\t {0,8}\S)")), 56) << presetBlock.substr(0, end);
+    // One line per preset, its name indented below "Presets:", up to the blank line.
+    const std::string presetBlock = text.substr(presets, text.find("\n\n", presets) - presets);
+    EXPECT_EQ(occurrences(presetBlock, std::regex(R"(\n\t +\S)")), 56) << presetBlock;
 }
 
 }  // namespace
