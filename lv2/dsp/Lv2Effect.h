@@ -13,7 +13,7 @@ namespace Graumholt {
 // handed to the engine, which sets its units before the block. The two peak
 // ports carry each run's own output peaks: holding and resetting the meter
 // is the editor's business, since an LV2 UI cannot reach the instance.
-class Lv2Effect : private EngineObserver {
+class Lv2Effect final : private EngineObserver {
 public:
     // Suspended (instantiate). The bundle folder is the engine's data folder;
     // maxBlock is the longest block the host announced, 0 when unknown.
