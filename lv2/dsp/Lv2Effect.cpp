@@ -44,35 +44,36 @@ void Lv2Effect::activate() noexcept { engine.reset(); }
 // A host applies a preset by writing its port values, which are the program's
 // values narrowed to single precision. When the ports show a whole factory
 // program, the engine gets that program's exact values, so the preset sounds
-// exactly like the same program of the VST 2.4 version; any other change is
-// handed over as the host's float, as a VST host's automation is.
+// exactly like the same program of the VST 2.4 version. Otherwise a port
+// counts as changed only where it differs from the engine's value as a float
+// (so a value the engine holds more exactly is kept) and is handed over as
+// the host's float, as a VST host's automation is.
 void Lv2Effect::takeControlChanges() noexcept {
     std::array<float, kNumParameters> ports{};
     bool changed = !seenAny;
-    for (int index = 0; index < kNumParameters; ++index) {
-        const float* port = controls[index];
-        ports[static_cast<std::size_t>(index)] =
-            port != nullptr ? *port : static_cast<float>(engine.parameter(index));
-        changed = changed || std::bit_cast<std::uint32_t>(ports[static_cast<std::size_t>(index)]) !=
-                                 seen[static_cast<std::size_t>(index)];
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const float* port = controls[i];
+        ports[i] = port != nullptr ? *port : static_cast<float>(engine.parameter(static_cast<int>(i)));
+        changed = changed || std::bit_cast<std::uint32_t>(ports[i]) != seen[i];
+        seen[i] = std::bit_cast<std::uint32_t>(ports[i]);
     }
+    seenAny = true;
     if (!changed) {
         return;
     }
     const int program = FactoryPrograms::shownBy(ports);
     for (int index = 0; index < kNumParameters; ++index) {
         const std::size_t i = static_cast<std::size_t>(index);
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(ports[i]);
-        const double wanted =
-            program >= 0 ? factoryValues[static_cast<std::size_t>(program)][i] : static_cast<double>(ports[i]);
-        const bool portMoved = !seenAny || bits != seen[i];
-        if ((program >= 0 || portMoved) && std::bit_cast<std::uint64_t>(wanted) !=
-                                               std::bit_cast<std::uint64_t>(engine.parameter(index))) {
-            engine.setParameter(index, wanted);
+        const double held = engine.parameter(index);
+        if (program >= 0) {
+            const double exact = factoryValues[static_cast<std::size_t>(program)][i];
+            if (std::bit_cast<std::uint64_t>(exact) != std::bit_cast<std::uint64_t>(held)) {
+                engine.setParameter(index, exact);
+            }
+        } else if (std::bit_cast<std::uint32_t>(ports[i]) != std::bit_cast<std::uint32_t>(static_cast<float>(held))) {
+            engine.setParameter(index, ports[i]);
         }
-        seen[i] = bits;
     }
-    seenAny = true;
 }
 
 void Lv2Effect::run(std::uint32_t frames) noexcept {

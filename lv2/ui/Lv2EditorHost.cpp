@@ -77,7 +77,8 @@ void Lv2EditorHost::setParameter(int index, float value) {
 void Lv2EditorHost::programName(char* text) const { std::memcpy(text, name, sizeof name); }
 
 void Lv2EditorHost::previewCurves(float drive, float type, float interpolation, double* full, double* raw) const {
-    previewUnit.previewForValues(drive, type, interpolation, full, raw);
+    previewUnit.previewFor(Distortion::curveIndexFor(type), drive, Distortion::interpolationModeFor(interpolation), full,
+                           raw);
 }
 
 void Lv2EditorHost::readCurrentProgram(DivASkarnelProgram& record) const {

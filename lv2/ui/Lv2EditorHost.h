@@ -34,7 +34,7 @@ public:
     void setParameter(int index, float value) override;
     int programNumber() const override { return number; }
     void programName(char* text) const override;
-    double sampleRate() const override { return rate; }
+    double currentSampleRate() const override { return rate; }
     void previewCurves(float drive, float type, float interpolation, double* full, double* raw) const override;
     void requestMeterReset() override { held = {0.0f, 0.0f}; }
     void readCurrentProgram(DivASkarnelProgram& record) const override;

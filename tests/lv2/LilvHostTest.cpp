@@ -49,9 +49,7 @@ Output runLv2(World& world, const lv2test::Preset* preset, const std::array<std:
     lv2.activate();
     Output output;
     for (int b = 0; b < kBlocks; ++b) {
-        for (int c = 0; c < 2; ++c) {
-            std::copy_n(input[static_cast<std::size_t>(c)].begin() + b * kBlock, kBlock, lv2.in[static_cast<std::size_t>(c)].begin());
-        }
+        lv2.feed(input, static_cast<std::size_t>(b * kBlock), kBlock);
         lv2.run(kBlock);
         for (int c = 0; c < 2; ++c) {
             output[static_cast<std::size_t>(c)].insert(output[static_cast<std::size_t>(c)].end(), lv2.out[static_cast<std::size_t>(c)].begin(),
@@ -115,8 +113,7 @@ TEST(LilvHost, RunAllocatesNothingWhilePresetsAndControlsChange) {
     Instance lv2(world, kRate, kBlock);
     ASSERT_TRUE(lv2.ok());
     lv2.activate();
-    const auto input = testSignal(kBlock);
-    lv2.in = input;
+    lv2.feed(testSignal(kBlock), 0, kBlock);
     for (std::size_t p = 0; p < presets.size(); ++p) {
         lv2.apply(presets[p], world);
         testhost::armAllocationCounter();
@@ -138,7 +135,7 @@ TEST(LilvHost, BlocksLongerThanTheAnnouncedLengthStillRun) {
     Instance lv2(world, kRate, 4 * kBlock);
     ASSERT_TRUE(lv2.ok());
     lv2.activate();
-    lv2.in = testSignal(4 * kBlock);
+    lv2.feed(testSignal(4 * kBlock), 0, 4 * kBlock);
     testhost::armAllocationCounter();
     lv2.run(4 * kBlock);
     EXPECT_EQ(testhost::disarmAllocationCounter(), 0);
@@ -193,7 +190,7 @@ TEST(LilvHost, HandEditedControlsSoundLikeTheSameVstAutomation) {
     for (int b = 0; b < kBlocks; ++b) {
         std::vector<float> inL(input[0].begin() + b * kBlock, input[0].begin() + (b + 1) * kBlock);
         std::vector<float> inR(input[1].begin() + b * kBlock, input[1].begin() + (b + 1) * kBlock);
-        lv2.in = {inL, inR};
+        lv2.feed(input, static_cast<std::size_t>(b * kBlock), kBlock);
         lv2.run(kBlock);
         float* in[2] = {inL.data(), inR.data()};
         float* out[2] = {outL.data(), outR.data()};

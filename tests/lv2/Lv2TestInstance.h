@@ -3,6 +3,7 @@
 // audio in and out, the 29 controls and the two peaks.
 #include <lilv/lilv.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -53,6 +54,13 @@ public:
     void activate() { lilv_instance_activate(handle); }
     void deactivate() { lilv_instance_deactivate(handle); }
     void run(int frames) { lilv_instance_run(handle, static_cast<uint32_t>(frames)); }
+    // Copies `frames` frames from `offset` of a stereo signal into the input
+    // buffers (which stay where the instance was told they are).
+    void feed(const std::array<std::vector<float>, 2>& signal, std::size_t offset, int frames) {
+        for (std::size_t c = 0; c < 2; ++c) {
+            std::copy_n(signal[c].begin() + static_cast<std::ptrdiff_t>(offset), frames, in[c].begin());
+        }
+    }
     // Writes a preset's values into the control ports, as a host applies it.
     void apply(const Preset& preset, const World& world) {
         for (const auto& [symbol, value] : preset.values) {

@@ -28,8 +28,10 @@ TEST(TurtleFiles, Lv2ValidateAcceptsEveryFile) {
         args.insert(args.end(), files.begin(), files.end());
         const auto result = lv2test::runTool(args);
         EXPECT_EQ(result.exitCode, 0) << files.back() << ":\n" << result.output;
-        EXPECT_EQ(occurrences(result.output, std::regex("error", std::regex::icase)), 0)
+        // The validator's exit status does not tell its findings; its report does.
+        EXPECT_EQ(occurrences(result.output, std::regex(R"((^|\n)(error|warning))")), 0)
             << files.back() << ":\n" << result.output;
+        EXPECT_NE(result.output.find("Found 0 errors"), std::string::npos) << files.back() << ":\n" << result.output;
     }
 }
 
