@@ -190,11 +190,11 @@ protected:
         chmod((bin / "zenity").c_str(), 0755);
         dialogPath = bin;
     }
-    // Runs `action` with only the stand-in dialog on the search path.
+    // Runs `action` with the stand-in dialog first on the search path.
     template <class Action>
     void withStandInDialog(Action action) {
         const std::string saved = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
-        setenv("PATH", dialogPath.c_str(), 1);
+        setenv("PATH", (dialogPath.string() + ":" + saved).c_str(), 1);
         action();
         setenv("PATH", saved.c_str(), 1);
     }
