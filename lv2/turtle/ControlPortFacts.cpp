@@ -10,7 +10,7 @@ std::vector<Port> build() {
     std::vector<Port> ports;
     for (const ParameterInfo& row : kParameters) {
         Port port{row.index, row.fileKey, row.name, first.values[static_cast<std::size_t>(row.index)],
-                  row.display == DisplayKind::OnOff, {}};
+                  row.toggle, {}};
         for (int entry = 0; entry < row.choiceCount; ++entry) {
             port.choices.push_back({row.choices[entry], static_cast<float>(choiceValue(row, entry))});
         }

@@ -102,9 +102,10 @@ TEST_F(Description, StereoAudioThenTheParametersInHostOrderThenThePeaks) {
     }
 }
 
-TEST_F(Description, OnlyTheOnOffParametersAreToggles) {
+TEST_F(Description, OnlyTheSwitchesAreToggles) {
+    // The three on/off switches, "BypassFX", and "Dist.Loud" (quiet or loud).
     ASSERT_NE(world.plugin(), nullptr);
-    const std::set<int> toggles = {9, 15, 21, 26};
+    const std::set<int> toggles = {7, 9, 15, 21, 26};
     for (int i = 0; i < 29; ++i) {
         EXPECT_EQ(lilv_port_has_property(world.plugin(), port(4 + i), uri(LV2_CORE__toggled)), toggles.count(i) == 1)
             << kRows[i].key;
