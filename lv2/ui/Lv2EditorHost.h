@@ -22,14 +22,15 @@ namespace Graumholt {
 // calls this interface from its idle and input handling.
 class Lv2EditorHost : public EditorHost {
 public:
+    // UI thread (instantiation).
     Lv2EditorHost(LV2UI_Write_Function write, LV2UI_Controller controller, double sampleRate);
 
-    // The editor to keep up to date (null: none).
+    // UI thread: the editor to keep up to date (null: none).
     void setEditor(GHSynthEditor* view) { editor = view; }
-    // A port value from the host: a parameter, or a peak of the last run.
+    // UI thread: a port value from the host, a parameter or a peak of the last run.
     void portEvent(std::uint32_t port, float value);
 
-    // EditorHost.
+    // EditorHost (UI thread, from the editor).
     float parameter(int index) const override;
     void setParameter(int index, float value) override;
     int programNumber() const override { return number; }

@@ -258,6 +258,29 @@ TEST_F(UiWindow, AHostPortChangeMovesTheKnobAndWritesNothingBack) {
     EXPECT_TRUE(writes.empty()) << "a host change was echoed as an edit";
 }
 
+TEST_F(UiWindow, TheMeterHoldsThePeakPortsUntilItsResetButton) {
+    // The "max. level" text (page 286,340 to 386,354) and its reset button.
+    const auto meter = [&] { return pixelsOf(286, 340, 386, 354); };
+    const auto before = meter();
+    send(33, 0.5f);
+    send(34, 0.25f);
+    pump(std::chrono::milliseconds(100));
+    const auto half = meter();
+    EXPECT_NE(half, before) << "the peaks did not reach the meter";
+    send(33, 0.125f);  // quieter runs leave the held peaks
+    send(34, 0.125f);
+    pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(meter(), half);
+    clickPage(257, 347);  // reset
+    send(33, 0.125f);
+    send(34, 0.125f);
+    pump(std::chrono::milliseconds(100));
+    const auto low = meter();
+    EXPECT_NE(low, half) << "the reset did not restart the held peaks";
+    EXPECT_NE(low, before);
+    EXPECT_TRUE(writes.empty()) << "the meter changed a parameter";
+}
+
 TEST_F(UiWindow, LoadingAProgramFileWritesAll29Ports) {
     const fs::path dir = fs::path(SKARNEL_TEST_OUTPUT_DIR) / "lv2_ui_load";
     fs::remove_all(dir);
