@@ -25,6 +25,7 @@
 
 // Last: Xlib's macros would break the headers above.
 #include <X11/Xlib.h>
+#include "testhost/HostWindow.h"
 #include <X11/Xutil.h>
 
 extern char** environ;
@@ -82,15 +83,7 @@ protected:
         }
         effect = std::make_unique<RozEDavez>(&controlstest::quietHost);
         editor = static_cast<GHSynthEditor*>(effect->getEditor());
-        const int screen = DefaultScreen(display);
-        parent = XCreateSimpleWindow(display, RootWindow(display, screen), kWindowX, kWindowY, 512, 480, 0,
-                                     BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, parent, StructureNotifyMask);
-        XMapRaised(display, parent);
-        XEvent event;
-        do {
-            XNextEvent(display, &event);
-        } while (event.type != MapNotify);
+        parent = testhost::mappedHostWindow(display, kWindowX, kWindowY, 512, 480);
         ASSERT_TRUE(editor->open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))));
         ASSERT_NE(editor->windowHandle(), 0u) << "the editor made no child window";
         CControl::setKnobMode(2);  // linear: up drags increase

@@ -15,13 +15,14 @@
 #include <sstream>
 #include <thread>
 
-#include "controls/PrivateDisplay.h"
+#include "editor/PrivateDisplay.h"
 #include "lv2/Lv2TestWorld.h"
 #include "lv2/ui/ui.h"
 #include "testhost/XdoTool.h"
 
 // Last: Xlib's macros would break the headers above.
 #include <X11/Xlib.h>
+#include "testhost/HostWindow.h"
 #include <X11/Xutil.h>
 
 namespace {
@@ -91,15 +92,7 @@ protected:
             }
         }
         ASSERT_NE(display, nullptr);
-        const int screen = DefaultScreen(display);
-        parent = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 512, 480, 0,
-                                     BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, parent, StructureNotifyMask);
-        XMapRaised(display, parent);
-        XEvent event;
-        do {
-            XNextEvent(display, &event);
-        } while (event.type != MapNotify);
+        parent = testhost::mappedHostWindow(display, 0, 0, 512, 480);
 
         host = suil_host_new(writePort, nullptr, nullptr, nullptr);
         LV2UI_Resize resizeFeature{this, resize};
