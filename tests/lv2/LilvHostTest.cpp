@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "filterunit/StereoNoise.h"
+#include "filters/StereoNoise.h"
 #include "lv2/Lv2TestInstance.h"
 #include "testhost/AllocationCounter.h"
 #include "testhost/TestHost.h"

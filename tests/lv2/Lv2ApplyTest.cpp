@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "filterunit/StereoNoise.h"
+#include "filters/StereoNoise.h"
 #include "lv2/Lv2TestWorld.h"
 #include "lv2/ToolRun.h"
 #include "render/RenderRun.h"
