@@ -15,6 +15,13 @@
 
 namespace {
 
+// In a sanitizer build the plug-in needs the sanitizer runtime, which the
+// system's lv2apply does not load itself; its own leaks are not ours.
+const std::vector<std::string> kSanitizerEnvironment =
+    std::string(SKARNEL_SANITIZER_PRELOAD).empty()
+        ? std::vector<std::string>{}
+        : std::vector<std::string>{"LD_PRELOAD=" SKARNEL_SANITIZER_PRELOAD, "ASAN_OPTIONS=detect_leaks=0"};
+
 std::string controlText(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
@@ -55,7 +62,7 @@ TEST(Lv2Apply, FactoryPresetsRenderBitForBitLikeTheVstBuild) {
             args.insert(args.end(), {"-c", symbol, controlText(value)});
         }
         args.push_back("urn:graumholt:skarnel");
-        const auto lv2 = lv2test::runTool(args);
+        const auto lv2 = lv2test::runTool(args, kSanitizerEnvironment);
         ASSERT_EQ(lv2.exitCode, 0) << lv2.output;
 
         const auto expected = rendertest::readAudio(vstOut);

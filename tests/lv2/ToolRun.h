@@ -10,6 +10,7 @@ struct ToolResult {
     std::string output;  // standard output and standard error together
 };
 
-ToolResult runTool(const std::vector<std::string>& argv);
+// `environment` entries ("NAME=value") are added to this process's environment.
+ToolResult runTool(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
 
 }  // namespace lv2test

@@ -16,3 +16,19 @@ if(SKARNEL_TOOLS)
 else()
   target_compile_definitions(${exe} PRIVATE SKARNEL_RENDER_PATH="")
 endif()
+
+# Tools of the system (lv2apply) load a sanitizer-built plug-in only with the
+# sanitizer runtimes preloaded.
+set(_preload "")
+foreach(pair IN ITEMS "address:libasan.so" "undefined:libubsan.so" "thread:libtsan.so")
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 sanitizer)
+  list(GET pair 1 runtime)
+  if(sanitizer IN_LIST SKARNEL_SANITIZE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                    OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND _preload ${runtime_path})
+  endif()
+endforeach()
+list(JOIN _preload ":" _preload)
+target_compile_definitions(${exe} PRIVATE SKARNEL_SANITIZER_PRELOAD="${_preload}")
