@@ -14,10 +14,6 @@ double limitToUnit(double y) {
     return y;
 }
 
-double clampToUnitInterval(double value) { return value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0; }
-
-int curveIndexFor(double value) { return static_cast<int>(std::floor(34.0 * clampToUnitInterval(value) + 0.5)); }
-
 // Reads a table with the mode stored in it (the audio thread's view).
 struct StoredModeReader {
     template <class Table>
@@ -71,6 +67,8 @@ Distortion::Distortion() {
 
 Distortion::~Distortion() = default;
 
+int Distortion::curveIndexFor(double value) { return curveEntry(value); }
+
 void Distortion::setType(double value) { type = curveIndexFor(value); }
 
 void Distortion::setInterpolation(double value) {
@@ -111,27 +109,13 @@ void Distortion::setInterpolation(double value) {
 
 const char* Distortion::interpolationName() const { return interpolationNameOf(interpolation); }
 
-const char* Distortion::typeName(double value) { return CurveCatalogue::nameOf(curveIndexFor(value)); }
+const char* Distortion::typeName(double value) { return choiceName(kDistortionType, value); }
 
 int Distortion::typeIndex(const char* name) { return CurveCatalogue::indexOf(name); }
 
-int Distortion::interpolationModeFor(double value) {
-    constexpr int kLowest = std::numeric_limits<std::int32_t>::min();
-    constexpr int kHighest = std::numeric_limits<std::int32_t>::max();
-    if (std::isnan(value)) return 0;
-    // Keeps the narrowing to single precision inside the float range.
-    if (value > 1e30) return kHighest;
-    if (value < -1e30) return kLowest;
-    const float mode = std::floor(4.0f * static_cast<float>(value) + 0.5f);
-    if (mode >= 2147483648.0f) return kHighest;
-    if (mode < -2147483648.0f) return kLowest;
-    return static_cast<int>(mode);
-}
+int Distortion::interpolationModeFor(double value) { return interpolationEntry(value); }
 
-const char* Distortion::interpolationNameOf(int mode) {
-    static const char* const names[] = {"no interp.", "linear", "cosine", "cubic", "hermite"};
-    return mode >= 0 && mode <= 4 ? names[mode] : "unknown";
-}
+const char* Distortion::interpolationNameOf(int mode) { return interpolationModeName(mode); }
 
 void Distortion::reduceSampleRate(double* left, double* right, int count) {
     if (disabled) return;
@@ -235,7 +219,7 @@ auto Distortion::withCurve(int curveType, Reader read, Visit visit) const {
     }
 }
 
-void Distortion::process(double* left, double* right, int count) {
+void Distortion::process(double* left, double* right, int count) noexcept {
     if (disabled) return;
     reduceSampleRate(left, right, count);
     quantize(left, right, count);

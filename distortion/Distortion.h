@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "distortion/LookUp.h"
+#include "engine/ParameterTable.h"
 
 namespace Graumholt {
 
@@ -24,7 +25,7 @@ namespace Graumholt {
 // is cut to that.
 class Distortion {
 public:
-    static constexpr int kCurveCount = 35;
+    static constexpr int kCurveCount = kNumCurves;
     static constexpr int kPreviewFullSize = 86;
     static constexpr int kPreviewRawSize = 99;
     static constexpr double kDriveRange = 20.0;
@@ -82,20 +83,29 @@ public:
 
     std::int32_t interpolation = 0;
 
+    // Suspended: the rate the rate reducer's hold length scales with (no buffers).
+    void prepare(double rate, int maxBlock) { sampleRate = rate; }
+    // Audio thread (between blocks): the rate reducer starts afresh.
+    void reset() noexcept { resetRateReducer(); }
+
+    // Audio thread (between blocks): the curve a "Dist.Type" value selects.
     void setType(double value);
-    // Stores the mode in `interpolation` and in every table.
+    // Audio thread (between blocks): stores the mode in `interpolation` and in every table.
     void setInterpolation(double value);
+    // Any thread.
     const char* interpolationName() const;
 
     static const char* typeName(double value);
+    // Curve a "Dist.Type" value selects: floor(34 v + 0.5), v limited to 0..1 (NaN as 0).
+    static int curveIndexFor(double value);
     static int typeIndex(const char* name);
     // Mode and name a "Dist.Interpolation" value selects, without a unit.
     static int interpolationModeFor(double value);
     static const char* interpolationNameOf(int mode);
 
-    // The whole stage as the chain runs it: rate reduction, quantization,
-    // gate and shaper with the optional loudness stage.
-    void process(double* left, double* right, int count);
+    // Audio thread: the whole stage as the chain runs it: rate reduction,
+    // quantization, gate and shaper with the optional loudness stage.
+    void process(double* left, double* right, int count) noexcept;
     void reduceSampleRate(double* left, double* right, int count);
     void quantize(double* left, double* right, int count);
     void applyGate(double* left, double* right, int count);

@@ -61,17 +61,28 @@ void ControlsGUI::build() {
         addView(view.get());
         return view.release();
     };
+    // A knob, button, rocker or slider whose tag is a parameter index is that
+    // parameter's control.
+    auto bind = [this](auto* control) {
+        const long tag = control->getTag();
+        if (tag >= 0 && tag < Graumholt::kNumParameters) {
+            parameterControls[tag] = control;
+        }
+        return control;
+    };
     // A knob is one square frame of its strip.
     auto knob = [&](long tag, int image, int left, int top, int side) {
         CBitmap* strip = images[image];
         const int frame = strip->isLoaded() ? strip->getWidth() / kKnobFrames : side;
-        return add(new CAnimKnob(CRect(left, top, left + side, top + side), this, tag, kKnobFrames, frame, strip));
+        return bind(add(new CAnimKnob(CRect(left, top, left + side, top + side), this, tag, kKnobFrames, frame, strip)));
     };
-    auto button = [&](long tag, int image, const CRect& rect) { return add(new COnOffButton(rect, this, tag, images[image])); };
+    auto button = [&](long tag, int image, const CRect& rect) {
+        return bind(add(new COnOffButton(rect, this, tag, images[image])));
+    };
     auto rocker = [&](long tag, int image, const CRect& rect, CRockerSwitch::Style style) {
         CBitmap* bitmap = images[image];
         const int imageSize = style == CRockerSwitch::kHorizontal ? bitmap->getHeight() / 3 : bitmap->getWidth() / 3;
-        return add(new CRockerSwitch(rect, this, tag, imageSize, bitmap, CPoint(), style));
+        return bind(add(new CRockerSwitch(rect, this, tag, imageSize, bitmap, CPoint(), style)));
     };
     auto textLabel = [&](const CRect& rect, const char* initial, CHoriTxtAlign align,
                          const CColor& colour = kWhiteCColor) {
@@ -96,7 +107,7 @@ void ControlsGUI::build() {
     button15 = button(15, 2054, CRect(23, 19, 39, 35));
     knob11 = knob(11, 2047, 77, 49, 40);
     knob12 = knob(12, 2048, 124, 49, 40);
-    slider10 = add(new CHorizontalSlider(CRect(78, 97, 160, 111), this, 10, images[2011], images[2012], CPoint()));
+    slider10 = bind(add(new CHorizontalSlider(CRect(78, 97, 160, 111), this, 10, images[2011], images[2012], CPoint())));
     slider10->setFreeClick(false);
     rocker13 = rocker(13, 2018, CRect(20, 73, 64, 89), CRockerSwitch::kHorizontal);
     textT3 = textLabel(CRect(20, 96, 64, 110), "f-mode 1", kCenterText);
@@ -178,36 +189,10 @@ void ControlsGUI::releaseCommandButton(long tag) {
 }
 
 CControl* ControlsGUI::controlForTag(long tag) const {
+    if (tag >= 0 && tag < Graumholt::kNumParameters) {
+        return parameterControls[tag];
+    }
     switch (tag) {
-        case 0: return knob0;
-        case 1: return knob1;
-        case 2: return knob2;
-        case 3: return knob3;
-        case 4: return knob4;
-        case 5: return knob5;
-        case 6: return rocker6;
-        case 7: return button7;
-        case 8: return rocker8;
-        case 9: return button9;
-        case 10: return slider10;
-        case 11: return knob11;
-        case 12: return knob12;
-        case 13: return rocker13;
-        case 14: return rocker14;
-        case 15: return button15;
-        case 16: return knob16;
-        case 17: return knob17;
-        case 18: return knob18;
-        case 19: return knob19;
-        case 20: return knob20;
-        case 21: return button21;
-        case 22: return knob22;
-        case 23: return knob23;
-        case 24: return knob24;
-        case 25: return knob25;
-        case 26: return button26;
-        case 27: return knob27;
-        case 28: return knob28;
         case kTagLoadProgram: return loadButton;
         case kTagSaveProgram: return saveButton;
         case kTagResetMeter: return resetMeterButton;

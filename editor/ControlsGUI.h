@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ParameterTable.h"
 #include "platform/gui/CControlListener.h"
 #include "platform/gui/CViewContainer.h"
 
@@ -55,6 +56,9 @@ protected:
 
 private:
     void build();
+
+    // The control of each parameter index: the page's tag map.
+    CControl* parameterControls[Graumholt::kNumParameters] = {};
 
     CAnimKnob* knob1 = nullptr;
     CAnimKnob* knob0 = nullptr;

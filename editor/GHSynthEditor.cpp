@@ -5,7 +5,7 @@
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CControl.h"
 #include "platform/gui/PlatformWindow.h"
-#include "shell/RozEDavez.h"
+#include "editor/EditorHost.h"
 
 namespace {
 constexpr int kWindowWidth = 512;  // used when the background image is missing
@@ -14,10 +14,10 @@ const CRect kPageRect(14, 55, 478, 439);
 constexpr int kAboutCentreX = 232;
 }  // namespace
 
-GHSynthEditor::GHSynthEditor(Graumholt::RozEDavez* owner)
-    : AEffGUIEditor(owner),
+GHSynthEditor::GHSynthEditor(Graumholt::EditorHost* owner, AudioEffect* vstEffect)
+    : AEffGUIEditor(vstEffect),
       background(new CBitmap(kBackgroundId)),
-      effect(owner),
+      host(owner),
       binding(owner, fullCurve, rawCurve) {
     const int width = background->isLoaded() ? background->getWidth() : kWindowWidth;
     const int height = background->isLoaded() ? background->getHeight() : kWindowHeight;
@@ -71,8 +71,8 @@ void GHSynthEditor::buildTabView(const CRect& inner) {
     firstPage->addView(page.get());
     controlsPage = page.release();
     mailbox.clear();
-    if (effect != nullptr) {
-        mailbox.setHostSampleRate(effect->getSampleRate());
+    if (host != nullptr) {
+        mailbox.setHostSampleRate(host->currentSampleRate());
     }
     binding.attach(controlsPage, frame, mailbox.latestHostSampleRate());
     windowOpen.store(true);
@@ -157,31 +157,31 @@ void GHSynthEditor::deliverNotifications() {
 }
 
 void GHSynthEditor::parameterChanged(int index, double value) {
-    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
+    if (host != nullptr && windowOpen.load(std::memory_order_acquire)) {
         mailbox.postParameter(index, static_cast<float>(value));
     }
 }
 
 void GHSynthEditor::refreshAll() {
-    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
+    if (host != nullptr && windowOpen.load(std::memory_order_acquire)) {
         mailbox.postRefreshAll();
     }
 }
 
 void GHSynthEditor::programNameChanged() {
-    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
+    if (host != nullptr && windowOpen.load(std::memory_order_acquire)) {
         mailbox.postProgramName();
     }
 }
 
 void GHSynthEditor::showHostSampleRate() {
-    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
-        mailbox.postHostSampleRate(effect->getSampleRate());  // read on the thread that set it
+    if (host != nullptr && windowOpen.load(std::memory_order_acquire)) {
+        mailbox.postHostSampleRate(host->currentSampleRate());  // read on the thread that set it
     }
 }
 
 void GHSynthEditor::showMaxLevel(float peakLeft, float peakRight) {
-    if (effect != nullptr && windowOpen.load(std::memory_order_acquire)) {
+    if (host != nullptr && windowOpen.load(std::memory_order_acquire)) {
         mailbox.postPeaks(peakLeft, peakRight);
     }
 }

@@ -8,8 +8,9 @@
 #include "platform/gui/CControlListener.h"
 
 namespace Graumholt {
-class RozEDavez;
+class EditorHost;
 }
+class AudioEffect;
 class CBitmap;
 class CViewContainer;
 class ControlsGUI;
@@ -32,7 +33,9 @@ public:
     static constexpr int kRawCurvePoints = 99;
     static constexpr CColor kTabTextDeselected{90, 90, 90, 255};
 
-    explicit GHSynthEditor(Graumholt::RozEDavez* effect);
+    // The plug-in the editor serves; a VST 2.4 effect also hands itself as
+    // the framework's effect (null for other formats).
+    explicit GHSynthEditor(Graumholt::EditorHost* host, AudioEffect* vstEffect = nullptr);
     ~GHSynthEditor() override;
 
     bool open(void* parentWindow) override;
@@ -89,8 +92,8 @@ private:
 
     CBitmap* background;
     ControlsGUI* controlsPage = nullptr;  // owned by the view tree
-    // The effect as its own class (the base keeps it as a plain effect).
-    Graumholt::RozEDavez* effect;
+    // What the editor reads and changes (the base keeps the VST effect, if any).
+    Graumholt::EditorHost* host;
     double fullCurve[kFullCurvePoints] = {};
     double rawCurve[kRawCurvePoints] = {};
 

@@ -47,8 +47,7 @@ std::string ringModFrequencyText(float frequency) { return format("%d Hz", trunc
 std::string curveText(float type) {
     double v = type;
     v = std::isnan(v) ? 0.0 : std::fmax(0.0, std::fmin(1.0, v));
-    const int n = static_cast<int>(std::floor(34.0 * v + 0.5));
-    return format("%d: %s", n + 1, Graumholt::Distortion::typeName(v));
+    return format("%d: %s", Graumholt::Distortion::curveIndexFor(v) + 1, Graumholt::Distortion::typeName(v));
 }
 
 std::string interpolationText(float mode) {

@@ -10,12 +10,15 @@
 #include "editor/ProgramFileCommands.h"
 #include "editor/RockerSteps.h"
 #include "platform/gui/CTextLabel.h"
-#include "shell/RozEDavez.h"
+#include "distortion/Distortion.h"
+#include "editor/EditorHost.h"
+#include "engine/ParameterTable.h"
+#include "programs/DivASkarnelProgram.h"
 
 using namespace Graumholt;
 
-ParameterBinding::ParameterBinding(RozEDavez* owner, double* full, double* raw)
-    : effect(owner), fullCurve(full), rawCurve(raw) {}
+ParameterBinding::ParameterBinding(EditorHost* owner, double* full, double* raw)
+    : host(owner), fullCurve(full), rawCurve(raw) {}
 
 void ParameterBinding::attach(ControlsGUI* page, CFrame* pageFrame, double sampleRate) {
     controls = page;
@@ -30,7 +33,7 @@ void ParameterBinding::detach() {
     frame = nullptr;
 }
 
-float ParameterBinding::parameter(int index) const { return effect->getParameter(index); }
+float ParameterBinding::parameter(int index) const { return host->parameter(index); }
 
 void ParameterBinding::setControl(int tag, float value) {
     if (CControl* control = controls->controlForTag(tag)) {
@@ -53,7 +56,7 @@ void ParameterBinding::setDisplayValue(int number, float value) {
     }
 }
 
-void ParameterBinding::setParameter(int index, float value) { effect->setParameter(index, value); }
+void ParameterBinding::setParameter(int index, float value) { host->setParameter(index, value); }
 
 // ----- update operations -------------------------------------------------------
 
@@ -83,12 +86,9 @@ void ParameterBinding::updateDistortionSection() {
 
 void ParameterBinding::updateCurves() {
     if (!active()) return;
-    double type = parameter(kDistortionType);
-    type = std::isnan(type) ? 0.0 : std::clamp(type, 0.0, 1.0);
-    const int curve = static_cast<int>(std::floor(34.0 * type + 0.5));
-    const int mode = Distortion::interpolationModeFor(parameter(kDistortionInterpMode));
-    // Reads only the unit's constant tables, never what the audio thread changes.
-    effect->distortionUnit().previewFor(curve, parameter(kDistortion), mode, fullCurve, rawCurve);
+    // A function of the three values only, never of what the audio thread changes.
+    host->previewCurves(parameter(kDistortion), parameter(kDistortionType), parameter(kDistortionInterpMode), fullCurve,
+                        rawCurve);
     EnvelopeDataView* raw = controls->rawCurveView();
     raw->points = rawCurve;
     raw->pointCount = Distortion::kPreviewRawSize;
@@ -122,8 +122,8 @@ void ParameterBinding::updateOutputSection() {
 void ParameterBinding::updateProgramText() {
     if (!active() || noticeShown) return;  // the notice's end shows the program
     char name[DivASkarnelProgram::kNameLength + 1] = {};
-    effect->getProgramName(name);
-    setText(12, PageTexts::programText(effect->getProgram(), name).c_str());
+    host->programName(name);
+    setText(12, PageTexts::programText(host->programNumber(), name).c_str());
 }
 
 void ParameterBinding::updateModulationControls() {
@@ -253,7 +253,7 @@ void ParameterBinding::showMaxLevel(float peakLeft, float peakRight) {
 // ----- changes made on the page -------------------------------------------------
 
 void ParameterBinding::valueChanged(CControl* control) {
-    if (effect == nullptr || control == nullptr) {
+    if (host == nullptr || control == nullptr) {
         return;
     }
     const long tag = control->getTag();
@@ -299,7 +299,7 @@ void ParameterBinding::valueChanged(CControl* control) {
             startCommand(ProgramFileCommand::Kind::save, tag);
             break;
         case ControlsGUI::kTagResetMeter:
-            effect->requestMeterReset();
+            host->requestMeterReset();
             break;
         default:
             if (isParameterIndex(static_cast<int>(tag))) {
@@ -315,7 +315,7 @@ void ParameterBinding::startCommand(ProgramFileCommand::Kind kind, long tag) {
     if (runningCommand != nullptr) {
         return;  // one dialog at a time (the window takes no input meanwhile)
     }
-    auto command = std::make_unique<ProgramFileCommand>(kind, effect, frame);
+    auto command = std::make_unique<ProgramFileCommand>(kind, host, frame);
     const ProgramFileCommand::Outcome outcome = command->poll();
     if (outcome != ProgramFileCommand::Outcome::waiting) {
         endCommand(outcome);  // the dialog answered at once; the page releases the button

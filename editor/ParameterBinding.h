@@ -10,12 +10,12 @@ class CFrame;
 class ControlsGUI;
 
 namespace Graumholt {
-class RozEDavez;
+class EditorHost;
 }
 
 // Keeps the controls page and the effect in step, in both directions: the
 // editor's update operations bring controls, texts and curves up to date
-// from the effect's values, and the listener reaction turns a change made
+// from the plug-in's values, and the listener reaction turns a change made
 // on the page into a parameter change or a command.
 //
 // User-interface thread only. Notifications raised on other threads reach
@@ -23,7 +23,7 @@ class RozEDavez;
 class ParameterBinding {
 public:
     // The curve buffers belong to the editor and outlive every page.
-    ParameterBinding(Graumholt::RozEDavez* effect, double* fullCurve, double* rawCurve);
+    ParameterBinding(Graumholt::EditorHost* host, double* fullCurve, double* rawCurve);
 
     // The page of the open window (null while closed) and its frame.
     void attach(ControlsGUI* page, CFrame* frame, double sampleRate);
@@ -61,7 +61,7 @@ public:
     static constexpr const char* kNoDialogNotice = "Install zenity to load/save";
 
 private:
-    bool active() const { return controls != nullptr && effect != nullptr; }
+    bool active() const { return controls != nullptr && host != nullptr; }
     float parameter(int index) const;
     // Control `tag` ← the effect's value of parameter `tag`.
     void show(int tag);
@@ -74,7 +74,7 @@ private:
     void endCommand(ProgramFileCommand::Outcome outcome);
     void showNotice(const char* text);
 
-    Graumholt::RozEDavez* effect;
+    Graumholt::EditorHost* host;
     double* fullCurve;
     double* rawCurve;
     ControlsGUI* controls = nullptr;

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "platform/gui/CFrame.h"
-#include "shell/RozEDavez.h"
+#include "editor/EditorHost.h"
+#include "programs/DivASkarnelProgram.h"
 
 namespace {
 
@@ -21,9 +22,9 @@ const char* ProgramFileCommand::titleOf(Kind kind) {
     return kind == Kind::load ? "Load BG program file" : "Save BG program file";
 }
 
-ProgramFileCommand::ProgramFileCommand(Kind commandKind, Graumholt::RozEDavez* owner, CFrame* window)
-    : kind(commandKind), effect(owner), frame(window) {
-    if (effect == nullptr) {
+ProgramFileCommand::ProgramFileCommand(Kind commandKind, Graumholt::EditorHost* owner, CFrame* window)
+    : kind(commandKind), host(owner), frame(window) {
+    if (host == nullptr) {
         outcome = Outcome::cancelled;
         return;
     }
@@ -87,14 +88,16 @@ ProgramFileCommand::Outcome ProgramFileCommand::finish(FileChooserState state) {
         return Outcome::cancelled;
     }
     const std::string path(returnPath.get(), strnlen(returnPath.get(), kReturnPathSize));
+    Graumholt::DivASkarnelProgram record;
+    host->readCurrentProgram(record);
     if (kind == Kind::save) {
-        effect->currentProgram().writeToFile(path.c_str());
+        record.writeToFile(path.c_str());
         return Outcome::saved;
     }
     // A file that cannot be read leaves the record as it was; the program is
     // selected again either way, as the page then shows it.
-    effect->currentProgram().readFromFile(path.c_str());
-    effect->setProgram(effect->getProgram());
+    record.readFromFile(path.c_str());
+    host->loadCurrentProgram(record);
     return Outcome::loaded;
 }
 

@@ -7,7 +7,7 @@
 class CFrame;
 
 namespace Graumholt {
-class RozEDavez;
+class EditorHost;
 }
 
 // One press of the load or save button: asks the user for a path with the
@@ -31,7 +31,7 @@ public:
     };
 
     // Opens the dialog; poll() tells what became of it.
-    ProgramFileCommand(Kind kind, Graumholt::RozEDavez* effect, CFrame* frame);
+    ProgramFileCommand(Kind kind, Graumholt::EditorHost* host, CFrame* frame);
     // A command still waiting ends its dialog and changes nothing.
     ~ProgramFileCommand();
     ProgramFileCommand(const ProgramFileCommand&) = delete;
@@ -47,7 +47,7 @@ private:
     void restoreInput(bool dropQueuedInput);
 
     Kind kind;
-    Graumholt::RozEDavez* effect;
+    Graumholt::EditorHost* host;
     CFrame* frame;
     std::vector<bool> mouseEnabled;  // of the frame's views before the dialog
     bool inputBlocked = false;

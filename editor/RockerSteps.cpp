@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/ParameterTable.h"
+
 namespace RockerSteps {
 
 namespace {
@@ -9,7 +11,7 @@ float limitToUnit(float x) { return std::isnan(x) ? 0.0f : std::fmax(0.0f, std::
 }  // namespace
 
 float nextCurve(float p, float direction) {
-    constexpr float step = 1.0f / 34.0f;  // 0.029411765
+    constexpr float step = 1.0f / static_cast<float>(Graumholt::kCurveSteps);  // 0.029411765
     if (direction > 0.0f) {
         return limitToUnit(p + step);
     }

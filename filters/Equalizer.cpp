@@ -62,11 +62,11 @@ void Equalizer::resetState() {
     for (Band& band : bands) band.filter->reset();
 }
 
-void Equalizer::jumpToTargets() {
+void Equalizer::jumpToTargets() noexcept {
     for (Band& band : bands) band.filter->jumpToTarget();
 }
 
-void Equalizer::process(double* left, double* right, int n) {
+void Equalizer::process(double* left, double* right, int n) noexcept {
     if (n > capacity || n <= 0) return;
     // A band at gain 0 is neither copied nor run: its filter keeps its state
     // until the gain is raised again.

@@ -28,13 +28,26 @@ public:
     // low left, low right, mid left, mid right, high left, high right
     std::unique_ptr<double[]> buffers[2 * numBands];
 
+    // Suspended: designs the bands for the rate and grows the work buffers (may allocate).
+    void prepare(double sampleRate, int maxBlock) {
+        setSampleRate(sampleRate);
+        ensureCapacity(maxBlock);
+    }
+    // Audio thread (between blocks): clears the band filters' state.
+    void reset() noexcept { resetState(); }
+    // Audio thread: adds the weighted bands to the block; longer blocks than
+    // the capacity pass unchanged.
+    void process(double* left, double* right, int n) noexcept;
+
+    // Suspended: the band designs at a new rate.
     void setSampleRate(double hz);
+    // Suspended: grows the work buffers to n frames (never shrinks).
     void ensureCapacity(int n);
+    // Audio thread (between blocks): as reset().
     void resetState();
-    // Every band filter takes its last parameters at once, without a glide
-    // (audio thread, before the first block).
-    void jumpToTargets();
-    void process(double* left, double* right, int n);
+    // Audio thread (before the first block): every band filter takes its last
+    // parameters at once, without a glide.
+    void jumpToTargets() noexcept;
 
 private:
     void allocateBuffers();

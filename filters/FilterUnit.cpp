@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/ParameterTable.h"
 #include "filters/WorkBuffers.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
@@ -12,20 +13,16 @@ namespace Graumholt {
 namespace {
 constexpr int transitionSamples = 1024;
 
-const char* const kRbjNames[] = {"RBJ-LP", "RBJ-HP", "RBJ-BP", "RBJ-BS"};
-const char* const kChebyshevNames[] = {"HP 12dB", "HP 24dB", "LP 12dB", "LP 24dB"};
 // Selector index -> storage slot.
 const int kRbjSlots[] = {FilterUnit::rbjLowPass, FilterUnit::rbjHighPass, FilterUnit::rbjBandPass,
                          FilterUnit::rbjBandStop};
 const int kChebyshevSlots[] = {FilterUnit::chebyshevHighPass2, FilterUnit::chebyshevHighPass4,
                                FilterUnit::chebyshevLowPass2, FilterUnit::chebyshevLowPass4};
 
-int indexOfName(const char* const* names, const char* text) {
-    if (text == nullptr) return 0;
-    for (int i = 0; i < 4; ++i) {
-        if (std::strcmp(names[i], text) == 0) return i;
-    }
-    return 0;
+// Selector index of an exact mode name; anything unknown (or null) gives 0.
+int indexOfName(const ParameterInfo& row, const char* text) {
+    const int index = text != nullptr ? choiceIndex(row, text) : -1;
+    return index >= 0 ? index : 0;
 }
 
 template <class Design>
@@ -107,12 +104,12 @@ void FilterUnit::resetState() {
     for (auto& filter : chebyshevFilters) filter->reset();
 }
 
-void FilterUnit::jumpToTargets() {
+void FilterUnit::jumpToTargets() noexcept {
     for (auto& filter : rbjFilters) filter->jumpToTarget();
     for (auto& filter : chebyshevFilters) filter->jumpToTarget();
 }
 
-void FilterUnit::process(double* left, double* right, int n) {
+void FilterUnit::process(double* left, double* right, int n) noexcept {
     if (bypassed || n > capacity || n <= 0) return;
     double* const rbj[2] = {buffers[0].get(), buffers[1].get()};
     double* const chebyshev[2] = {buffers[2].get(), buffers[3].get()};
@@ -142,20 +139,11 @@ double FilterUnit::cutoffHzFor(double v, double sampleRate) {
     return Dsp::limitFrequency(Dsp::detail::frequencyInfo.toNativeValue(v), sampleRate);
 }
 
-int FilterUnit::modeIndex(double v) {
-    double k = std::floor(3.0 * v + 0.5);
-    return k >= 0.0 && k <= 3.0 ? static_cast<int>(k) : -1;
-}
-const char* FilterUnit::rbjModeName(double v) {
-    int k = modeIndex(v);
-    return k < 0 ? "" : kRbjNames[k];
-}
-const char* FilterUnit::chebyshevModeName(double v) {
-    int k = modeIndex(v);
-    return k < 0 ? "" : kChebyshevNames[k];
-}
-int FilterUnit::rbjModeFromName(const char* text) { return indexOfName(kRbjNames, text); }
-int FilterUnit::chebyshevModeFromName(const char* text) { return indexOfName(kChebyshevNames, text); }
+int FilterUnit::modeIndex(double v) { return filterModeEntry(v); }
+const char* FilterUnit::rbjModeName(double v) { return choiceName(kFilterMode1, v); }
+const char* FilterUnit::chebyshevModeName(double v) { return choiceName(kFilterMode2, v); }
+int FilterUnit::rbjModeFromName(const char* text) { return indexOfName(kParameters[kFilterMode1], text); }
+int FilterUnit::chebyshevModeFromName(const char* text) { return indexOfName(kParameters[kFilterMode2], text); }
 int FilterUnit::rbjSlotFor(double v) {
     const int k = modeIndex(v);
     return kRbjSlots[k < 0 ? 0 : k];

@@ -34,16 +34,30 @@ public:
     std::unique_ptr<Dsp::Filter> chebyshevFilters[bankSize];
     Dsp::Params scratch;
 
+    // Suspended: designs for the rate and grows the work buffers (may allocate).
+    void prepare(double sampleRate, int maxBlock) {
+        setSampleRate(sampleRate);
+        ensureCapacity(maxBlock);
+    }
+    // Audio thread (between blocks): clears the eight filters' state.
+    void reset() noexcept { resetState(); }
+    // Audio thread: filters the block in place; longer blocks than the
+    // capacity pass unchanged.
+    void process(double* left, double* right, int n) noexcept;
+
+    // Suspended: every design at a new rate.
     void setSampleRate(double hz);
+    // Audio thread (between blocks): the cut-off and resonance of every filter.
     void setCutoff(double v);
     void setResonance(double v);
+    // Suspended: grows the work buffers to n frames (never shrinks).
     void ensureCapacity(int n);
+    // Audio thread (between blocks): as reset().
     void resetState();
-    // Every filter takes its last parameters at once, without a glide
-    // (audio thread, before the first block).
-    void jumpToTargets();
-    void process(double* left, double* right, int n);
-    // The cut-off the filters are designed with, in Hz.
+    // Audio thread (before the first block): every filter takes its last
+    // parameters at once, without a glide.
+    void jumpToTargets() noexcept;
+    // Any thread that knows no setting changes: the cut-off the filters are designed with, in Hz.
     double cutoffHz() const;
 
     // What cutoffHz() reports after setCutoff(v) at this sample rate (the

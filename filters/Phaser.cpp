@@ -29,7 +29,7 @@ void Phaser::setRate(double v) { lfoIncrement = v / sampleRate * kTwoPi * maxRat
 
 void Phaser::setFeedback(double v) { feedback = v * maxFeedback; }
 
-Phaser::Frame Phaser::processFrame(double inLeft, double inRight) {
+Phaser::Frame Phaser::processFrame(double inLeft, double inRight) noexcept {
     const double s = std::sin(lfoPhase);
     lfoPhase += lfoIncrement;
     if (lfoPhase >= kTwoPi) {
@@ -51,7 +51,16 @@ Phaser::Frame Phaser::processFrame(double inLeft, double inRight) {
     return {inLeft + depth * lastLeft, inRight + depth * lastRight};
 }
 
-void Phaser::process(double* left, double* right, int n) {
+void Phaser::reset() noexcept {
+    for (int stage = 0; stage < kStages; ++stage) {
+        leftStages[stage] = AllPassStage{};
+        rightStages[stage] = AllPassStage{};
+    }
+    lastLeft = lastRight = 0.0;
+    lfoPhase = 0.0;
+}
+
+void Phaser::process(double* left, double* right, int n) noexcept {
     if (bypassed || depth == 0.0) {
         return;  // skipped blocks leave the LFO, stages and memories untouched
     }

@@ -32,13 +32,22 @@ public:
     double lastLeft = 0.0;
     double lastRight = 0.0;
 
+    // Suspended: the rate the LFO counts in (the phaser has no buffers).
+    void prepare(double sampleRate, int maxBlock) { setSampleRate(sampleRate); }
+    // Audio thread (between blocks): the stages, the feedback memories and
+    // the LFO start from rest.
+    void reset() noexcept;
+    // Audio thread: every frame of the block, or nothing at all while
+    // bypassed or at depth 0.
+    void process(double* left, double* right, int n) noexcept;
+
+    // Suspended: a positive rate is kept; the LFO keeps its increment until setRate.
     void setSampleRate(double hz);
+    // Audio thread (between blocks): LFO rate v x 4 Hz, feedback v x 0.999.
     void setRate(double v);
     void setFeedback(double v);
-    Frame processFrame(double inLeft, double inRight);
-    // The chain's use of the stage: every frame of the block, or nothing at
-    // all while bypassed or at depth 0.
-    void process(double* left, double* right, int n);
+    // Audio thread: one frame through the stages.
+    Frame processFrame(double inLeft, double inRight) noexcept;
 };
 
 }  // namespace Graumholt

@@ -24,7 +24,7 @@ void RingModulator::setFrequency(double v) {
     phaseIncrement = 2.0 * std::numbers::pi * v * maxFrequency / sampleRate;
 }
 
-void RingModulator::process(double* left, double* right, int n) {
+void RingModulator::process(double* left, double* right, int n) noexcept {
     if (bypassed || frequency == 0.0 || amount == 0.0) {
         return;  // the carrier stands still while the unit does nothing
     }

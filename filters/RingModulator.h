@@ -17,9 +17,17 @@ public:
     double phase = 0.0;
     double phaseIncrement = 1.0 / 44100.0;
 
+    // Suspended: the carrier's increment at the new rate (no buffers).
+    void prepare(double sampleRate, int maxBlock) { setSampleRate(sampleRate); }
+    // Audio thread (between blocks): the carrier restarts at phase 0.
+    void reset() noexcept { phase = 0.0; }
+    // Audio thread: mixes the modulated block with the dry one, in place.
+    void process(double* left, double* right, int n) noexcept;
+
+    // Suspended: a rate that is not positive is ignored.
     void setSampleRate(double hz);
+    // Audio thread (between blocks): carrier at v x the maximum frequency.
     void setFrequency(double v);
-    void process(double* left, double* right, int n);
 
 private:
     // The lowest phase from which the restart test must run again, given the

@@ -1,16 +1,16 @@
 #include "programs/DivASkarnelProgram.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 
 namespace Graumholt {
 namespace {
-constexpr double kRecordDefaults[kNumParameters] = {
-    1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.51, 0, 0.25, 0.5, 1, 0.5, 0, 0, 0.842};
+constexpr std::array<double, kNumParameters> kRecordDefaults = recordDefaultsBySlot();
 }  // namespace
 
 DivASkarnelProgram::DivASkarnelProgram() {
-    std::memcpy(values, kRecordDefaults, sizeof(values));
+    std::memcpy(values, kRecordDefaults.data(), sizeof(values));
     std::memset(name, 0, sizeof(name));
     std::strcpy(name, "Basic Distortion");
 }
@@ -26,7 +26,7 @@ void DivASkarnelProgram::setSlot(int storageSlot, double x) {
 }
 
 double DivASkarnelProgram::getValue(int index) const {
-    return isParameterIndex(index) ? slot(kParameters[index].storageSlot) : 0.0;
+    return isParameterIndex(index) ? slot(kParameters[static_cast<std::size_t>(index)].storageSlot) : 0.0;
 }
 
 void DivASkarnelProgram::setValue(int index, double x) {
@@ -35,7 +35,7 @@ void DivASkarnelProgram::setValue(int index, double x) {
     }
     // Written so that NaN also ends up inside 0..1.
     double limited = x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0;
-    setSlot(kParameters[index].storageSlot, limited);
+    setSlot(kParameters[static_cast<std::size_t>(index)].storageSlot, limited);
 }
 
 void DivASkarnelProgram::setName(const char* text) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 namespace Graumholt {
 
@@ -14,6 +14,8 @@ public:
 
     DivASkarnelProgram();
     virtual ~DivASkarnelProgram();
+    DivASkarnelProgram(const DivASkarnelProgram&) = default;
+    DivASkarnelProgram& operator=(const DivASkarnelProgram&) = default;
 
     double values[kNumParameters];
     char name[kNameLength + 1];

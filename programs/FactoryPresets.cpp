@@ -17,7 +17,7 @@ struct FactoryProgram {
 };
 
 // Curve k of the catalogue as a "Dist.Type" value.
-constexpr double curve(int k) { return k / 34.0; }
+constexpr double curve(int k) { return k / static_cast<double>(kCurveSteps); }
 // The filter-mode selectors store single-precision thirds, as the editor and
 // the program file reader produce them.
 constexpr double kThird = static_cast<double>(1.0f / 3.0f);

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "distortion/Distortion.h"
-#include "filters/FilterUnit.h"
+#include "engine/ParameterTable.h"
 #include "programs/AtomicFileWriter.h"
 #include "programs/DivASkarnelProgram.h"
 #include "programs/LocaleFreeNumbers.h"
@@ -51,9 +50,6 @@ bool valueOfLine(const char* line, const char* key, std::string& value) {
     return true;
 }
 
-// Single precision, as the editor's switches produce the filter modes.
-double filterModeValue(int mode) { return static_cast<double>(static_cast<float>(mode) / 3.0f); }
-
 }  // namespace
 
 bool DivASkarnelProgram::writeToFile(const char* path) const {
@@ -64,25 +60,14 @@ bool DivASkarnelProgram::writeToFile(const char* path) const {
     text.reserve(1024);
     const std::string programName(name, strnlen(name, kNameLength));
     appendLine(text, kNameKey, programName.c_str());
-    for (int index = 0; index < kNumParameters; ++index) {
-        const double value = getValue(index);
-        const char* key = kParameters[index].fileKey;
-        switch (index) {
-            case kDistortionType:
-                appendLine(text, key, Distortion::typeName(value));
-                break;
-            case kFilterMode1:
-                appendLine(text, key, FilterUnit::rbjModeName(value));
-                break;
-            case kFilterMode2:
-                appendLine(text, key, FilterUnit::chebyshevModeName(value));
-                break;
-            default: {
-                char number[kGeneralNumberMaxLength + 1];
-                formatGeneral(value, number);
-                appendLine(text, key, number);
-                break;
-            }
+    for (const ParameterInfo& row : kParameters) {
+        const double value = getValue(row.index);
+        if (row.fileForm == FileForm::Choice) {
+            appendLine(text, row.fileKey, choiceName(row.index, value));
+        } else {
+            char number[kGeneralNumberMaxLength + 1];
+            formatGeneral(value, number);
+            appendLine(text, row.fileKey, number);
         }
     }
     return replaceFileAtomically(path, text.data(), text.size());
@@ -99,27 +84,22 @@ bool DivASkarnelProgram::readFromFile(const char* path) {
     // so reading ends there.
     for (int position = -1; position < kNumParameters && std::fgets(line, sizeof(line), file) != nullptr;
          ++position) {
-        const char* key = position < 0 ? kNameKey : kParameters[position].fileKey;
+        const char* key = position < 0 ? kNameKey : kParameters[static_cast<std::size_t>(position)].fileKey;
         if (!valueOfLine(line, key, value)) {
             continue;
         }
-        switch (position) {
-            case -1:
-                setName(value.c_str());
-                break;
-            case kDistortionType:
-                setValue(position, Distortion::typeIndex(value.c_str()) / double(Distortion::kCurveCount - 1));
-                break;
-            case kFilterMode1:
-                setValue(position, filterModeValue(FilterUnit::rbjModeFromName(value.c_str())));
-                break;
-            case kFilterMode2:
-                setValue(position, filterModeValue(FilterUnit::chebyshevModeFromName(value.c_str())));
-                break;
-            default:
-                // NaN is stored as 0 by setValue's limit.
-                setValue(position, parseNumber(value.data(), value.data() + value.size()));
-                break;
+        if (position < 0) {
+            setName(value.c_str());
+            continue;
+        }
+        const ParameterInfo& row = kParameters[static_cast<std::size_t>(position)];
+        if (row.fileForm == FileForm::Choice) {
+            // An unknown name selects the first entry.
+            const int entry = choiceIndex(row, value.c_str());
+            setValue(position, choiceValue(row, entry < 0 ? 0 : entry));
+        } else {
+            // NaN is stored as 0 by setValue's limit.
+            setValue(position, parseNumber(value.data(), value.data() + value.size()));
         }
     }
     std::fclose(file);

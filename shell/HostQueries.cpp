@@ -4,7 +4,7 @@
 
 #include "shell/GeneralMidi.h"
 #include "shell/RozEDavez.h"
-#include "shell/TextFormat.h"
+#include "engine/TextFormat.h"
 
 namespace Graumholt {
 

@@ -1,42 +1,28 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
-#include <memory>
 
-#include "distortion/Distortion.h"
-#include "filters/Equalizer.h"
-#include "filters/FilterUnit.h"
-#include "filters/Phaser.h"
-#include "filters/RingModulator.h"
-#include "filters/WaveformProvider.h"
-#include "platform/dsp/Dsp.h"
+#include "editor/EditorHost.h"
+#include "engine/Engine.h"
 #include "platform/vst/AudioEffectX.h"
-#include "programs/DivASkarnelProgram.h"
 #include "shell/IAudioEffect.h"
-#include "shell/ParameterTable.h"
-#include "shell/SettingsMailbox.h"
 
 class GHSynthEditor;
 
 namespace Graumholt {
 
-// The effect the host drives: owns every unit, the program bank and the
-// editor, serves the parameters and runs the processing chain.
+// The VST 2.4 front-end: the effect the host drives. It owns the engine (and,
+// through the framework base, the editor) for its whole life, answers the
+// host in the VST 2.4 terms (texts cut to the format's limits, single-
+// precision values) and passes the engine's notifications on to the editor.
 //
-// Threads. Parameter, program and editor calls may arrive on any host thread
-// while the audio thread processes. They write the live value (and the
-// current program record) at once, so getters and display texts answer the
-// new value immediately, and mark the parameter in a lock-free mailbox. The
-// audio thread takes the marks at the start of each block and makes the unit
-// settings there, so no unit or filter ever sees a change in the middle of a
-// processing call and the audio thread never waits. Sample-rate and
-// block-size changes follow the host convention (the effect is suspended)
-// and are made on the calling thread.
-class RozEDavez : public AudioEffectX, public IAudioEffect {
+// Threads: as the engine's. Parameter, program and editor calls may arrive
+// on any host thread while the audio thread processes; sample-rate and
+// block-size changes arrive while suspended.
+class RozEDavez : public AudioEffectX, public IAudioEffect, private EngineObserver, public EditorHost {
 public:
     static constexpr std::int32_t kUniqueId = 0x69706332;  // 'ipc2'
-    static constexpr int kDumpExpandTransition = 1024;
-    static constexpr const char* kDataFolderVariable = "GRAUMHOLT_BASSDRUM_MURDA";
+    static constexpr int kDumpExpandTransition = DumpExpandStage::kTransition;
+    static constexpr const char* kDataFolderVariable = Engine::kDataFolderVariable;
 
     explicit RozEDavez(vst::HostCallback audioMaster);
     ~RozEDavez() override;
@@ -75,64 +61,56 @@ public:
     // IAudioEffect.
     void* getHostHandle() override { return nullptr; }
     double getInternalValue() override { return 0.0; }
-    WaveformProvider* getWaveformProvider() override { return &waveformProvider; }
+    WaveformProvider* getWaveformProvider() override { return &engine.waveformProvider(); }
     void* getSampleHandle() override { return nullptr; }
-    double* getParameterValues() override { return parameterValues; }
+    double* getParameterValues() override { return engine.liveValues(); }
+
+    // EditorHost (the editor's user-interface thread).
+    float parameter(int index) const override;
+    // setParameter: the host's plain operation above serves the editor too.
+    int programNumber() const override { return engine.currentProgram(); }
+    void programName(char* text) const override;
+    double currentSampleRate() const override { return engine.sampleRate(); }
+    void previewCurves(float drive, float type, float interpolation, double* full, double* raw) const override;
+    void requestMeterReset() override { engine.requestMeterReset(); }
+    void readCurrentProgram(DivASkarnelProgram& record) const override { record = engine.currentProgramRecord(); }
+    void loadCurrentProgram(const DivASkarnelProgram& record) override { engine.replaceCurrentProgram(record); }
 
     // Makes the unit settings of every parameter changed since the last call.
     // Audio thread only (or a thread that knows no block is running).
-    void applyPendingSettings();
+    void applyPendingSettings() { engine.applyPendingSettings(); }
 
-    // Live value of a parameter index (any thread).
-    double liveValue(int index) const;
-    DivASkarnelProgram& currentProgram() { return programs[curProgram.load()]; }
+    // Any thread.
+    double liveValue(int index) const { return engine.parameter(index); }
+    const DivASkarnelProgram& currentProgram() const { return *engine.programRecord(engine.currentProgram()); }
     GHSynthEditor* ghEditor() const;
-    const char* dataFolder() const { return waveformProvider.baseFolder.c_str(); }
-    void requestMeterReset() { meterResetRequest.store(true); }
-    float peakLeftValue() const { return peakLeft.load(std::memory_order_relaxed); }
-    float peakRightValue() const { return peakRight.load(std::memory_order_relaxed); }
+    const char* dataFolder() const { return engine.dataFolder().c_str(); }
+    float peakLeftValue() const { return engine.peakLeft(); }
+    float peakRightValue() const { return engine.peakRight(); }
 
-    // Units, read by tests and (through thread-safe operations) by the editor.
-    const Distortion& distortionUnit() const { return distortion; }
-    const FilterUnit& filterUnitRef() const { return filterUnit; }
-    const Equalizer& equalizerRef() const { return equalizer; }
-    const RingModulator& ringModulatorRef() const { return ringModulator; }
-    const Phaser& phaserRef() const { return phaser; }
-    const Dsp::Filter& dumpLowPassFilter() const { return *dumpLowPass; }
-    const Dsp::Filter& expandHighPassFilter() const { return *expandHighPass; }
-    vst::int32 capacity() const { return bufferCapacity; }
+    // Read-only views of the engine and its units, for tests.
+    const Engine& engineRef() const { return engine; }
+    const Distortion& distortionUnit() const { return engine.distortionUnit(); }
+    const FilterUnit& filterUnitRef() const { return engine.filterUnitRef(); }
+    const Equalizer& equalizerRef() const { return engine.equalizerRef(); }
+    const RingModulator& ringModulatorRef() const { return engine.ringModulatorRef(); }
+    const Phaser& phaserRef() const { return engine.phaserRef(); }
+    const Dsp::Filter& dumpLowPassFilter() const { return engine.dumpExpandStage().lowPass(); }
+    const Dsp::Filter& expandHighPassFilter() const { return engine.dumpExpandStage().highPass(); }
+    vst::int32 capacity() const { return engine.capacity(); }
 
 private:
-    void buildFactoryBank();
-    void applyParameter(int index, double value);
-    void retuneDumpExpand(double dumpExpand);
-    // Ends every filter glide at once (audio thread, before the first block).
-    void startFiltersOnTheirSettings();
-    void processSlice(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n);
-    void allocateBuffers(int capacityFrames);
-    std::string chooseDataFolder();
+    // EngineObserver: passed on to the editor, which ignores them while closed.
+    void parameterChanged(int index, double value) override;
+    void programSelected(int program) override;
+    void programRenamed(int program) override;
+    void sampleRateChanged(double hz) override;
+    void peaksMeasured(float peakLeft, float peakRight) override;
 
-    double parameterValues[kNumParameters] = {};
-    std::unique_ptr<DivASkarnelProgram[]> programs;
+    std::string hostFolder();
+
     std::int32_t channelPrograms[16] = {};
-    WaveformProvider waveformProvider;
-    RingModulator ringModulator;
-    Phaser phaser;
-    Distortion distortion;
-    std::unique_ptr<Dsp::Filter> dumpLowPass;
-    std::unique_ptr<Dsp::Filter> expandHighPass;
-    Dsp::Params dumpLowPassParams;
-    Dsp::Params expandHighPassParams;
-    std::int32_t bufferCapacity = 128;
-    std::unique_ptr<double[]> channelBuffers[2];
-    std::unique_ptr<double[]> dumpExpandBuffers[2];
-    std::atomic<float> peakLeft{0.0f};
-    std::atomic<float> peakRight{0.0f};
-    std::atomic<bool> meterResetRequest{false};
-    Equalizer equalizer;
-    FilterUnit filterUnit;
-    SettingsMailbox mailbox;
-    bool firstBlockDone = false;  // audio thread
+    Engine engine;
 };
 
 }  // namespace Graumholt

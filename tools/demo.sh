@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Hear Skarnel without a DAW: installs what is missing (Debian 12), builds the
-# release preset, installs the plug-in for your hosts (~/.vst), renders a demo
-# signal through a set of factory programs into demo-out/, draws the editor
-# and a sheet of all 35 distortion curves.
+# release preset, installs the plug-in for your hosts (VST 2.4 in ~/.vst, LV2
+# in ~/.lv2), renders a demo signal through a set of factory programs into
+# demo-out/ (one of them also through the installed LV2 version with lilv's
+# lv2apply), draws the editor and a sheet of all 35 distortion curves.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,10 +21,13 @@ fi
 
 step "Building the release preset"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target skarnel skarnel-render skarnel-demo-signal skarnel-curve-sheet
+cmake --build --preset release -j "$(nproc)" --target skarnel skarnel-render skarnel-demo-signal skarnel-curve-sheet \
+    skarnel_lv2_dsp skarnel_lv2_ui skarnel-lv2-turtle-files
 
 step "Installing the plug-in for your hosts"
 cmake --install "$build"
+vst_dir="$(cmake -L -N "$build" 2>/dev/null | sed -n 's/^SKARNEL_VST_DIR:PATH=//p')"
+lv2_dir="$(cmake -L -N "$build" 2>/dev/null | sed -n 's/^SKARNEL_LV2_DIR:PATH=//p')"
 
 render="$build/tools/skarnel-render/skarnel-render"
 mkdir -p "$out"
@@ -42,6 +46,33 @@ for number in "${programs[@]}"; do
     "$render" --program "$number" "$out/dry.wav" "$(printf '%s/%02d-%s.wav' "$out" "$number" "$slug")"
 done
 
+step "Rendering through the installed LV2 version (lv2apply)"
+# lv2apply takes control values, not presets: read factory preset N's port
+# values from the installed bundle's presets and hand them over as -c SYMBOL VALUE.
+preset_controls() {
+    local uri
+    uri="<urn:graumholt:skarnel#program-$(printf '%02d' "$1")>"
+    sordi -i turtle -o ntriples "file://$lv2_dir/Skarnel.lv2/presets.ttl" | awk -v preset="$uri" '
+        $1 == preset && $2 ~ /lv2core#port>$/ { port[$3] = 1 }
+        $2 ~ /lv2core#symbol>$/ { symbol[$1] = $3 }
+        $2 ~ /presets#value>$/ { value[$1] = $3 }
+        END {
+            for (b in port) {
+                s = symbol[b]; v = value[b]
+                gsub(/^"|"(\^\^.*)?$/, "", s); gsub(/^"|"(\^\^.*)?$/, "", v)
+                printf "-c\n%s\n%s\n", s, v
+            }
+        }'
+}
+lv2_program=7
+mapfile -t controls < <(preset_controls "$lv2_program")
+if [ "${#controls[@]}" -ne 87 ]; then
+    echo "cannot read preset $lv2_program from $lv2_dir/Skarnel.lv2/presets.ttl" >&2
+    exit 1
+fi
+LV2_PATH="$lv2_dir" lv2apply -i "$out/dry.wav" -o "$out/lv2-07-Typhoon-Fuzz.wav" "${controls[@]}" urn:graumholt:skarnel
+echo "wrote $out/lv2-07-Typhoon-Fuzz.wav (the same as 07-Typhoon-Fuzz.wav, made by the LV2 version)"
+
 step "Drawing the editor"
 for tab in controls about; do
     status=0
@@ -58,7 +89,8 @@ step "Drawing the curve sheet"
 "$build/tools/curve-sheet/skarnel-curve-sheet" "$out/curves.png"
 
 step "Done"
-echo "Plug-in installed in: $(cmake -L -N "$build" 2>/dev/null | sed -n 's/^SKARNEL_VST_DIR:PATH=//p')"
+echo "VST 2.4 plug-in installed in: $vst_dir"
+echo "LV2 bundle installed in: $lv2_dir/Skarnel.lv2 (URI urn:graumholt:skarnel)"
 echo "Render your own files: $render --help"
 echo "Listen to the files in $out (dry.wav is the untouched signal):"
 ls -1 "$out"

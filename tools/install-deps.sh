@@ -20,6 +20,11 @@ PACKAGES=(
   libx11-dev
   libxext-dev
   libsndfile1-dev
+  lv2-dev
+  sordi
+  lilv-utils
+  liblilv-dev
+  libsuil-dev
   libcairo2-dev
   python3
   python3-numpy

@@ -24,6 +24,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
+#include "testhost/HostWindow.h"
 #include <X11/Xutil.h>
 
 extern char** environ;
@@ -78,15 +79,7 @@ protected:
         if (!onPath("xdotool")) {
             GTEST_SKIP() << "xdotool is not installed";
         }
-        const int screen = DefaultScreen(display);
-        parent = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 512, 480, 0,
-                                     BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, parent, StructureNotifyMask);
-        XMapRaised(display, parent);
-        XEvent event;
-        do {
-            XNextEvent(display, &event);
-        } while (event.type != MapNotify);
+        parent = testhost::mappedHostWindow(display, 0, 0, 512, 480);
         ASSERT_TRUE(editor.open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))));
         ASSERT_NE(editor.windowHandle(), 0u) << "the editor made no child window";
         ASSERT_TRUE(reference.openOffscreen());

@@ -43,40 +43,35 @@ std::string keyHint(const std::string& key) {
     return " (see --list-parameters for the keys)";
 }
 
-template <std::size_t N>
-std::string nameList(const std::array<std::string_view, N>& names) {
+std::string nameList(const Graumholt::ParameterInfo& row) {
     std::string list;
-    for (auto name : names) list += (list.empty() ? "" : ", ") + std::string(name);
+    for (int i = 0; i < row.choiceCount; ++i) list += (list.empty() ? "" : ", ") + std::string(row.choices[i]);
     return list;
 }
 
+// What the named entries of a selector are called in messages.
+const char* choiceKind(int index) {
+    switch (index) {
+        case Graumholt::kDistortionType: return "curve name";
+        case Graumholt::kDistortionInterpMode: return "interpolation";
+        default: return "filter mode";
+    }
+}
+
 double namedValue(int index, const std::string& value, const std::string& setting) {
-    if (index == kDistortionTypeIndex) {
-        int curve = curveIndex(value);
-        if (curve < 0) {
-            throw usageError("--set " + setting + ": unknown curve name '" + value +
-                             "' (see --list-parameters or the curve sheet for the names)");
+    const Graumholt::ParameterInfo& row = parameterRow(index);
+    if (row.choices != nullptr) {
+        const int entry = Graumholt::choiceIndex(row, value);
+        if (entry < 0) {
+            const std::string hint = index == Graumholt::kDistortionType
+                                         ? "see --list-parameters or the curve sheet for the names"
+                                         : "one of " + nameList(row);
+            throw usageError("--set " + setting + ": unknown " + choiceKind(index) + " '" + value + "' (" + hint +
+                             ")");
         }
-        return curveValue(curve);
+        return Graumholt::choiceValue(row, entry);
     }
-    if (index == kFilterMode1Index || index == kFilterMode2Index) {
-        const auto& names = index == kFilterMode1Index ? kRbjModeNames : kChebyshevModeNames;
-        int mode = nameIndex(names, value);
-        if (mode < 0) {
-            throw usageError("--set " + setting + ": unknown filter mode '" + value + "' (one of " +
-                             nameList(names) + ")");
-        }
-        return filterModeValue(mode);
-    }
-    if (index == kDistortionInterpModeIndex) {
-        int mode = nameIndex(kInterpolationNames, value);
-        if (mode < 0) {
-            throw usageError("--set " + setting + ": unknown interpolation '" + value + "' (one of " +
-                             nameList(kInterpolationNames) + ")");
-        }
-        return interpolationValue(mode);
-    }
-    if (std::find(kSwitchIndices.begin(), kSwitchIndices.end(), index) != kSwitchIndices.end()) {
+    if (row.toggle) {
         if (value == "on") return 1.0;
         if (value == "off") return 0.0;
         throw usageError("--set " + setting + ": '" + value + "' is not a number from 0 to 1, on or off");

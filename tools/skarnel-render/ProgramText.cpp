@@ -33,13 +33,10 @@ double leadingNumber(const std::string& text) {
 void storeValue(ProgramRecord& program, int position, const std::string& value) {
     if (position < 0) {
         program.name = value.substr(0, kNameLength);
-    } else if (position == kDistortionTypeIndex) {
-        int index = curveIndex(value);
-        program.values[kDistortionTypeIndex] = curveValue(index < 0 ? 0 : index);
-    } else if (position == kFilterMode1Index || position == kFilterMode2Index) {
-        int index = position == kFilterMode1Index ? nameIndex(kRbjModeNames, value)
-                                                  : nameIndex(kChebyshevModeNames, value);
-        program.values[static_cast<std::size_t>(position)] = filterModeValue(index < 0 ? 0 : index);
+    } else if (position < kParameterCount && parameterRow(position).fileForm == Graumholt::FileForm::Choice) {
+        // An unknown name reads as the first entry.
+        const int index = Graumholt::choiceIndex(parameterRow(position), value);
+        program.values[static_cast<std::size_t>(position)] = Graumholt::choiceValue(parameterRow(position), index < 0 ? 0 : index);
     } else if (position < kParameterCount) {
         program.values[static_cast<std::size_t>(position)] = limitToUnit(leadingNumber(value));
     }
@@ -65,12 +62,8 @@ std::string programText(const ProgramRecord& program) {
     for (int i = 0; i < kParameterCount; ++i) {
         double v = program.values[static_cast<std::size_t>(i)];
         std::string value;
-        if (i == kDistortionTypeIndex) {
-            value = curveNameFor(v);
-        } else if (i == kFilterMode1Index) {
-            value = rbjModeNameFor(v);
-        } else if (i == kFilterMode2Index) {
-            value = chebyshevModeNameFor(v);
+        if (parameterRow(i).fileForm == Graumholt::FileForm::Choice) {
+            value = Graumholt::choiceName(i, v);
         } else {
             value = formatProgramNumber(v);
         }

@@ -133,9 +133,7 @@ void listParameters(PluginHost& host) {
         if (!label.empty()) display += " " + label;
         // The selector parameters also show the full name a --set would take.
         std::string full;
-        if (i == kDistortionTypeIndex) full = curveNameFor(v);
-        if (i == kFilterMode1Index) full = rbjModeNameFor(v);
-        if (i == kFilterMode2Index) full = chebyshevModeNameFor(v);
+        if (parameterRow(i).fileForm == Graumholt::FileForm::Choice) full = Graumholt::choiceName(i, v);
         if (!full.empty() && full != display) display += "  (" + full + ")";
         std::printf("%-3d %-24s %-9s %-9s %s\n", i, std::string(kFileKeys[static_cast<std::size_t>(i)]).c_str(),
                     host.parameterName(i).c_str(), formatProgramNumber(v).c_str(), display.c_str());

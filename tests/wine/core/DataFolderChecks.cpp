@@ -7,7 +7,7 @@
 
 #include "host/Check.h"
 #include "shell/RozEDavez.h"
-#include "shell/SystemEnvironment.h"
+#include "engine/SystemEnvironment.h"
 
 namespace {
 

@@ -1,0 +1,281 @@
+#include "engine/Engine.h"
+
+#include <cmath>
+#include <new>
+#include <numbers>
+
+#include "engine/SystemEnvironment.h"
+#include "filters/WorkBuffers.h"
+#include "engine/TextFormat.h"
+#include "programs/FactoryPresets.h"
+
+namespace Graumholt {
+
+namespace {
+std::atomic_ref<double> live(double& slot) { return std::atomic_ref<double>(slot); }
+std::atomic_ref<const double> live(const double& slot) { return std::atomic_ref<const double>(slot); }
+}  // namespace
+
+Engine::Engine(const HostFolderQuery& hostFolder) : equalizer(440.0, 1000.0, 2777.0) {
+    // Units: the defaults the effect writes before their own setup.
+    ringModulator.sampleRate = kInitialSampleRate;
+    ringModulator.bypassed = false;
+    ringModulator.maxFrequency = kRingModulatorMaxFrequency;
+    ringModulator.frequency = 0.1;
+    ringModulator.amount = 0.0;
+    ringModulator.phase = 0.0;
+    ringModulator.phaseIncrement = 1.0 / kInitialSampleRate;
+
+    adoptWorkBuffers(channelBuffers, allocateWorkBuffers(channelBuffers, bufferCapacity));
+    dumpExpand.ensureCapacity(bufferCapacity);
+
+    programs = std::make_unique<DivASkarnelProgram[]>(kNumPrograms);
+    fillFactoryBank(programs.get(), kNumPrograms);
+    selectProgram(0);
+    applyPendingSettings();
+
+    heldPeakLeft.store(0.0f);
+    heldPeakRight.store(0.0f);
+    chooseDataFolder(hostFolder);
+    waveforms.buildTables();
+    distortion.resetRateReducer();
+}
+
+Engine::~Engine() {
+    // The bank goes first; the units follow as members.
+    programs.reset();
+}
+
+void Engine::chooseDataFolder(const HostFolderQuery& hostFolder) {
+    std::string hostDirectory = hostFolder ? hostFolder() : std::string();
+    if (!hostDirectory.empty()) {
+        waveforms.baseFolder = std::move(hostDirectory);
+    } else if (auto variable = SystemEnvironment::variable(kDataFolderVariable)) {
+        waveforms.baseFolder = *variable;
+    } else {
+        waveforms.baseFolder = SystemEnvironment::currentDirectory();
+    }
+}
+
+void Engine::setObserver(EngineObserver* listener) { observer.store(listener); }
+
+// ----- lifecycle -------------------------------------------------------------
+
+void Engine::setSampleRate(double hz) {
+    if (!(hz > 0.0) || !std::isfinite(hz)) {
+        return;  // no unit can run at such a rate: keep the previous one
+    }
+    rate.store(hz, std::memory_order_relaxed);
+    ringModulator.sampleRate = hz;
+    ringModulator.phaseIncrement = (1.0 / hz) * ringModulator.frequency * ringModulator.maxFrequency * 2.0 *
+                                   std::numbers::pi;
+    phaser.setSampleRate(hz);
+    distortion.sampleRate = hz;
+    equalizer.setSampleRate(hz);
+    filterUnit.setSampleRate(hz);
+    dumpExpand.setSampleRate(hz);
+    if (EngineObserver* listener = observer.load()) {
+        listener->sampleRateChanged(hz);
+    }
+}
+
+bool Engine::setMaxBlock(int frames) {
+    // Every buffer of the larger size is allocated before the capacity
+    // changes. When memory runs short, the engine keeps its old buffers and
+    // capacity and runs longer blocks in slices of that capacity; a unit
+    // that did grow only has room to spare.
+    try {
+        equalizer.ensureCapacity(frames);
+        filterUnit.ensureCapacity(frames);
+        if (frames > bufferCapacity) {
+            auto channels = allocateWorkBuffers(channelBuffers, frames);
+            if (!dumpExpand.ensureCapacity(frames)) {
+                return false;
+            }
+            adoptWorkBuffers(channelBuffers, std::move(channels));
+            bufferCapacity = frames;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;  // the old state stands
+    }
+    return true;
+}
+
+void Engine::reset() {
+    // The filters are cleared by the audio thread before its next block, so a
+    // reset that arrives while a block runs cannot tear a filter's state.
+    mailbox.mark(SettingsMailbox::kResetFilters);
+}
+
+// ----- parameters ------------------------------------------------------------
+
+void Engine::setParameter(int index, double value) {
+    if (!isParameterIndex(index)) {
+        return;
+    }
+    // Values are stored unlimited, but NaN or infinity is no normalized value
+    // at all and would poison the audio: NaN reads as 0, an infinity as the
+    // nearer end of 0..1.
+    double v = value;
+    if (std::isnan(v)) {
+        v = 0.0;
+    } else if (std::isinf(v)) {
+        v = v > 0.0 ? 1.0 : 0.0;
+    }
+    const int slot = kParameters[static_cast<std::size_t>(index)].storageSlot;
+    programs[current.load()].setSlot(slot, v);
+    live(values[slot]).store(v, std::memory_order_relaxed);
+    mailbox.markParameter(index);
+    if (EngineObserver* listener = observer.load()) {
+        listener->parameterChanged(index, v);
+    }
+}
+
+double Engine::parameter(int index) const {
+    if (!isParameterIndex(index)) {
+        return 0.0;
+    }
+    return live(values[kParameters[static_cast<std::size_t>(index)].storageSlot]).load(std::memory_order_relaxed);
+}
+
+void Engine::displayText(int index, char* text) const {
+    text[0] = 0;
+    if (!isParameterIndex(index)) {
+        return;
+    }
+    const ParameterInfo& row = kParameters[static_cast<std::size_t>(index)];
+    const double v = parameter(index);
+    switch (row.display) {
+        case DisplayKind::Decibel:
+            decibelText(v, text);
+            break;
+        case DisplayKind::Hertz:
+            numberText(row.hertzScale * v, text);
+            break;
+        case DisplayKind::OnOff:
+            copyText(text, v > 0.0 ? "on" : "off", kDisplayTextChars);
+            break;
+        case DisplayKind::Choice:
+            copyText(text, choiceName(index, v), kDisplayTextChars);
+            break;
+        case DisplayKind::Number:
+            numberText(v, text);
+            break;
+    }
+}
+
+void Engine::applyPendingSettings() noexcept {
+    const std::uint64_t marks = mailbox.take();
+    if (marks == 0) {
+        return;
+    }
+    for (int index = 0; index < kNumParameters; ++index) {
+        if ((marks & (std::uint64_t{1} << index)) != 0) {
+            applyParameter(index, parameter(index));
+        }
+    }
+    if ((marks & SettingsMailbox::kResetFilters) != 0) {
+        dumpExpand.reset();
+        equalizer.reset();
+        filterUnit.reset();
+    }
+}
+
+void Engine::startFiltersOnTheirSettings() noexcept {
+    dumpExpand.jumpToTarget();
+    filterUnit.jumpToTargets();
+    equalizer.jumpToTargets();
+}
+
+void Engine::applyParameter(int index, double v) noexcept {
+    switch (index) {
+        case kQuantization: distortion.quantizationAmount = v; break;
+        case kSampleRate: distortion.sampleRateAmount = v; break;
+        case kGate: distortion.gateLevel = v; break;
+        case kDistortion: distortion.drive = v; break;
+        case kDistortionType: distortion.setType(v); break;
+        case kDistortionLoudness: distortion.loud = v > 0.5; break;
+        case kDistortionInterpMode: distortion.setInterpolation(v); break;
+        case kDistortionOnOff: distortion.disabled = v == 0.0; break;
+        case kFilterType: filterUnit.mix = v; break;
+        case kFilterCutoff: filterUnit.setCutoff(v); break;
+        case kFilterResonance: filterUnit.setResonance(v); break;
+        case kFilterMode1: filterUnit.rbjMode = v; break;
+        case kFilterMode2: filterUnit.chebyshevMode = v; break;
+        case kFilterOnOff: filterUnit.bypassed = v == 0.0; break;
+        case kRingModulationAmount: ringModulator.amount = v; break;
+        case kRingModulationFrequency: ringModulator.setFrequency(v); break;
+        case kPhaserDepth: phaser.depth = v; break;
+        case kPhaserFeedback: phaser.setFeedback(v); break;
+        case kPhaserRate: phaser.setRate(v); break;
+        case kModulationOnOff:
+            ringModulator.bypassed = v == 0.0;
+            phaser.bypassed = v == 0.0;
+            break;
+        case kBassAmount: equalizer.gains[0] = v; break;
+        case kMidAmount: equalizer.gains[1] = v; break;
+        case kHighAmount: equalizer.gains[2] = v; break;
+        case kDumpExpand: dumpExpand.setDumpExpand(v); break;
+        default: break;  // read by the chain itself
+    }
+}
+
+// ----- programs --------------------------------------------------------------
+
+void Engine::selectProgram(int program) {
+    if (program < 0 || program >= kNumPrograms || !programs) {
+        return;
+    }
+    current.store(program);
+    const DivASkarnelProgram& record = programs[program];
+    for (int slot = 0; slot < kNumParameters; ++slot) {
+        live(values[slot]).store(record.slot(slot), std::memory_order_relaxed);
+    }
+    mailbox.mark(SettingsMailbox::kAllParameters);
+    meterResetRequest.store(true);
+    if (EngineObserver* listener = observer.load()) {
+        listener->programSelected(program);
+    }
+}
+
+bool Engine::programName(int program, char* text) const {
+    if (program < 0 || program >= kNumPrograms) {
+        return false;
+    }
+    copyText(text, programs[program].name, DivASkarnelProgram::kNameLength);
+    return true;
+}
+
+void Engine::setProgramName(const char* name) {
+    if (name == nullptr) {
+        return;
+    }
+    const int program = current.load();
+    programs[program].setName(name);
+    if (EngineObserver* listener = observer.load()) {
+        listener->programRenamed(program);
+    }
+}
+
+DivASkarnelProgram Engine::currentProgramRecord() const { return programs[current.load()]; }
+
+void Engine::replaceCurrentProgram(const DivASkarnelProgram& record) {
+    const int program = current.load();
+    DivASkarnelProgram& target = programs[program];
+    for (int slot = 0; slot < kNumParameters; ++slot) target.setSlot(slot, record.slot(slot));
+    target.setName(record.name);
+    selectProgram(program);
+}
+
+const DivASkarnelProgram* Engine::programRecord(int program) const {
+    return program >= 0 && program < kNumPrograms ? &programs[program] : nullptr;
+}
+
+// ----- editors -----------------------------------------------------------------
+
+void Engine::previewCurves(double drive, double type, double interpolation, double* full, double* raw) const {
+    distortion.previewFor(Distortion::curveIndexFor(type), drive, Distortion::interpolationModeFor(interpolation),
+                          full, raw);
+}
+
+}  // namespace Graumholt

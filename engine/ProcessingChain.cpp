@@ -1,0 +1,105 @@
+// The per-block processing chain of the engine.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/DenormalGuard.h"
+#include "engine/Engine.h"
+#include "engine/Saturation.h"
+
+namespace Graumholt {
+
+namespace {
+double finiteOrZero(float sample) { return std::isfinite(sample) ? static_cast<double>(sample) : 0.0; }
+}  // namespace
+
+void Engine::process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                     int frames) noexcept {
+    if (inLeft == nullptr || inRight == nullptr || outLeft == nullptr || outRight == nullptr || frames < 0) {
+        return;
+    }
+    DenormalGuard guard;
+    applyPendingSettings();
+    if (!firstBlockDone && frames > 0) {
+        // Whatever was set before the first sound (the construction defaults,
+        // program 0, a host's own program, parameters and sample rate) has no
+        // sound to glide from: the filters start on it, at its settled level.
+        startFiltersOnTheirSettings();
+        firstBlockDone = true;
+    }
+
+    // Blocks longer than the work buffers run through the whole chain in
+    // slices, so no stage ever works past a buffer.
+    for (int offset = 0; offset < frames; offset += bufferCapacity) {
+        const int n = std::min<int>(bufferCapacity, frames - offset);
+        processSlice(inLeft + offset, inRight + offset, outLeft + offset, outRight + offset, n);
+    }
+
+    // The listener only receives the two numbers; an editor draws them on its own thread.
+    if (EngineObserver* listener = observer.load()) {
+        listener->peaksMeasured(heldPeakLeft.load(std::memory_order_relaxed),
+                                heldPeakRight.load(std::memory_order_relaxed));
+    }
+    if (meterResetRequest.exchange(false)) {
+        heldPeakLeft.store(0.0f, std::memory_order_relaxed);
+        heldPeakRight.store(0.0f, std::memory_order_relaxed);
+    }
+}
+
+void Engine::processSlice(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                          int n) noexcept {
+    double* left = channelBuffers[0].get();
+    double* right = channelBuffers[1].get();
+    const double inputGain = parameter(kInputVolume);
+    const double inputSaturation = parameter(kInputSaturation);
+    const bool effectsOn = parameter(kBypassFX) < 0.5;
+    const double outputSaturation = parameter(kSaturation);
+    const double volume = parameter(kVolume);
+
+    // 1. Input gain (every input sample is read before any output is written,
+    //    so hosts may pass the same arrays for both). A non-finite sample is
+    //    read as silence here: once inside a filter or the phaser's feedback
+    //    it would stay there and silence every later block.
+    for (int i = 0; i < n; ++i) {
+        left[i] = finiteOrZero(inLeft[i]) * inputGain;
+        right[i] = finiteOrZero(inRight[i]) * inputGain;
+    }
+    // 2. Input saturation.
+    if (inputSaturation > 0.0) {
+        saturate(left, n, 2.44 * inputSaturation);
+        saturate(right, n, 2.44 * inputSaturation);
+    }
+    // 3. Effect stages.
+    if (effectsOn) {
+        ringModulator.process(left, right, n);
+        filterUnit.process(left, right, n);
+        phaser.process(left, right, n);
+        distortion.process(left, right, n);
+    }
+    // 4. Output saturation, also when the effect stages are bypassed.
+    if (outputSaturation > 0.0) {
+        saturate(left, n, 2.44 * outputSaturation);
+        saturate(right, n, 2.44 * outputSaturation);
+    }
+    // 5. Output stage: Dump/Expand filter, hard limit, equalizer.
+    if (effectsOn && n <= bufferCapacity) {
+        dumpExpand.process(left, right, n);
+        hardLimit(left, n);
+        hardLimit(right, n);
+        equalizer.process(left, right, n);
+    }
+    // 6. Output volume and 7. peak meter.
+    float peakL = heldPeakLeft.load(std::memory_order_relaxed);
+    float peakR = heldPeakRight.load(std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i) {
+        outLeft[i] = static_cast<float>(left[i] * volume);
+        outRight[i] = static_cast<float>(right[i] * volume);
+        const float a = std::fabs(outLeft[i]);
+        const float b = std::fabs(outRight[i]);
+        if (a > peakL) peakL = a;
+        if (b > peakR) peakR = b;
+    }
+    heldPeakLeft.store(peakL, std::memory_order_relaxed);
+    heldPeakRight.store(peakR, std::memory_order_relaxed);
+}
+
+}  // namespace Graumholt

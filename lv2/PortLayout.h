@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/ParameterTable.h"
+
+// The LV2 ports of the plug-in, shared by the DSP, the UI and the Turtle
+// generator: stereo audio in and out, one control input per parameter in
+// host-index order, then the two peak outputs.
+namespace Graumholt::Lv2Ports {
+
+inline constexpr std::uint32_t kAudioInLeft = 0;
+inline constexpr std::uint32_t kAudioInRight = 1;
+inline constexpr std::uint32_t kAudioOutLeft = 2;
+inline constexpr std::uint32_t kAudioOutRight = 3;
+inline constexpr std::uint32_t kFirstParameter = 4;
+inline constexpr std::uint32_t kPeakLeft = kFirstParameter + kNumParameters;
+inline constexpr std::uint32_t kPeakRight = kPeakLeft + 1;
+inline constexpr std::uint32_t kCount = kPeakRight + 1;
+
+inline constexpr std::uint32_t parameterPort(int index) { return kFirstParameter + static_cast<std::uint32_t>(index); }
+// The parameter index of a control input port, or -1 for any other port.
+inline constexpr int parameterOfPort(std::uint32_t port) {
+    return port >= kFirstParameter && port < kPeakLeft ? static_cast<int>(port - kFirstParameter) : -1;
+}
+
+}  // namespace Graumholt::Lv2Ports

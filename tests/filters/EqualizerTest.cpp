@@ -1,0 +1,104 @@
+#include "filters/Equalizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "platform/dsp/SmoothedFilterDesign.h"
+#include "tests/filters/StereoNoise.h"
+
+namespace {
+
+using Graumholt::Equalizer;
+
+using filtertest::noise;
+using filtertest::Stereo;
+
+Stereo run(Equalizer& eq, Stereo block) {
+    eq.process(block.left.data(), block.right.data(), static_cast<int>(block.left.size()));
+    return block;
+}
+
+// Peak level of a tone after the equalizer has settled on it.
+double toneGain(double lowGain, double midGain, double highGain, double hz) {
+    Equalizer eq;
+    eq.gains[0] = lowGain;
+    eq.gains[1] = midGain;
+    eq.gains[2] = highGain;
+    eq.ensureCapacity(8192);
+    Stereo tone{std::vector<double>(8192), std::vector<double>(8192)};
+    for (int i = 0; i < 8192; ++i) tone.left[i] = tone.right[i] = std::sin(2.0 * std::numbers::pi * hz * i / 44100.0);
+    const Stereo out = run(eq, tone);
+    double peak = 0.0;
+    for (int i = 4096; i < 8192; ++i) peak = std::max(peak, std::abs(out.left[i]));
+    return peak;
+}
+
+TEST(Equalizer, AllGainsZeroPassExactly) {
+    Equalizer eq;
+    const Stereo block = noise(128, 1);
+    EXPECT_EQ(run(eq, block), block);
+}
+
+TEST(Equalizer, BandsRaiseTheirRange) {
+    struct Case {
+        double low, mid, high, hz, expected, tolerance;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 50.0, 2.0, 0.02},     // bass: low tones towards +6 dB
+        {1, 0, 0, 10000.0, 1.0, 0.01},  // bass leaves highs alone
+        {0, 1, 0, 1000.0, 1.9, 0.1},    // mid: about doubled at 1 kHz (phase-shifted)
+        {0, 1, 0, 15000.0, 1.0, 0.05},
+        {0, 0, 1, 12000.0, 2.0, 0.02},  // high: highs doubled
+        {0, 0, 1, 50.0, 1.0, 0.01},
+        {0.5, 0, 0, 50.0, 1.5, 0.02},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(toneGain(c.low, c.mid, c.high, c.hz), c.expected, c.tolerance)
+            << "gains " << c.low << "/" << c.mid << "/" << c.high << " at " << c.hz << " Hz";
+    }
+}
+
+TEST(Equalizer, BlockLongerThanCapacityPassesUntilCapacityGrows) {
+    Equalizer eq;
+    eq.gains[0] = eq.gains[1] = eq.gains[2] = 1.0;
+    const Stereo block = noise(129, 2);
+    EXPECT_EQ(run(eq, block), block);
+    eq.ensureCapacity(256);
+    EXPECT_NE(run(eq, block), block);
+}
+
+// A band at gain 0 does not run, so raising it again resumes its filter.
+TEST(Equalizer, MutedBandKeepsItsState) {
+    Equalizer muted;
+    Equalizer steady;
+    for (Equalizer* eq : {&muted, &steady}) eq->gains[0] = 1.0;
+    run(muted, noise(128, 3));
+    run(steady, noise(128, 3));
+    muted.gains[0] = 0.0;
+    run(muted, noise(128, 4));
+    muted.gains[0] = 1.0;
+    EXPECT_EQ(run(muted, noise(128, 5)), run(steady, noise(128, 5)));
+}
+
+// A new sample rate glides the designs' "Fs" over 1024 samples.
+TEST(Equalizer, SampleRateChangeGlides) {
+    Equalizer eq;
+    eq.gains[0] = 1.0;
+    eq.ensureCapacity(512);
+    eq.setSampleRate(22050.0);
+    EXPECT_EQ(eq.bands[0].parameters[0], 22050.0);
+    run(eq, noise(512, 6));
+    Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::LowPass<4>, 2> halfway(1024);
+    Dsp::Params p = eq.bands[0].parameters;
+    p[0] = 0.5 * (44100.0 + 22050.0);
+    halfway.setParams(p);
+    for (double f : {0.001, 0.01, 0.1}) {
+        EXPECT_NEAR(std::abs(eq.bands[0].filter->response(f) - halfway.response(f)), 0.0, 1e-9);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+#include "filters/FilterUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/dsp/SmoothedFilterDesign.h"
+#include "tests/filters/StereoNoise.h"
+
+namespace {
+
+using Graumholt::FilterUnit;
+
+using filtertest::noise;
+using filtertest::Stereo;
+
+Stereo sine(int n, double hz, double rate = 44100.0) {
+    Stereo s{std::vector<double>(static_cast<size_t>(n)), std::vector<double>(static_cast<size_t>(n))};
+    for (int i = 0; i < n; ++i) {
+        s.left[i] = std::sin(2.0 * std::numbers::pi * hz * i / rate);
+        s.right[i] = s.left[i];
+    }
+    return s;
+}
+
+Stereo run(FilterUnit& unit, Stereo block) {
+    unit.process(block.left.data(), block.right.data(), static_cast<int>(block.left.size()));
+    return block;
+}
+
+double peak(const std::vector<double>& samples, size_t from) {
+    double p = 0.0;
+    for (size_t i = from; i < samples.size(); ++i) p = std::max(p, std::abs(samples[i]));
+    return p;
+}
+
+// A stand-alone filter given the same parameter history as the unit's
+// filters: defaults, the order as a second set, then cut-off and resonance.
+template <class Design>
+std::unique_ptr<Dsp::Filter> referenceFilter(double order, double cutoff, double resonance) {
+    auto filter = std::make_unique<Dsp::SmoothedFilterDesign<Design, 2>>(1024);
+    Dsp::Params p = filter->getDefaultParams();
+    filter->setParams(p);
+    auto set = [&](int id, double value) {
+        const int position = filter->findParamId(id);
+        if (position < 0) return false;
+        p[position] = value;
+        filter->setParams(p);
+        return true;
+    };
+    set(Dsp::idOrder, order);
+    set(Dsp::idFrequency, 10.0 * std::pow(2204.0, cutoff));
+    const double q = std::exp2(8.0 * resonance - 4.0);
+    if (!set(Dsp::idQ, q) && !set(Dsp::idRippleDb, 0.001 + 11.999 * resonance)) set(Dsp::idBandwidth, q);
+    return filter;
+}
+
+Stereo runReference(Dsp::Filter& filter, Stereo block) {
+    double* channels[2] = {block.left.data(), block.right.data()};
+    filter.process(static_cast<int>(block.left.size()), channels);
+    return block;
+}
+
+struct ModeCase {
+    double selector;
+    std::unique_ptr<Dsp::Filter> (*reference)();
+    const char* expected;
+};
+
+constexpr double cutoff = 0.6;
+constexpr double resonance = 0.7;
+
+template <class Design, int Order = 2>
+std::unique_ptr<Dsp::Filter> ref() {
+    return referenceFilter<Design>(Order, cutoff, resonance);
+}
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.selector << " -> " << c.expected; }
+
+class RbjMode : public testing::TestWithParam<ModeCase> {};
+class ChebyshevMode : public testing::TestWithParam<ModeCase> {};
+
+// With mix 0 the unit's output is exactly the selected RBJ filter's.
+TEST_P(RbjMode, SelectsFilter) {
+    FilterUnit unit;
+    unit.ensureCapacity(512);
+    unit.setCutoff(cutoff);
+    unit.setResonance(resonance);
+    unit.mix = 0.0;
+    unit.rbjMode = GetParam().selector;
+    std::unique_ptr<Dsp::Filter> reference = GetParam().reference();
+    for (unsigned block = 0; block < 4; ++block) {
+        const Stereo input = noise(512, block);
+        ASSERT_EQ(run(unit, input), runReference(*reference, input)) << "block " << block;
+    }
+    EXPECT_STREQ(FilterUnit::rbjModeName(GetParam().selector), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selectors, RbjMode,
+    testing::Values(ModeCase{0.0, ref<Dsp::RBJ::Design::LowPass>, "RBJ-LP"},
+                    ModeCase{1.0 / 6.0 - 1e-9, ref<Dsp::RBJ::Design::LowPass>, "RBJ-LP"},
+                    ModeCase{1.0 / 6.0, ref<Dsp::RBJ::Design::HighPass>, "RBJ-HP"},
+                    ModeCase{0.49, ref<Dsp::RBJ::Design::HighPass>, "RBJ-HP"},
+                    ModeCase{0.5, ref<Dsp::RBJ::Design::BandPass1>, "RBJ-BP"},
+                    ModeCase{5.0 / 6.0, ref<Dsp::RBJ::Design::BandStop>, "RBJ-BS"},
+                    ModeCase{1.0, ref<Dsp::RBJ::Design::BandStop>, "RBJ-BS"},
+                    ModeCase{-0.2, ref<Dsp::RBJ::Design::LowPass>, ""},
+                    ModeCase{7.0 / 6.0, ref<Dsp::RBJ::Design::LowPass>, ""}));
+
+// With mix 1 the unit's output is exactly the selected Chebyshev filter's.
+TEST_P(ChebyshevMode, SelectsFilter) {
+    FilterUnit unit;
+    unit.ensureCapacity(512);
+    unit.setCutoff(cutoff);
+    unit.setResonance(resonance);
+    unit.chebyshevMode = GetParam().selector;
+    std::unique_ptr<Dsp::Filter> reference = GetParam().reference();
+    for (unsigned block = 0; block < 4; ++block) {
+        const Stereo input = noise(512, block);
+        ASSERT_EQ(run(unit, input), runReference(*reference, input)) << "block " << block;
+    }
+    EXPECT_STREQ(FilterUnit::chebyshevModeName(GetParam().selector), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selectors, ChebyshevMode,
+    testing::Values(ModeCase{0.0, ref<Dsp::ChebyshevI::Design::HighPass<4>, 2>, "HP 12dB"},
+                    ModeCase{1.0 / 3.0, ref<Dsp::ChebyshevI::Design::HighPass<4>, 4>, "HP 24dB"},
+                    ModeCase{2.0 / 3.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 2>, "LP 12dB"},
+                    ModeCase{1.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 4>, "LP 24dB"},
+                    ModeCase{2.0, ref<Dsp::ChebyshevI::Design::HighPass<4>, 2>, ""}));
+
+TEST(FilterUnit, HalfMixIsTheAverageOfBothPaths) {
+    Stereo outputs[3];
+    const double mixes[] = {0.0, 1.0, 0.5};
+    for (int m = 0; m < 3; ++m) {
+        FilterUnit unit;
+        unit.setCutoff(0.4);
+        unit.rbjMode = 1.0;
+        unit.chebyshevMode = 1.0;
+        unit.mix = mixes[m];
+        for (unsigned block = 0; block < 8; ++block) outputs[m] = run(unit, noise(128, block));
+    }
+    ASSERT_NE(outputs[0], outputs[1]);
+    for (size_t i = 0; i < 128; ++i) {
+        EXPECT_NEAR(outputs[2].left[i], 0.5 * (outputs[0].left[i] + outputs[1].left[i]), 1e-12);
+        EXPECT_NEAR(outputs[2].right[i], 0.5 * (outputs[0].right[i] + outputs[1].right[i]), 1e-12);
+    }
+}
+
+// Initial state: mix 1, "HP 12dB" at the design default of 2000 Hz.
+TEST(FilterUnit, FreshUnitHighPasses) {
+    FilterUnit unit;
+    unit.ensureCapacity(4096);
+    const Stereo low = run(unit, sine(4096, 100.0));
+    FilterUnit other;
+    other.ensureCapacity(4096);
+    const Stereo high = run(other, sine(4096, 12000.0));
+    EXPECT_LT(peak(low.left, 2048), 0.03);  // about -32 dB at 1/20 of the cut-off
+    EXPECT_NEAR(peak(high.left, 2048), 1.0, 0.01);
+}
+
+TEST(FilterUnit, BypassLeavesBlockAndStateUntouched) {
+    FilterUnit bypassing;
+    FilterUnit straight;
+    for (FilterUnit* unit : {&bypassing, &straight}) unit->setCutoff(0.7);
+    run(bypassing, noise(128, 1));
+    run(straight, noise(128, 1));
+    bypassing.bypassed = true;
+    const Stereo passing = noise(128, 2);
+    EXPECT_EQ(run(bypassing, passing), passing);
+    bypassing.bypassed = false;
+    EXPECT_EQ(run(bypassing, noise(128, 3)), run(straight, noise(128, 3)));
+}
+
+TEST(FilterUnit, BlockLongerThanCapacityPassesUntilCapacityGrows) {
+    FilterUnit unit;
+    const Stereo block = noise(129, 4);
+    EXPECT_EQ(run(unit, block), block);
+    unit.ensureCapacity(256);
+    EXPECT_EQ(unit.capacity, 256);
+    EXPECT_NE(run(unit, block), block);
+    unit.ensureCapacity(200);
+    EXPECT_EQ(unit.capacity, 256);
+}
+
+// Filters that are not selected keep their state: switching "FilMode2"
+// away and back resumes the order-2 high-pass where it stopped.
+TEST(FilterUnit, FilterResumesItsStateAfterModeSwitch) {
+    FilterUnit switching;
+    FilterUnit steady;
+    for (FilterUnit* unit : {&switching, &steady}) unit->setCutoff(0.3);
+    run(switching, noise(128, 5));
+    run(steady, noise(128, 5));
+    switching.chebyshevMode = 1.0 / 3.0;
+    run(switching, noise(128, 6));
+    switching.chebyshevMode = 0.0;
+    EXPECT_EQ(run(switching, noise(128, 7)), run(steady, noise(128, 7)));
+}
+
+TEST(FilterUnit, CutoffReportsTheDesignFrequency) {
+    FilterUnit unit;
+    EXPECT_EQ(unit.cutoffHz(), 2000.0);
+    unit.setCutoff(0.5);
+    EXPECT_NEAR(unit.cutoffHz(), 10.0 * std::sqrt(2204.0), 1e-9);
+    EXPECT_EQ(unit.cutoffHz(), FilterUnit::cutoffHzFor(0.5, 44100.0));
+    unit.setCutoff(1.0);
+    EXPECT_DOUBLE_EQ(unit.cutoffHz(), 22040.0);
+    unit.setSampleRate(8000.0);
+    EXPECT_DOUBLE_EQ(unit.cutoffHz(), 0.4999 * 8000.0);
+    EXPECT_EQ(unit.cutoffHz(), FilterUnit::cutoffHzFor(1.0, 8000.0));
+}
+
+TEST(FilterUnit, ModeNamesReadBackExactly) {
+    EXPECT_EQ(FilterUnit::rbjModeFromName("RBJ-BS"), 3);
+    EXPECT_EQ(FilterUnit::rbjModeFromName("rbj-bs"), 0);
+    EXPECT_EQ(FilterUnit::rbjModeFromName("RBJ-BS "), 0);
+    EXPECT_EQ(FilterUnit::rbjModeFromName(nullptr), 0);
+    EXPECT_EQ(FilterUnit::chebyshevModeFromName("LP 24dB"), 3);
+    EXPECT_EQ(FilterUnit::chebyshevModeFromName("HP 24dB"), 1);
+}
+
+}  // namespace

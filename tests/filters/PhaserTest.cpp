@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "filters/Phaser.h"
+
+using Graumholt::Phaser;
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+// A deterministic test signal with an impulse at the start.
+std::vector<double> testSignal(int n, double scale) {
+    std::vector<double> signal(static_cast<std::size_t>(n));
+    unsigned state = 12345;
+    for (auto& v : signal) {
+        state = state * 1103515245u + 12345u;
+        v = scale * (static_cast<double>(state >> 8 & 0xFFFF) / 32768.0 - 1.0);
+    }
+    signal[0] = 1.0;
+    return signal;
+}
+
+}  // namespace
+
+TEST(Phaser, FeedbackIsScaledBelowOne) {
+    Phaser phaser;
+    phaser.setFeedback(1.0);
+    EXPECT_EQ(phaser.feedback, 0.999);
+    phaser.setFeedback(0.5);
+    EXPECT_DOUBLE_EQ(phaser.feedback, 0.4995);
+}
+
+TEST(Phaser, LfoIncrementChangesOnlyWhenTheRateIsSet) {
+    Phaser phaser;
+    const double initial = phaser.lfoIncrement;
+    phaser.setRate(0.5);
+    EXPECT_DOUBLE_EQ(phaser.lfoIncrement, kTwoPi * 2.0 / 44100.0);
+    EXPECT_DOUBLE_EQ(phaser.lfoIncrement, initial);
+
+    // A new sample rate leaves the LFO running at its old increment...
+    phaser.setSampleRate(48000.0);
+    EXPECT_EQ(phaser.lfoIncrement, initial);
+    // ...until the rate is set again.
+    phaser.setRate(1.0);
+    EXPECT_DOUBLE_EQ(phaser.lfoIncrement, kTwoPi * 4.0 / 48000.0);
+
+    phaser.setSampleRate(0.0);
+    phaser.setRate(1.0);
+    EXPECT_DOUBLE_EQ(phaser.lfoIncrement, kTwoPi * 4.0 / 48000.0) << "a rate of 0 Hz is ignored";
+}
+
+TEST(Phaser, SkippedBlocksLeaveSignalAndStateUntouched) {
+    struct Case {
+        bool bypassed;
+        double depth;
+    };
+    for (const Case c : {Case{true, 1.0}, Case{false, 0.0}}) {
+        Phaser phaser;
+        auto warmLeft = testSignal(100, 0.5);
+        auto warmRight = testSignal(100, 0.3);
+        phaser.process(warmLeft.data(), warmRight.data(), 100);
+        const Phaser before = phaser;
+
+        phaser.bypassed = c.bypassed;
+        phaser.depth = c.depth;
+        auto left = testSignal(64, 0.5);
+        auto right = testSignal(64, 0.3);
+        phaser.process(left.data(), right.data(), 64);
+
+        EXPECT_EQ(left, testSignal(64, 0.5));
+        EXPECT_EQ(right, testSignal(64, 0.3));
+        EXPECT_EQ(phaser.lfoPhase, before.lfoPhase);
+        EXPECT_EQ(phaser.lastLeft, before.lastLeft);
+        EXPECT_EQ(phaser.lastRight, before.lastRight);
+        for (int s = 0; s < Phaser::kStages; ++s) {
+            EXPECT_EQ(phaser.leftStages[s].state, before.leftStages[s].state);
+            EXPECT_EQ(phaser.rightStages[s].state, before.rightStages[s].state);
+        }
+    }
+}
+
+// Without feedback and with the LFO held at phase 0, each channel is the dry
+// signal plus six identical first-order all-passes
+// H(z) = (−a + z⁻¹) / (1 − a·z⁻¹) with d in the middle of the sweep.
+TEST(Phaser, StillLfoWithoutFeedbackAddsSixAllPasses) {
+    Phaser phaser;
+    phaser.feedback = 0.0;
+    phaser.lfoIncrement = 0.0;
+    phaser.depth = 0.6;
+    const double d = (phaser.sweepMin + phaser.sweepMax) / 2.0;
+    const double a = (1.0 - d) / (1.0 + d);
+
+    const int n = 400;
+    const auto inLeft = testSignal(n, 0.7);
+    const auto inRight = testSignal(n, -0.2);
+    auto left = inLeft;
+    auto right = inRight;
+    phaser.process(left.data(), right.data(), n);
+
+    for (const auto& [in, out] : {std::pair{&inLeft, &left}, std::pair{&inRight, &right}}) {
+        std::array<double, 6> previousIn{}, previousOut{};
+        for (int i = 0; i < n; ++i) {
+            double u = (*in)[static_cast<std::size_t>(i)];
+            for (int s = 0; s < 6; ++s) {
+                const double y = -a * u + previousIn[s] + a * previousOut[s];
+                previousIn[s] = u;
+                previousOut[s] = y;
+                u = y;
+            }
+            ASSERT_NEAR((*out)[static_cast<std::size_t>(i)], (*in)[static_cast<std::size_t>(i)] + 0.6 * u, 1e-12)
+                << "sample " << i;
+        }
+    }
+    EXPECT_EQ(phaser.leftStages[5].coefficient, a);
+    EXPECT_EQ(phaser.rightStages[0].coefficient, a);
+}
+
+TEST(Phaser, FullFeedbackAndFastestRateStayBoundedWithPhaseInRange) {
+    Phaser phaser;
+    phaser.setFeedback(1.0);
+    phaser.setRate(1.0);
+    const int n = 200000;
+    auto left = testSignal(n, 1.0);
+    auto right = testSignal(n, -1.0);
+    for (int start = 0; start < n; start += 1000) {
+        phaser.process(left.data() + start, right.data() + start, 1000);
+        ASSERT_GE(phaser.lfoPhase, 0.0);
+        ASSERT_LT(phaser.lfoPhase, kTwoPi);
+    }
+    for (int i = 0; i < n; ++i) {
+        ASSERT_TRUE(std::isfinite(left[i]) && std::fabs(left[i]) < 1e4) << i;
+        ASSERT_TRUE(std::isfinite(right[i]) && std::fabs(right[i]) < 1e4) << i;
+    }
+}
+
+// Feedback and a sweeping LFO (wrapping past 2 pi early on) against an
+// independent rendering of the per-frame algorithm for 400 frames: see
+// make_phaser_reference.py, which printed the checkpoints below.
+TEST(Phaser, FeedbackWithAMovingSweepMatchesTheReference) {
+    struct Checkpoint {
+        int frame;
+        double left;
+        double right;
+    };
+    const Checkpoint reference[] = {
+        {0, 0, 1.3760748683201027},
+        {25, -0.54710105410249699, -0.24597290420640586},
+        {50, 0.17045789019879692, -0.31471644678952287},
+        {75, 0.89694097158573771, -0.232737478060735},
+        {100, 0.18791928889124435, 0.26778051917343754},
+        {125, -0.94939083404592095, 0.67674198730542945},
+        {150, -0.95863011866816139, 0.63440219086895422},
+        {175, -0.14777536745192216, -0.53920245536806566},
+        {200, 0.063030295210475942, -0.21397187209689764},
+        {225, -0.33891875853165732, 0.18945381466140004},
+        {250, -0.27106808985095371, 0.086980971574437446},
+        {275, 0.44557877440611066, 0.45847913932225259},
+        {300, 0.69317769903258908, 0.38140668222525309},
+        {325, -0.51027204832511297, -0.62701470079579369},
+        {350, -0.75927156722606726, -0.38809932374847711},
+        {375, 1.2804365528626431, 0.018736013732440548},
+        {399, -0.72548408362369243, -0.24291926090753191},
+    };
+    Phaser phaser;
+    phaser.setSampleRate(2000.0);
+    phaser.setRate(0.75);
+    phaser.setFeedback(0.8);
+    phaser.depth = 0.6;
+    phaser.lfoPhase = 6.0;
+    std::vector<Phaser::Frame> out;
+    for (int n = 0; n < 400; ++n) {
+        const double left = 0.5 * std::sin(0.19 * n);
+        const double right = n == 0 ? 1.0 : ((n * 37) % 101) / 101.0 - 0.5;
+        out.push_back(phaser.processFrame(left, right));
+    }
+    for (const Checkpoint& c : reference) {
+        EXPECT_NEAR(out[static_cast<std::size_t>(c.frame)].left, c.left, 1e-9) << "frame " << c.frame;
+        EXPECT_NEAR(out[static_cast<std::size_t>(c.frame)].right, c.right, 1e-9) << "frame " << c.frame;
+    }
+}
+
+// After reset the phaser answers a block exactly as a fresh one with the same
+// settings does: no stage, feedback memory or LFO position survives.
+TEST(Phaser, ResetForgetsEverythingButTheSettings) {
+    auto configure = [](Phaser& phaser) {
+        phaser.depth = 0.8;
+        phaser.setFeedback(0.9);
+        phaser.setRate(0.7);
+    };
+    Phaser used;
+    configure(used);
+    std::vector<double> left = testSignal(700, 0.9);
+    std::vector<double> right = testSignal(700, -0.7);
+    used.process(left.data(), right.data(), 700);
+    used.reset();
+
+    Phaser fresh;
+    configure(fresh);
+    std::vector<double> usedLeft = testSignal(256, 0.5), usedRight = testSignal(256, 0.25);
+    std::vector<double> freshLeft = usedLeft, freshRight = usedRight;
+    used.process(usedLeft.data(), usedRight.data(), 256);
+    fresh.process(freshLeft.data(), freshRight.data(), 256);
+    EXPECT_EQ(usedLeft, freshLeft);
+    EXPECT_EQ(usedRight, freshRight);
+}

@@ -1,0 +1,52 @@
+// Every factory program, played through the built plug-in with automation,
+// program changes and a rate change mid-stream, sounds exactly as in the
+// recorded reference rendering (tests/data/factory-programs.f32.z, made with
+// skarnel_record_reference from the build whose sound is the reference).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "testhost/FactoryProgramRender.h"
+#include "testhost/TestHost.h"
+
+namespace {
+
+const char* const kReferencePath = SKARNEL_SOURCE_DIR "/tests/data/factory-programs.f32.z";
+
+TEST(FactoryProgramsBitIdentity, EveryProgramSoundsAsTheReference) {
+    const auto reference = testhost::readReferenceFile(kReferencePath);
+    ASSERT_TRUE(reference.has_value()) << "cannot read " << kReferencePath;
+    testhost::Plugin plugin;
+    ASSERT_TRUE(plugin.ok()) << plugin.error();
+    const testhost::StereoStream rendered = testhost::renderFactoryPrograms(plugin);
+    const auto difference = testhost::compareWithReference(*reference, rendered, testhost::Tolerance::exact());
+    EXPECT_FALSE(difference.has_value()) << *difference;
+}
+
+// The comparison itself: one flipped bit is found and located; within a
+// tolerance a tiny difference passes while a large one does not.
+TEST(FactoryProgramsBitIdentity, ComparisonFindsTheFirstDifferingProgram) {
+    const auto segments = testhost::factoryProgramSegments();
+    const std::size_t samples = 2 * (segments.back().firstFrame + segments.back().frames);
+    testhost::StereoStream reference(samples, 0.5f);
+    EXPECT_FALSE(testhost::compareWithReference(reference, reference, testhost::Tolerance::exact()).has_value());
+
+    testhost::StereoStream tiny = reference;
+    const std::size_t inProgram7 = 2 * segments[7].firstFrame + 11;
+    tiny[inProgram7] = std::nextafter(0.5f, 1.0f);
+    const auto exact = testhost::compareWithReference(reference, tiny, testhost::Tolerance::exact());
+    ASSERT_TRUE(exact.has_value());
+    EXPECT_NE(exact->find("program 7 "), std::string::npos) << *exact;
+    EXPECT_FALSE(testhost::compareWithReference(reference, tiny, testhost::Tolerance::rmsBelowReference(-120.0))
+                     .has_value());
+
+    testhost::StereoStream loud = reference;
+    loud[inProgram7] = 0.6f;  // about -35 dB relative to program 7's RMS level
+    EXPECT_TRUE(testhost::compareWithReference(reference, loud, testhost::Tolerance::rmsBelowReference(-120.0))
+                    .has_value());
+    EXPECT_TRUE(testhost::compareWithReference(reference, testhost::StereoStream(samples - 2, 0.5f),
+                                               testhost::Tolerance::exact())
+                    .has_value());
+}
+
+}  // namespace

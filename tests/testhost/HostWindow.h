@@ -1,0 +1,23 @@
+#pragma once
+// A mapped top-level window standing in for the host's window that a
+// plug-in editor opens into. Include it last: Xlib's macros would break
+// headers that follow.
+#include <X11/Xlib.h>
+
+namespace testhost {
+
+// Creates, maps and raises the window and returns once the server shows it.
+inline Window mappedHostWindow(Display* display, int x, int y, unsigned width, unsigned height) {
+    const int screen = DefaultScreen(display);
+    const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, width, height, 0,
+                                              BlackPixel(display, screen), BlackPixel(display, screen));
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapRaised(display, window);
+    XEvent event;
+    do {
+        XNextEvent(display, &event);
+    } while (event.type != MapNotify);
+    return window;
+}
+
+}  // namespace testhost
