@@ -37,11 +37,6 @@ using Clock = std::chrono::steady_clock;
 using controlstest::kPageX;
 using controlstest::kPageY;
 
-bool onPath(const char* program) {
-    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 // Real input goes to whatever window lies on top at the pointer, and a held
 // button sends all motion to its window: these tests run on an X server of
 // their own, so test programs running in parallel cannot steal their input.
@@ -62,23 +57,17 @@ protected:
             GTEST_SKIP() << "no DISPLAY";
         }
         savedDisplay = std::getenv("DISPLAY");
-        if (onPath("Xvfb")) {
+        if (testhost::onPath("Xvfb")) {
             server = std::make_unique<controlstest::PrivateDisplay>();
             if (!server->displayName().empty()) {
                 setenv("DISPLAY", server->displayName().c_str(), 1);
             }
         }
-        // A server busy closing the last test's connections may refuse for a moment.
-        for (int attempt = 0; attempt < 40 && display == nullptr; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (display == nullptr) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
+        display = testhost::openDisplayPatiently();
         if (display == nullptr) {
             GTEST_SKIP() << "cannot open the display";
         }
-        if (!onPath("xdotool")) {
+        if (!testhost::onPath("xdotool")) {
             GTEST_SKIP() << "xdotool is not installed";
         }
         effect = std::make_unique<RozEDavez>(&controlstest::quietHost);

@@ -35,11 +35,6 @@ constexpr int kPageY = 64;
 constexpr std::uint32_t kFirstControl = 4;
 constexpr std::uint32_t kCutoffPort = kFirstControl + 11;
 
-bool onPath(const char* program) {
-    const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 struct PortWrite {
     std::uint32_t port;
     float value;
@@ -77,7 +72,7 @@ protected:
         if (std::getenv("DISPLAY") != nullptr) {
             savedDisplay = std::getenv("DISPLAY");
         }
-        if (!onPath("Xvfb") || !onPath("xdotool")) {
+        if (!testhost::onPath("Xvfb") || !testhost::onPath("xdotool")) {
             GTEST_SKIP() << "needs Xvfb and xdotool";
         }
         server = std::make_unique<controlstest::PrivateDisplay>();
@@ -85,12 +80,7 @@ protected:
             GTEST_SKIP() << "no X server could be started";
         }
         setenv("DISPLAY", server->displayName().c_str(), 1);
-        for (int attempt = 0; attempt < 40 && display == nullptr; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (display == nullptr) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
+        display = testhost::openDisplayPatiently();
         ASSERT_NE(display, nullptr);
         parent = testhost::mappedHostWindow(display, 0, 0, 512, 480);
 

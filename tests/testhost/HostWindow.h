@@ -4,7 +4,22 @@
 // headers that follow.
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace testhost {
+
+// Opens the display of DISPLAY, retrying for up to two seconds: a server
+// busy closing the last test's connections may refuse for a moment.
+inline Display* openDisplayPatiently() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            return display;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return nullptr;
+}
 
 // Creates, maps and raises the window and returns once the server shows it.
 inline Window mappedHostWindow(Display* display, int x, int y, unsigned width, unsigned height) {

@@ -7,6 +7,9 @@
 
 namespace testhost {
 
+// Whether an executable of that name is in a folder of PATH.
+bool onPath(const std::string& program);
+
 // Empty when xdotool ran and succeeded; otherwise what went wrong.
 std::string runXdotool(std::vector<std::string> args, const std::function<void()>& idle);
 

@@ -33,21 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string candidate = folders.substr(start, end - start) + "/" + program;
-        if (end > start && access(candidate.c_str(), X_OK) == 0) {
-            return true;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
 class RealWindow : public ::testing::Test {
 protected:
     Display* display = nullptr;
@@ -66,17 +51,11 @@ protected:
         if (lock >= 0) {
             flock(lock, LOCK_EX);
         }
-        // A display that has just let many connections go may refuse a new one for a moment.
-        for (int attempt = 0; attempt < 40 && display == nullptr; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (display == nullptr) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        }
+        display = testhost::openDisplayPatiently();
         if (display == nullptr) {
             GTEST_SKIP() << "cannot open the display";
         }
-        if (!onPath("xdotool")) {
+        if (!testhost::onPath("xdotool")) {
             GTEST_SKIP() << "xdotool is not installed";
         }
         parent = testhost::mappedHostWindow(display, 0, 0, 512, 480);
