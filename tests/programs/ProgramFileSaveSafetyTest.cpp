@@ -30,7 +30,10 @@ protected:
         ASSERT_TRUE(bank[53].writeToFile(target.string().c_str()));
         previous = readBytes(target);
     }
-    void TearDown() override { Graumholt::injectFileReplaceFailure(FileReplaceStep::kNone); }
+    void TearDown() override {
+        Graumholt::injectFileReplaceFailure(FileReplaceStep::kNone);
+        if (!reachableFolder.empty()) std::filesystem::remove_all(reachableFolder);
+    }
 
     void expectPreviousFileOnly() {
         EXPECT_EQ(readBytes(target), previous);
@@ -38,6 +41,20 @@ protected:
     }
 
 #ifndef _WIN32
+    // The unprivileged user of saveAsUnprivilegedUser must reach the folder,
+    // and a build tree may lie inside a folder only its owner may enter (a
+    // private temporary checkout). So the test moves to a folder of its own
+    // in the system's temporary folder, which everyone may enter.
+    void moveWhereTheUnprivilegedUserCanReach() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "skarnel-save-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        reachableFolder = pattern;
+        folder = reachableFolder;
+        target = folder / "saved.bgp";
+        ASSERT_TRUE(bank[53].writeToFile(target.string().c_str()));
+        previous = readBytes(target);
+    }
+
     // Root may write anything: saves program 7 over the target in a child
     // process switched to the unprivileged user 65534. The child's result,
     // or nothing when it could not switch.
@@ -72,6 +89,7 @@ protected:
 
     std::filesystem::path folder;
     std::filesystem::path target;
+    std::filesystem::path reachableFolder;  // made by moveWhereTheUnprivilegedUserCanReach
     std::vector<DivASkarnelProgram> bank;
     std::string previous;
 };
@@ -167,6 +185,10 @@ TEST_F(ProgramFileSave, OverwriteKeepsPermissions) {
 // then tried as an unprivileged user in a child process.
 TEST_F(ProgramFileSave, ReadOnlyFileIsNotReplaced) {
     namespace fs = std::filesystem;
+    if (geteuid() == 0) {
+        moveWhereTheUnprivilegedUserCanReach();
+        if (HasFatalFailure()) return;
+    }
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(folder, fs::perms::all);
     const auto attempt = [&] { return bank[7].writeToFile(target.string().c_str()); };
@@ -231,6 +253,10 @@ TEST_F(ProgramFileSave, OverwriteKeepsTheOwner) {
 // file but not the folder.
 TEST_F(ProgramFileSave, ReadOnlyFolderWithAWritableFileIsSavedInPlace) {
     namespace fs = std::filesystem;
+    if (geteuid() == 0) {
+        moveWhereTheUnprivilegedUserCanReach();
+        if (HasFatalFailure()) return;
+    }
     struct stat before {};
     ASSERT_EQ(stat(target.c_str(), &before), 0);
     const auto attempt = [&] { return bank[7].writeToFile(target.string().c_str()); };
@@ -243,7 +269,6 @@ TEST_F(ProgramFileSave, ReadOnlyFolderWithAWritableFileIsSavedInPlace) {
         ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
-        fs::permissions(folder.parent_path(), fs::perms::others_exec, fs::perm_options::add);
         const std::optional<bool> childSaved = saveAsUnprivilegedUser();
         if (!childSaved) GTEST_SKIP() << "cannot switch to an unprivileged user";
         saved = *childSaved;
