@@ -35,7 +35,7 @@ void BM_ShapePerSample(benchmark::State& state) {
     Distortion unit;
     unit.setType(6.0 / 34.0);
     unit.setInterpolation(static_cast<double>(state.range(0)) / 4.0);
-    unit.drive = 0.5;
+    unit.setDrive(0.5);
     const std::vector<double> signal = testSignal(4096);
     for (auto _ : state) {
         double sum = 0.0;
@@ -54,10 +54,10 @@ void BM_StageFullDriveLoud(benchmark::State& state) {
     Distortion unit;
     unit.setType(static_cast<double>(state.range(0)) / 34.0);
     unit.setInterpolation(static_cast<double>(state.range(1)) / 4.0);
-    unit.quantizationAmount = 1.0;
-    unit.sampleRateAmount = 1.0;
-    unit.drive = 1.0;
-    unit.loud = true;
+    unit.setQuantizationAmount(1.0);
+    unit.setSampleRateAmount(1.0);
+    unit.setDrive(1.0);
+    unit.setLoud(true);
     const std::vector<double> signal = testSignal(kFrames);
     std::vector<double> left(kFrames);
     std::vector<double> right(kFrames);

@@ -36,10 +36,10 @@ public:
         eq.ensureCapacity(blockSize);
         unit.setCutoff(0.6);
         unit.setResonance(0.4);
-        unit.rbjMode = 0.5;        // band-pass
-        unit.chebyshevMode = 1.0;  // 24 dB low-pass
-        unit.mix = 0.5;
-        eq.gains[0] = eq.gains[1] = eq.gains[2] = 0.5;
+        unit.setRbjMode(0.5);        // band-pass
+        unit.setChebyshevMode(1.0);  // 24 dB low-pass
+        unit.setMix(0.5);
+        for (int band = 0; band < Graumholt::Equalizer::numBands; ++band) eq.setGain(band, 0.5);
         dumpParams = dumpExpand->getDefaultParams();
         dumpParams[dumpExpand->findParamId(Dsp::idOrder)] = 2.0;
         dumpParams[dumpExpand->findParamId(Dsp::idFrequency)] = 8000.0;

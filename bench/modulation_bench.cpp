@@ -33,11 +33,11 @@ void RingModulatorAndPhaser(benchmark::State& state) {
     std::vector<double> left(static_cast<std::size_t>(frames)), right(static_cast<std::size_t>(frames));
     Graumholt::RingModulator ringModulator;
     ringModulator.setFrequency(0.37);
-    ringModulator.amount = 0.6;
+    ringModulator.setAmount(0.6);
     Graumholt::Phaser phaser;
     phaser.setRate(0.5);
     phaser.setFeedback(0.7);
-    phaser.depth = 0.8;
+    phaser.setDepth(0.8);
     unsigned noise = 1;
     for (auto _ : state) {
         for (int i = 0; i < frames; ++i) {

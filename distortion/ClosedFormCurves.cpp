@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "distortion/CurveCatalogue.h"
-#include "distortion/Distortion.h"
+#include "distortion/CurveTables.h"
 
 namespace Graumholt::CurveCatalogue {
 namespace {
@@ -128,30 +128,30 @@ void buildSigmoids(LookUp<kPoints>& first, LookUp<kPoints>& second, LookUp<kPoin
     both.name = "GHSigmoid3-Drive";
 }
 
-void buildGraumholtDrives(Distortion& unit) {
-    writeBothSides(unit.graumholtDrive1Table, [](int, double u) {
+void buildGraumholtDrives(CurveTables& curves) {
+    writeBothSides(curves.graumholtDrive1Table, [](int, double u) {
         return (std::sin(u * 2.0 * 8.0 * kPi) * 0.5 + std::cos(u * 8.0 * kPi) * 0.5) * (1.0 - u) + u;
     });
-    writeBothSides(unit.graumholtDrive2Table, [](int, double u) {
+    writeBothSides(curves.graumholtDrive2Table, [](int, double u) {
         return (std::sin(u * 2.0 * 6.0 * kPi) * 0.5 + std::cos(u * 6.0 * kPi) * 0.5 +
                 std::cos(u * 4.0 * 6.0 * kPi) * 0.5) *
                    (1.0 - u) +
                u;
     });
-    writeBothSides(unit.graumholtDrive3Table, [](int, double u) {
+    writeBothSides(curves.graumholtDrive3Table, [](int, double u) {
         return (std::sin(u * 3.0 * 5.0 * kPi) * 0.5 + std::cos(u * 5.0 * kPi) * 0.5 +
                 std::sin(u * 5.0 * 5.0 * kPi) * 0.5) *
                    (1.0 - u) * (1.0 - u) +
                u;
     });
-    writeBothSides(unit.graumholtDrive4Table, [](int, double u) {
+    writeBothSides(curves.graumholtDrive4Table, [](int, double u) {
         return (std::sin(u * 3.0 * 4.0 * kPi) * 0.5 + std::cos(u * 4.0 * kPi) * 0.5 +
                 std::cos(u * 4.0 * 4.0 * kPi) * 0.5 + std::cos(u * 5.0 * 4.0 * kPi) * 0.5) *
                    (1.0 - u) * (1.0 - u) +
                u;
     });
-    LookUp<kPoints>* const tables[] = {&unit.graumholtDrive1Table, &unit.graumholtDrive2Table,
-                                       &unit.graumholtDrive3Table, &unit.graumholtDrive4Table};
+    LookUp<kPoints>* const tables[] = {&curves.graumholtDrive1Table, &curves.graumholtDrive2Table,
+                                       &curves.graumholtDrive3Table, &curves.graumholtDrive4Table};
     const char* const labels[] = {"Graumholt-Drive1", "Graumholt-Drive2", "Graumholt-Drive3", "Graumholt-Drive4"};
     for (int n = 0; n < 4; ++n) {
         fadeIn(*tables[n]);
@@ -175,17 +175,17 @@ void buildTransistor(LookUp<kPoints>& table) {
 
 }  // namespace
 
-void buildClosedFormCurves(Distortion& unit) {
-    buildCompressor(unit.compressorTable);
-    buildFuzzDrive(unit.fuzzDriveTable);
-    buildVarnFuzz(unit.varnFuzzTable);
-    buildTyphoonFuzz(unit.typhoonFuzzTable);
-    buildVuzFuzz(unit.vuzFuzz1Table, unit.vuzFuzz2Table);
-    buildTubes(unit.tubeDistortTable, unit.softTubeDistortTable);
-    buildSigmoids(unit.ghSigmoid1Table, unit.ghSigmoid2Table, unit.ghSigmoid3Table);
-    buildGraumholtDrives(unit);
-    buildNoiseGate(unit.noiseGate1Table);
-    buildTransistor(unit.transistor1Table);
+void buildClosedFormCurves(CurveTables& curves) {
+    buildCompressor(curves.compressorTable);
+    buildFuzzDrive(curves.fuzzDriveTable);
+    buildVarnFuzz(curves.varnFuzzTable);
+    buildTyphoonFuzz(curves.typhoonFuzzTable);
+    buildVuzFuzz(curves.vuzFuzz1Table, curves.vuzFuzz2Table);
+    buildTubes(curves.tubeDistortTable, curves.softTubeDistortTable);
+    buildSigmoids(curves.ghSigmoid1Table, curves.ghSigmoid2Table, curves.ghSigmoid3Table);
+    buildGraumholtDrives(curves);
+    buildNoiseGate(curves.noiseGate1Table);
+    buildTransistor(curves.transistor1Table);
 }
 
 }  // namespace Graumholt::CurveCatalogue

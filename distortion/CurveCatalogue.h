@@ -3,7 +3,7 @@
 
 namespace Graumholt {
 
-class Distortion;
+struct CurveTables;
 
 // The 35 curves by index: their exact names, the four formula curves, and the
 // two builders that fill the 31 sampled curves at the unit's construction.
@@ -43,9 +43,9 @@ inline double invertAndDrive(double x) {
 }
 
 // The seventeen tables given by closed formulas.
-void buildClosedFormCurves(Distortion& unit);
+void buildClosedFormCurves(CurveTables& curves);
 // The fourteen noise-seeded, alternating and patched tables.
-void buildIrregularCurves(Distortion& unit);
+void buildIrregularCurves(CurveTables& curves);
 
 }  // namespace CurveCatalogue
 }  // namespace Graumholt

@@ -61,53 +61,53 @@ void fillPreview(int curveType, double driveValue, double range, Curve curveOfX,
 }  // namespace
 
 Distortion::Distortion() {
-    CurveCatalogue::buildClosedFormCurves(*this);
-    CurveCatalogue::buildIrregularCurves(*this);
+    CurveCatalogue::buildClosedFormCurves(tables_);
+    CurveCatalogue::buildIrregularCurves(tables_);
 }
 
 Distortion::~Distortion() = default;
 
 int Distortion::curveIndexFor(double value) { return curveEntry(value); }
 
-void Distortion::setType(double value) { type = curveIndexFor(value); }
+void Distortion::setType(double value) { type_ = curveIndexFor(value); }
 
 void Distortion::setInterpolation(double value) {
     const int mode = interpolationModeFor(value);
-    interpolation = mode;
-    compressorTable.mode = mode;
-    softTubeDistortTable.mode = mode;
-    tubeDistortTable.mode = mode;
-    varnFuzzTable.mode = mode;
-    vuzFuzz1Table.mode = mode;
-    vuzFuzz2Table.mode = mode;
-    fuzzDriveTable.mode = mode;
-    ghSigmoid1Table.mode = mode;
-    ghSigmoid2Table.mode = mode;
-    ghSigmoid3Table.mode = mode;
-    typhoonFuzzTable.mode = mode;
-    dezuzIvaviFuzz1Table.mode = mode;
-    dezuzIvaviFuzz2Table.mode = mode;
-    dezuzIvaviFuzz3Table.mode = mode;
-    bigBadDriveTable.mode = mode;
-    bigFatDriveTable.mode = mode;
-    viciousViperTable.mode = mode;
-    assKickingTable.mode = mode;
-    tigersBloodTable.mode = mode;
-    madDogTable.mode = mode;
-    noiseGate1Table.mode = mode;
-    transistor1Table.mode = mode;
-    hardcoreFuzz1Table.mode = mode;
-    hardcoreFuzz2Table.mode = mode;
-    hardcoreFuzz3Table.mode = mode;
-    hardcoreFuzz4Table.mode = mode;
-    graumholtDrive1Table.mode = mode;
-    graumholtDrive2Table.mode = mode;
-    graumholtDrive3Table.mode = mode;
-    graumholtDrive4Table.mode = mode;
-    industrialFuzz1Table.mode = mode;
+    interpolation_ = mode;
+    tables_.compressorTable.mode = mode;
+    tables_.softTubeDistortTable.mode = mode;
+    tables_.tubeDistortTable.mode = mode;
+    tables_.varnFuzzTable.mode = mode;
+    tables_.vuzFuzz1Table.mode = mode;
+    tables_.vuzFuzz2Table.mode = mode;
+    tables_.fuzzDriveTable.mode = mode;
+    tables_.ghSigmoid1Table.mode = mode;
+    tables_.ghSigmoid2Table.mode = mode;
+    tables_.ghSigmoid3Table.mode = mode;
+    tables_.typhoonFuzzTable.mode = mode;
+    tables_.dezuzIvaviFuzz1Table.mode = mode;
+    tables_.dezuzIvaviFuzz2Table.mode = mode;
+    tables_.dezuzIvaviFuzz3Table.mode = mode;
+    tables_.bigBadDriveTable.mode = mode;
+    tables_.bigFatDriveTable.mode = mode;
+    tables_.viciousViperTable.mode = mode;
+    tables_.assKickingTable.mode = mode;
+    tables_.tigersBloodTable.mode = mode;
+    tables_.madDogTable.mode = mode;
+    tables_.noiseGate1Table.mode = mode;
+    tables_.transistor1Table.mode = mode;
+    tables_.hardcoreFuzz1Table.mode = mode;
+    tables_.hardcoreFuzz2Table.mode = mode;
+    tables_.hardcoreFuzz3Table.mode = mode;
+    tables_.hardcoreFuzz4Table.mode = mode;
+    tables_.graumholtDrive1Table.mode = mode;
+    tables_.graumholtDrive2Table.mode = mode;
+    tables_.graumholtDrive3Table.mode = mode;
+    tables_.graumholtDrive4Table.mode = mode;
+    tables_.industrialFuzz1Table.mode = mode;
 }
 
-const char* Distortion::interpolationName() const { return interpolationNameOf(interpolation); }
+const char* Distortion::interpolationName() const { return interpolationNameOf(interpolation_); }
 
 const char* Distortion::typeName(double value) { return choiceName(kDistortionType, value); }
 
@@ -118,20 +118,20 @@ int Distortion::interpolationModeFor(double value) { return interpolationEntry(v
 const char* Distortion::interpolationNameOf(int mode) { return interpolationModeName(mode); }
 
 void Distortion::reduceSampleRate(double* left, double* right, int count) {
-    if (disabled) return;
-    if (sampleRateAmount == 1.0) {
+    if (disabled_) return;
+    if (sampleRateAmount_ == 1.0) {
         // Every sample is taken: only the held pair and the count move on.
         if (count > 0) {
-            heldLeft = left[count - 1];
-            heldRight = right[count - 1];
-            sampleCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(sampleCounter) +
+            heldLeft_ = left[count - 1];
+            heldRight_ = right[count - 1];
+            sampleCounter_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(sampleCounter_) +
                                                       static_cast<std::uint32_t>(count));
         }
         return;
     }
-    const double ratio = sampleRate / 44100.0;
+    const double ratio = sampleRate_ / 44100.0;
     for (int n = 0; n < count; ++n) {
-        const double length = (1.0 - sampleRateAmount) * ratio * 64.0;
+        const double length = (1.0 - sampleRateAmount_) * ratio * 64.0;
         std::int32_t period = 0;
         if (length >= 2147483647.0) {
             period = std::numeric_limits<std::int32_t>::max();
@@ -140,33 +140,33 @@ void Distortion::reduceSampleRate(double* left, double* right, int count) {
         } else if (!std::isnan(length)) {
             period = static_cast<std::int32_t>(length);
         }
-        if (period == 0 || sampleRateAmount == 1.0 || (period > 0 && sampleCounter % period == 0)) {
-            heldLeft = left[n];
-            heldRight = right[n];
+        if (period == 0 || sampleRateAmount_ == 1.0 || (period > 0 && sampleCounter_ % period == 0)) {
+            heldLeft_ = left[n];
+            heldRight_ = right[n];
         }
-        left[n] = heldLeft;
-        right[n] = heldRight;
-        sampleCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(sampleCounter) + 1u);
+        left[n] = heldLeft_;
+        right[n] = heldRight_;
+        sampleCounter_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(sampleCounter_) + 1u);
     }
 }
 
 void Distortion::quantize(double* left, double* right, int count) {
-    if (disabled || quantizationAmount == 1.0 || count <= 0) return;
-    if (!(quantizationAmount < 1.0)) return;  // every sample would be skipped
+    if (disabled_ || quantizationAmount_ == 1.0 || count <= 0) return;
+    if (!(quantizationAmount_ < 1.0)) return;  // every sample would be skipped
     // Settings reach the unit only between blocks, so the number of levels is
     // the same for every sample of the block: one power per block.
-    if (quantizationAmount < 0.001) quantizationAmount = 0.001;
-    quantizationLevels = std::pow(2.0, quantizationAmount * 15.0);
-    if (quantizationLevels < 2.0) quantizationLevels = 2.0;
+    if (quantizationAmount_ < 0.001) quantizationAmount_ = 0.001;
+    quantizationLevels_ = std::pow(2.0, quantizationAmount_ * 15.0);
+    if (quantizationLevels_ < 2.0) quantizationLevels_ = 2.0;
     for (int n = 0; n < count; ++n) {
         // Truncation toward zero, in double so it holds past the 32-bit range.
-        left[n] = std::trunc(quantizationLevels * left[n]) / quantizationLevels;
-        right[n] = std::trunc(quantizationLevels * right[n]) / quantizationLevels;
+        left[n] = std::trunc(quantizationLevels_ * left[n]) / quantizationLevels_;
+        right[n] = std::trunc(quantizationLevels_ * right[n]) / quantizationLevels_;
     }
 }
 
 void Distortion::applyGate(double* left, double* right, int count) {
-    const double threshold = std::pow(gateLevel, 4.0);
+    const double threshold = std::pow(gateLevel_, 4.0);
     for (int n = 0; n < count; ++n) {
         if (std::fabs(left[n]) < threshold) left[n] = 0.0;
     }
@@ -181,55 +181,55 @@ auto Distortion::withCurve(int curveType, Reader read, Visit visit) const {
         return visit([&lookUp, read](double x) { return read(lookUp, x); });
     };
     switch (curveType) {
-        case 1: return table(compressorTable);
+        case 1: return table(tables_.compressorTable);
         case 2: return visit([](double x) { return CurveCatalogue::hardOverloadRaw(x); });
-        case 3: return table(ghSigmoid1Table);
-        case 4: return table(ghSigmoid2Table);
-        case 5: return table(ghSigmoid3Table);
-        case 6: return table(typhoonFuzzTable);
-        case 7: return table(varnFuzzTable);
-        case 8: return table(vuzFuzz1Table);
-        case 9: return table(vuzFuzz2Table);
-        case 10: return table(softTubeDistortTable);
-        case 11: return table(tubeDistortTable);
-        case 12: return table(transistor1Table);
+        case 3: return table(tables_.ghSigmoid1Table);
+        case 4: return table(tables_.ghSigmoid2Table);
+        case 5: return table(tables_.ghSigmoid3Table);
+        case 6: return table(tables_.typhoonFuzzTable);
+        case 7: return table(tables_.varnFuzzTable);
+        case 8: return table(tables_.vuzFuzz1Table);
+        case 9: return table(tables_.vuzFuzz2Table);
+        case 10: return table(tables_.softTubeDistortTable);
+        case 11: return table(tables_.tubeDistortTable);
+        case 12: return table(tables_.transistor1Table);
         case 13: return visit([](double x) { return CurveCatalogue::fullClip(x); });
-        case 14: return table(fuzzDriveTable);
-        case 15: return table(hardcoreFuzz1Table);
-        case 16: return table(hardcoreFuzz2Table);
-        case 17: return table(hardcoreFuzz3Table);
-        case 18: return table(hardcoreFuzz4Table);
-        case 19: return table(industrialFuzz1Table);
-        case 20: return table(graumholtDrive1Table);
-        case 21: return table(graumholtDrive2Table);
-        case 22: return table(graumholtDrive3Table);
-        case 23: return table(graumholtDrive4Table);
-        case 24: return table(dezuzIvaviFuzz1Table);
-        case 25: return table(dezuzIvaviFuzz2Table);
-        case 26: return table(dezuzIvaviFuzz3Table);
+        case 14: return table(tables_.fuzzDriveTable);
+        case 15: return table(tables_.hardcoreFuzz1Table);
+        case 16: return table(tables_.hardcoreFuzz2Table);
+        case 17: return table(tables_.hardcoreFuzz3Table);
+        case 18: return table(tables_.hardcoreFuzz4Table);
+        case 19: return table(tables_.industrialFuzz1Table);
+        case 20: return table(tables_.graumholtDrive1Table);
+        case 21: return table(tables_.graumholtDrive2Table);
+        case 22: return table(tables_.graumholtDrive3Table);
+        case 23: return table(tables_.graumholtDrive4Table);
+        case 24: return table(tables_.dezuzIvaviFuzz1Table);
+        case 25: return table(tables_.dezuzIvaviFuzz2Table);
+        case 26: return table(tables_.dezuzIvaviFuzz3Table);
         case 27: return visit([](double x) { return CurveCatalogue::invertAndDrive(x); });
-        case 28: return table(bigBadDriveTable);
-        case 29: return table(bigFatDriveTable);
-        case 30: return table(viciousViperTable);
-        case 31: return table(assKickingTable);
-        case 32: return table(tigersBloodTable);
-        case 33: return table(madDogTable);
-        case 34: return table(noiseGate1Table);
+        case 28: return table(tables_.bigBadDriveTable);
+        case 29: return table(tables_.bigFatDriveTable);
+        case 30: return table(tables_.viciousViperTable);
+        case 31: return table(tables_.assKickingTable);
+        case 32: return table(tables_.tigersBloodTable);
+        case 33: return table(tables_.madDogTable);
+        case 34: return table(tables_.noiseGate1Table);
         default: return visit([](double x) { return x; });  // 0 "Linear"
     }
 }
 
 void Distortion::process(double* left, double* right, int count) noexcept {
-    if (disabled) return;
+    if (disabled_) return;
     reduceSampleRate(left, right, count);
     quantize(left, right, count);
-    if (gateLevel != 0.0) applyGate(left, right, count);
-    if (drive == 0.0) return;
-    withCurve(type, StoredModeReader{}, [&](auto curveOfX) {
+    if (gateLevel_ != 0.0) applyGate(left, right, count);
+    if (drive_ == 0.0) return;
+    withCurve(type_, StoredModeReader{}, [&](auto curveOfX) {
         for (int n = 0; n < count; ++n) {
-            double l = shapeSample(type, drive, driveRange, left[n], curveOfX);
-            double r = shapeSample(type, drive, driveRange, right[n], curveOfX);
-            if (loud) {
+            double l = shapeSample(type_, drive_, driveRange_, left[n], curveOfX);
+            double r = shapeSample(type_, drive_, driveRange_, right[n], curveOfX);
+            if (loud_) {
                 l = 2.0 * std::sin(l * 1.5707963267948966);
                 r = 2.0 * std::sin(r * 1.5707963267948966);
             }
@@ -240,18 +240,18 @@ void Distortion::process(double* left, double* right, int count) noexcept {
 }
 
 double Distortion::shape(double x) const {
-    return withCurve(type, StoredModeReader{}, [&](auto curveOfX) {
-        return shapeSample(type, drive, driveRange, x, curveOfX);
+    return withCurve(type_, StoredModeReader{}, [&](auto curveOfX) {
+        return shapeSample(type_, drive_, driveRange_, x, curveOfX);
     });
 }
 
 double Distortion::curve(double x) const {
-    return withCurve(type, StoredModeReader{}, [x](auto curveOfX) { return curveOfX(x); });
+    return withCurve(type_, StoredModeReader{}, [x](auto curveOfX) { return curveOfX(x); });
 }
 
 void Distortion::preview(double* full, double* raw) const {
-    withCurve(type, StoredModeReader{}, [&](auto curveOfX) {
-        fillPreview(type, drive, driveRange, curveOfX, full, raw);
+    withCurve(type_, StoredModeReader{}, [&](auto curveOfX) {
+        fillPreview(type_, drive_, driveRange_, curveOfX, full, raw);
     });
 }
 
@@ -263,8 +263,8 @@ void Distortion::previewFor(int curveType, double driveValue, int interpolationM
 }
 
 void Distortion::resetRateReducer() {
-    heldLeft = heldRight = 0.0;
-    sampleCounter = 0;
+    heldLeft_ = heldRight_ = 0.0;
+    sampleCounter_ = 0;
 }
 
 }  // namespace Graumholt

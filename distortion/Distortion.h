@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "distortion/LookUp.h"
+#include "distortion/CurveTables.h"
 #include "engine/ParameterTable.h"
 
 namespace Graumholt {
@@ -35,56 +35,8 @@ public:
     Distortion(const Distortion&) = delete;
     Distortion& operator=(const Distortion&) = delete;
 
-    double sampleRate = 44100.0;
-    double quantizationAmount = 0.0;
-    double sampleRateAmount = 1.0;
-    std::int32_t sampleCounter = 0;
-    double gateLevel = 0.0;
-    bool disabled = false;
-    bool loud = false;
-    double quantizationLevels = 0.0;
-    double heldLeft = 0.0;
-    double heldRight = 0.0;
-    double driveRange = kDriveRange;
-    double drive = 0.0;
-    std::int32_t type = 0;
-
-    LookUp<256> compressorTable;
-    LookUp<256> softTubeDistortTable;
-    LookUp<256> tubeDistortTable;
-    LookUp<256> varnFuzzTable;
-    LookUp<256> vuzFuzz1Table;
-    LookUp<256> vuzFuzz2Table;
-    LookUp<256> fuzzDriveTable;
-    LookUp<256> ghSigmoid1Table;
-    LookUp<256> ghSigmoid2Table;
-    LookUp<256> ghSigmoid3Table;
-    LookUp<256> typhoonFuzzTable;
-    LookUp<64> dezuzIvaviFuzz1Table;
-    LookUp<64> dezuzIvaviFuzz2Table;
-    LookUp<64> dezuzIvaviFuzz3Table;
-    LookUp<32> bigBadDriveTable;
-    LookUp<32> bigFatDriveTable;
-    LookUp<32> viciousViperTable;
-    LookUp<70> assKickingTable;
-    LookUp<80> tigersBloodTable;
-    LookUp<40> madDogTable;
-    LookUp<256> noiseGate1Table;
-    LookUp<256> transistor1Table;
-    LookUp<256> hardcoreFuzz1Table;
-    LookUp<256> hardcoreFuzz2Table;
-    LookUp<256> hardcoreFuzz3Table;
-    LookUp<256> hardcoreFuzz4Table;
-    LookUp<256> graumholtDrive1Table;
-    LookUp<256> graumholtDrive2Table;
-    LookUp<256> graumholtDrive3Table;
-    LookUp<256> graumholtDrive4Table;
-    LookUp<256> industrialFuzz1Table;
-
-    std::int32_t interpolation = 0;
-
     // Suspended: the rate the rate reducer's hold length scales with (no buffers).
-    void prepare(double rate, int maxBlock) { sampleRate = rate; }
+    void prepare(double rate, int maxBlock) { setSampleRate(rate); }
     // Audio thread (between blocks): the rate reducer starts afresh.
     void reset() noexcept { resetRateReducer(); }
 
@@ -92,6 +44,15 @@ public:
     void setType(double value);
     // Audio thread (between blocks): stores the mode in `interpolation` and in every table.
     void setInterpolation(double value);
+    // Suspended: the rate the rate reducer's hold length scales with.
+    void setSampleRate(double hz) { sampleRate_ = hz; }
+    // Audio thread (between blocks): the plain settings, stored as given.
+    void setQuantizationAmount(double v) { quantizationAmount_ = v; }
+    void setSampleRateAmount(double v) { sampleRateAmount_ = v; }
+    void setGateLevel(double v) { gateLevel_ = v; }
+    void setDrive(double v) { drive_ = v; }
+    void setLoud(bool on) { loud_ = on; }
+    void setDisabled(bool off) { disabled_ = off; }
     // Any thread.
     const char* interpolationName() const;
 
@@ -118,7 +79,43 @@ public:
     // Start-up of the rate reducer: held pair and counter to 0.
     void resetRateReducer();
 
+    // Read-only views for tests (any thread that knows no setting changes).
+    double sampleRate() const { return sampleRate_; }
+    double quantizationAmount() const { return quantizationAmount_; }
+    double sampleRateAmount() const { return sampleRateAmount_; }
+    std::int32_t sampleCounter() const { return sampleCounter_; }
+    double gateLevel() const { return gateLevel_; }
+    bool disabled() const { return disabled_; }
+    bool loud() const { return loud_; }
+    double quantizationLevels() const { return quantizationLevels_; }
+    double heldLeft() const { return heldLeft_; }
+    double heldRight() const { return heldRight_; }
+    double driveRange() const { return driveRange_; }
+    double drive() const { return drive_; }
+    std::int32_t type() const { return type_; }
+    std::int32_t interpolation() const { return interpolation_; }
+    const CurveTables& tables() const { return tables_; }
+
 private:
+    friend struct DistortionTestAccess;  // winds the rate reducer's counter to its limits
+
+    double sampleRate_ = 44100.0;
+    double quantizationAmount_ = 0.0;
+    double sampleRateAmount_ = 1.0;
+    std::int32_t sampleCounter_ = 0;
+    double gateLevel_ = 0.0;
+    bool disabled_ = false;
+    bool loud_ = false;
+    double quantizationLevels_ = 0.0;
+    double heldLeft_ = 0.0;
+    double heldRight_ = 0.0;
+    double driveRange_ = kDriveRange;
+    double drive_ = 0.0;
+    std::int32_t type_ = 0;
+
+    std::int32_t interpolation_ = 0;
+    CurveTables tables_;
+
     // Hands `visit` the raw curve of `curveType` as a callable double(double),
     // its tables read through `read(table, x)`; resolving the curve once lets
     // a whole block or preview run without a per-sample dispatch.

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "distortion/CurveCatalogue.h"
-#include "distortion/Distortion.h"
+#include "distortion/CurveTables.h"
 #include "distortion/SeededNoise.h"
 
 namespace Graumholt::CurveCatalogue {
@@ -31,10 +31,10 @@ void fadeIn(LookUp<N>& table) {
 // Two noisy running values T and S and a noisy W, woven into three curves
 // that share their sides. Draws 112 values: three at g = 0 mod 4, one at odd
 // g, two at g = 2 mod 4.
-void buildDezuzIvavi(Distortion& unit, SeededNoise& noise) {
-    LookUp<64>& first = unit.dezuzIvaviFuzz1Table;
-    LookUp<64>& second = unit.dezuzIvaviFuzz2Table;
-    LookUp<64>& third = unit.dezuzIvaviFuzz3Table;
+void buildDezuzIvavi(CurveTables& curves, SeededNoise& noise) {
+    LookUp<64>& first = curves.dezuzIvaviFuzz1Table;
+    LookUp<64>& second = curves.dezuzIvaviFuzz2Table;
+    LookUp<64>& third = curves.dezuzIvaviFuzz3Table;
     double t = 0.0;
     double s = 0.0;
     for (int g = 0; g < 64; ++g) {
@@ -71,9 +71,9 @@ void buildDezuzIvavi(Distortion& unit, SeededNoise& noise) {
 }
 
 // Coarse 32-point curves; "Big-Bad-Drive" carries one draw per point (32).
-void buildBigDrives(Distortion& unit, SeededNoise& noise) {
-    LookUp<32>& bad = unit.bigBadDriveTable;
-    LookUp<32>& fat = unit.bigFatDriveTable;
+void buildBigDrives(CurveTables& curves, SeededNoise& noise) {
+    LookUp<32>& bad = curves.bigBadDriveTable;
+    LookUp<32>& fat = curves.bigFatDriveTable;
     for (int i = 0; i < 32; ++i) {
         const double w = i * 0.03125;
         const double c = noise.next();
@@ -211,18 +211,18 @@ void copySides(LookUp<256>& table, const BaseArray& positive, const BaseArray& n
     }
 }
 
-void buildHardcore(Distortion& unit) {
+void buildHardcore(CurveTables& curves) {
     const HardcoreBases bases;
-    copySides(unit.hardcoreFuzz1Table, bases.s[1], bases.s[0]);
-    clampBothSides(unit.hardcoreFuzz1Table);
-    copySides(unit.hardcoreFuzz2Table, bases.s[2], bases.s[3]);
-    clampBothSides(unit.hardcoreFuzz2Table);
-    copySides(unit.hardcoreFuzz3Table, bases.s[6], bases.s[4]);
-    normalizeBothSides(unit.hardcoreFuzz3Table);
-    copySides(unit.hardcoreFuzz4Table, bases.s[5], bases.s[7]);
-    normalizeBothSides(unit.hardcoreFuzz4Table);
-    for (LookUp<256>* table : {&unit.hardcoreFuzz1Table, &unit.hardcoreFuzz2Table, &unit.hardcoreFuzz3Table,
-                               &unit.hardcoreFuzz4Table}) {
+    copySides(curves.hardcoreFuzz1Table, bases.s[1], bases.s[0]);
+    clampBothSides(curves.hardcoreFuzz1Table);
+    copySides(curves.hardcoreFuzz2Table, bases.s[2], bases.s[3]);
+    clampBothSides(curves.hardcoreFuzz2Table);
+    copySides(curves.hardcoreFuzz3Table, bases.s[6], bases.s[4]);
+    normalizeBothSides(curves.hardcoreFuzz3Table);
+    copySides(curves.hardcoreFuzz4Table, bases.s[5], bases.s[7]);
+    normalizeBothSides(curves.hardcoreFuzz4Table);
+    for (LookUp<256>* table : {&curves.hardcoreFuzz1Table, &curves.hardcoreFuzz2Table, &curves.hardcoreFuzz3Table,
+                               &curves.hardcoreFuzz4Table}) {
         fadeIn(*table);
     }
 }
@@ -258,17 +258,17 @@ void buildIndustrialFuzz(LookUp<256>& table) {
 
 }  // namespace
 
-void buildIrregularCurves(Distortion& unit) {
+void buildIrregularCurves(CurveTables& curves) {
     // The seeded tables share one sequence: 112 draws, then 32.
     SeededNoise noise(kNoiseSeed);
-    buildDezuzIvavi(unit, noise);
-    buildBigDrives(unit, noise);
-    buildViciousViper(unit.viciousViperTable);
-    buildAssKicking(unit.assKickingTable);
-    buildTigersBlood(unit.tigersBloodTable);
-    buildMadDog(unit.madDogTable);
-    buildHardcore(unit);
-    buildIndustrialFuzz(unit.industrialFuzz1Table);
+    buildDezuzIvavi(curves, noise);
+    buildBigDrives(curves, noise);
+    buildViciousViper(curves.viciousViperTable);
+    buildAssKicking(curves.assKickingTable);
+    buildTigersBlood(curves.tigersBloodTable);
+    buildMadDog(curves.madDogTable);
+    buildHardcore(curves);
+    buildIndustrialFuzz(curves.industrialFuzz1Table);
 }
 
 }  // namespace Graumholt::CurveCatalogue

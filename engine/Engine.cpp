@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <new>
-#include <numbers>
 
 #include "engine/SystemEnvironment.h"
 #include "filters/WorkBuffers.h"
@@ -17,15 +16,6 @@ std::atomic_ref<const double> live(const double& slot) { return std::atomic_ref<
 }  // namespace
 
 Engine::Engine(const HostFolderQuery& hostFolder) : equalizer(440.0, 1000.0, 2777.0) {
-    // Units: the defaults the effect writes before their own setup.
-    ringModulator.sampleRate = kInitialSampleRate;
-    ringModulator.bypassed = false;
-    ringModulator.maxFrequency = kRingModulatorMaxFrequency;
-    ringModulator.frequency = 0.1;
-    ringModulator.amount = 0.0;
-    ringModulator.phase = 0.0;
-    ringModulator.phaseIncrement = 1.0 / kInitialSampleRate;
-
     adoptWorkBuffers(channelBuffers, allocateWorkBuffers(channelBuffers, bufferCapacity));
     dumpExpand.ensureCapacity(bufferCapacity);
 
@@ -66,11 +56,9 @@ void Engine::setSampleRate(double hz) {
         return;  // no unit can run at such a rate: keep the previous one
     }
     rate.store(hz, std::memory_order_relaxed);
-    ringModulator.sampleRate = hz;
-    ringModulator.phaseIncrement = (1.0 / hz) * ringModulator.frequency * ringModulator.maxFrequency * 2.0 *
-                                   std::numbers::pi;
+    ringModulator.setSampleRateFromHost(hz);
     phaser.setSampleRate(hz);
-    distortion.sampleRate = hz;
+    distortion.setSampleRate(hz);
     equalizer.setSampleRate(hz);
     filterUnit.setSampleRate(hz);
     dumpExpand.setSampleRate(hz);
@@ -189,32 +177,32 @@ void Engine::startFiltersOnTheirSettings() noexcept {
 
 void Engine::applyParameter(int index, double v) noexcept {
     switch (index) {
-        case kQuantization: distortion.quantizationAmount = v; break;
-        case kSampleRate: distortion.sampleRateAmount = v; break;
-        case kGate: distortion.gateLevel = v; break;
-        case kDistortion: distortion.drive = v; break;
+        case kQuantization: distortion.setQuantizationAmount(v); break;
+        case kSampleRate: distortion.setSampleRateAmount(v); break;
+        case kGate: distortion.setGateLevel(v); break;
+        case kDistortion: distortion.setDrive(v); break;
         case kDistortionType: distortion.setType(v); break;
-        case kDistortionLoudness: distortion.loud = v > 0.5; break;
+        case kDistortionLoudness: distortion.setLoud(v > 0.5); break;
         case kDistortionInterpMode: distortion.setInterpolation(v); break;
-        case kDistortionOnOff: distortion.disabled = v == 0.0; break;
-        case kFilterType: filterUnit.mix = v; break;
+        case kDistortionOnOff: distortion.setDisabled(v == 0.0); break;
+        case kFilterType: filterUnit.setMix(v); break;
         case kFilterCutoff: filterUnit.setCutoff(v); break;
         case kFilterResonance: filterUnit.setResonance(v); break;
-        case kFilterMode1: filterUnit.rbjMode = v; break;
-        case kFilterMode2: filterUnit.chebyshevMode = v; break;
-        case kFilterOnOff: filterUnit.bypassed = v == 0.0; break;
-        case kRingModulationAmount: ringModulator.amount = v; break;
+        case kFilterMode1: filterUnit.setRbjMode(v); break;
+        case kFilterMode2: filterUnit.setChebyshevMode(v); break;
+        case kFilterOnOff: filterUnit.setBypassed(v == 0.0); break;
+        case kRingModulationAmount: ringModulator.setAmount(v); break;
         case kRingModulationFrequency: ringModulator.setFrequency(v); break;
-        case kPhaserDepth: phaser.depth = v; break;
+        case kPhaserDepth: phaser.setDepth(v); break;
         case kPhaserFeedback: phaser.setFeedback(v); break;
         case kPhaserRate: phaser.setRate(v); break;
         case kModulationOnOff:
-            ringModulator.bypassed = v == 0.0;
-            phaser.bypassed = v == 0.0;
+            ringModulator.setBypassed(v == 0.0);
+            phaser.setBypassed(v == 0.0);
             break;
-        case kBassAmount: equalizer.gains[0] = v; break;
-        case kMidAmount: equalizer.gains[1] = v; break;
-        case kHighAmount: equalizer.gains[2] = v; break;
+        case kBassAmount: equalizer.setGain(0, v); break;
+        case kMidAmount: equalizer.setGain(1, v); break;
+        case kHighAmount: equalizer.setGain(2, v); break;
         case kDumpExpand: dumpExpand.setDumpExpand(v); break;
         default: break;  // read by the chain itself
     }

@@ -18,10 +18,10 @@ std::unique_ptr<Dsp::Filter> makeBandFilter() {
 }  // namespace
 
 Equalizer::Equalizer(double lowHz, double midHz, double highHz)
-    : bands{Band{lowHz, makeBandFilter<Dsp::Butterworth::Design::LowPass<4>>(), {}},
+    : bands_{Band{lowHz, makeBandFilter<Dsp::Butterworth::Design::LowPass<4>>(), {}},
             Band{midHz, makeBandFilter<Dsp::Butterworth::Design::BandPass<4>>(), {}},
             Band{highHz, makeBandFilter<Dsp::Butterworth::Design::HighPass<4>>(), {}}} {
-    for (Band& band : bands) {
+    for (Band& band : bands_) {
         Dsp::Filter& filter = *band.filter;
         band.parameters = filter.getDefaultParams();
         if (int position = filter.findParamId(Dsp::idFrequency); position >= 0) {
@@ -39,50 +39,50 @@ Equalizer::Equalizer(double lowHz, double midHz, double highHz)
 Equalizer::~Equalizer() = default;
 
 void Equalizer::allocateBuffers() {
-    adoptWorkBuffers(buffers, allocateWorkBuffers(buffers, capacity));
+    adoptWorkBuffers(buffers_, allocateWorkBuffers(buffers_, capacity_));
 }
 
 void Equalizer::setSampleRate(double hz) {
-    sampleRate = hz;
-    for (Band& band : bands) {
+    sampleRate_ = hz;
+    for (Band& band : bands_) {
         band.parameters[0] = hz;  // "Fs" leads every band design
         band.filter->setParams(band.parameters);
     }
 }
 
 void Equalizer::ensureCapacity(int n) {
-    if (n > capacity) {
+    if (n > capacity_) {
         // Allocate first, commit after: a failure keeps the old buffers and capacity.
-        adoptWorkBuffers(buffers, allocateWorkBuffers(buffers, n));
-        capacity = n;
+        adoptWorkBuffers(buffers_, allocateWorkBuffers(buffers_, n));
+        capacity_ = n;
     }
 }
 
 void Equalizer::resetState() {
-    for (Band& band : bands) band.filter->reset();
+    for (Band& band : bands_) band.filter->reset();
 }
 
 void Equalizer::jumpToTargets() noexcept {
-    for (Band& band : bands) band.filter->jumpToTarget();
+    for (Band& band : bands_) band.filter->jumpToTarget();
 }
 
 void Equalizer::process(double* left, double* right, int n) noexcept {
-    if (n > capacity || n <= 0) return;
+    if (n > capacity_ || n <= 0) return;
     // A band at gain 0 is neither copied nor run: its filter keeps its state
     // until the gain is raised again.
     for (int b = 0; b < numBands; ++b) {
-        if (gains[b] > 0.0) {
-            double* const channels[2] = {buffers[2 * b].get(), buffers[2 * b + 1].get()};
+        if (gains_[b] > 0.0) {
+            double* const channels[2] = {buffers_[2 * b].get(), buffers_[2 * b + 1].get()};
             std::copy(left, left + n, channels[0]);
             std::copy(right, right + n, channels[1]);
-            bands[b].filter->process(n, channels);
+            bands_[b].filter->process(n, channels);
         }
     }
     for (int b = 0; b < numBands; ++b) {
-        if (!(gains[b] > 0.0)) continue;
-        const double gain = gains[b];
-        const double* bandLeft = buffers[2 * b].get();
-        const double* bandRight = buffers[2 * b + 1].get();
+        if (!(gains_[b] > 0.0)) continue;
+        const double gain = gains_[b];
+        const double* bandLeft = buffers_[2 * b].get();
+        const double* bandRight = buffers_[2 * b + 1].get();
         for (int i = 0; i < n; ++i) {
             left[i] += gain * bandLeft[i];
             right[i] += gain * bandRight[i];

@@ -21,16 +21,9 @@ public:
     };
     static constexpr int numBands = 3;
 
-    Band bands[numBands];
-    double sampleRate = 44100.0;
-    int capacity = 128;
-    double gains[numBands] = {0.0, 0.0, 0.0};
-    // low left, low right, mid left, mid right, high left, high right
-    std::unique_ptr<double[]> buffers[2 * numBands];
-
     // Suspended: designs the bands for the rate and grows the work buffers (may allocate).
-    void prepare(double sampleRate, int maxBlock) {
-        setSampleRate(sampleRate);
+    void prepare(double rate, int maxBlock) {
+        setSampleRate(rate);
         ensureCapacity(maxBlock);
     }
     // Audio thread (between blocks): clears the band filters' state.
@@ -48,8 +41,23 @@ public:
     // Audio thread (before the first block): every band filter takes its last
     // parameters at once, without a glide.
     void jumpToTargets() noexcept;
+    // Audio thread (between blocks): the amount of band 0 (low), 1 (mid) or 2 (high).
+    void setGain(int band, double v) { gains_[band] = v; }
+
+    // Read-only views for tests (any thread that knows no setting changes).
+    const Band& band(int i) const { return bands_[i]; }
+    double sampleRate() const { return sampleRate_; }
+    int capacity() const { return capacity_; }
+    double gain(int band) const { return gains_[band]; }
 
 private:
+    Band bands_[numBands];
+    double sampleRate_ = 44100.0;
+    int capacity_ = 128;
+    double gains_[numBands] = {0.0, 0.0, 0.0};
+    // low left, low right, mid left, mid right, high left, high right
+    std::unique_ptr<double[]> buffers_[2 * numBands];
+
     void allocateBuffers();
 };
 

@@ -32,23 +32,23 @@ std::unique_ptr<Dsp::Filter> makeFilter() {
 }  // namespace
 
 FilterUnit::FilterUnit()
-    : rbjFilters{makeFilter<Dsp::RBJ::Design::HighPass>(), makeFilter<Dsp::RBJ::Design::LowPass>(),
+    : rbjFilters_{makeFilter<Dsp::RBJ::Design::HighPass>(), makeFilter<Dsp::RBJ::Design::LowPass>(),
                  makeFilter<Dsp::RBJ::Design::BandPass1>(), makeFilter<Dsp::RBJ::Design::BandStop>()},
-      chebyshevFilters{makeFilter<Dsp::ChebyshevI::Design::HighPass<4>>(),
+      chebyshevFilters_{makeFilter<Dsp::ChebyshevI::Design::HighPass<4>>(),
                        makeFilter<Dsp::ChebyshevI::Design::LowPass<4>>(),
                        makeFilter<Dsp::ChebyshevI::Design::HighPass<4>>(),
                        makeFilter<Dsp::ChebyshevI::Design::LowPass<4>>()} {
-    for (auto& filter : rbjFilters) filter->setParams(filter->getDefaultParams());
-    for (auto& filter : chebyshevFilters) filter->setParams(filter->getDefaultParams());
+    for (auto& filter : rbjFilters_) filter->setParams(filter->getDefaultParams());
+    for (auto& filter : chebyshevFilters_) filter->setParams(filter->getDefaultParams());
     // The orders arrive as a second set, so the 24 dB filters glide from the
     // default order over the first samples they process.
     const double orders[] = {2.0, 2.0, 4.0, 4.0};
     for (int i = 0; i < bankSize; ++i) {
-        Dsp::Filter& filter = *chebyshevFilters[i];
+        Dsp::Filter& filter = *chebyshevFilters_[i];
         if (int position = filter.findParamId(Dsp::idOrder); position >= 0) {
-            scratch = filter.getParams();
-            scratch[position] = orders[i];
-            filter.setParams(scratch);
+            scratch_ = filter.getParams();
+            scratch_[position] = orders[i];
+            filter.setParams(scratch_);
         }
     }
     allocateBuffers();
@@ -58,7 +58,7 @@ FilterUnit::FilterUnit()
 FilterUnit::~FilterUnit() = default;
 
 void FilterUnit::allocateBuffers() {
-    adoptWorkBuffers(buffers, allocateWorkBuffers(buffers, capacity));
+    adoptWorkBuffers(buffers_, allocateWorkBuffers(buffers_, capacity_));
 }
 
 void FilterUnit::setEachFilter(std::initializer_list<int> paramIds, double value, bool mapped) {
@@ -66,61 +66,61 @@ void FilterUnit::setEachFilter(std::initializer_list<int> paramIds, double value
         for (int id : paramIds) {
             const int position = filter.findParamId(id);
             if (position < 0) continue;
-            scratch = filter.getParams();
-            scratch[position] = mapped ? filter.getParamInfo(position).toNativeValue(value) : value;
-            filter.setParams(scratch);
+            scratch_ = filter.getParams();
+            scratch_[position] = mapped ? filter.getParamInfo(position).toNativeValue(value) : value;
+            filter.setParams(scratch_);
             return;
         }
     };
-    for (auto& filter : rbjFilters) apply(*filter);
-    for (auto& filter : chebyshevFilters) apply(*filter);
+    for (auto& filter : rbjFilters_) apply(*filter);
+    for (auto& filter : chebyshevFilters_) apply(*filter);
 }
 
 void FilterUnit::setSampleRate(double hz) {
-    sampleRate = hz;
+    sampleRate_ = hz;
     setEachFilter({Dsp::idSampleRate}, hz, false);
 }
 
 void FilterUnit::setCutoff(double v) {
-    cutoff = v;
+    cutoff_ = v;
     setEachFilter({Dsp::idFrequency}, v, true);
 }
 
 void FilterUnit::setResonance(double v) {
-    resonance = v;
+    resonance_ = v;
     setEachFilter({Dsp::idQ, Dsp::idRippleDb, Dsp::idBandwidth}, v, true);
 }
 
 void FilterUnit::ensureCapacity(int n) {
-    if (n > capacity) {
+    if (n > capacity_) {
         // Allocate first, commit after: a failure keeps the old buffers and capacity.
-        adoptWorkBuffers(buffers, allocateWorkBuffers(buffers, n));
-        capacity = n;
+        adoptWorkBuffers(buffers_, allocateWorkBuffers(buffers_, n));
+        capacity_ = n;
     }
 }
 
 void FilterUnit::resetState() {
-    for (auto& filter : rbjFilters) filter->reset();
-    for (auto& filter : chebyshevFilters) filter->reset();
+    for (auto& filter : rbjFilters_) filter->reset();
+    for (auto& filter : chebyshevFilters_) filter->reset();
 }
 
 void FilterUnit::jumpToTargets() noexcept {
-    for (auto& filter : rbjFilters) filter->jumpToTarget();
-    for (auto& filter : chebyshevFilters) filter->jumpToTarget();
+    for (auto& filter : rbjFilters_) filter->jumpToTarget();
+    for (auto& filter : chebyshevFilters_) filter->jumpToTarget();
 }
 
 void FilterUnit::process(double* left, double* right, int n) noexcept {
-    if (bypassed || n > capacity || n <= 0) return;
-    double* const rbj[2] = {buffers[0].get(), buffers[1].get()};
-    double* const chebyshev[2] = {buffers[2].get(), buffers[3].get()};
+    if (bypassed_ || n > capacity_ || n <= 0) return;
+    double* const rbj[2] = {buffers_[0].get(), buffers_[1].get()};
+    double* const chebyshev[2] = {buffers_[2].get(), buffers_[3].get()};
     std::copy(left, left + n, rbj[0]);
     std::copy(left, left + n, chebyshev[0]);
     std::copy(right, right + n, rbj[1]);
     std::copy(right, right + n, chebyshev[1]);
-    rbjFilters[rbjSlotFor(rbjMode)]->process(n, rbj);
-    chebyshevFilters[chebyshevSlotFor(chebyshevMode)]->process(n, chebyshev);
-    const double wet = mix;
-    const double dry = 1.0 - mix;
+    rbjFilters_[rbjSlotFor(rbjMode_)]->process(n, rbj);
+    chebyshevFilters_[chebyshevSlotFor(chebyshevMode_)]->process(n, chebyshev);
+    const double wet = mix_;
+    const double dry = 1.0 - mix_;
     for (int i = 0; i < n; ++i) {
         left[i] = dry * rbj[0][i] + wet * chebyshev[0][i];
         right[i] = dry * rbj[1][i] + wet * chebyshev[1][i];
@@ -128,7 +128,7 @@ void FilterUnit::process(double* left, double* right, int n) noexcept {
 }
 
 double FilterUnit::cutoffHz() const {
-    const Dsp::Filter& filter = *chebyshevFilters[chebyshevHighPass2];
+    const Dsp::Filter& filter = *chebyshevFilters_[chebyshevHighPass2];
     const int frequency = filter.findParamId(Dsp::idFrequency);
     const int rate = filter.findParamId(Dsp::idSampleRate);
     if (frequency < 0 || rate < 0) return 0.0;

@@ -20,23 +20,9 @@ public:
     enum RbjSlot { rbjHighPass, rbjLowPass, rbjBandPass, rbjBandStop };
     enum ChebyshevSlot { chebyshevHighPass2, chebyshevLowPass2, chebyshevHighPass4, chebyshevLowPass4 };
 
-    double sampleRate = 44100.0;
-    int capacity = 128;
-    bool bypassed = false;
-    double cutoff = 1.0;
-    double resonance = 0.0;
-    double rbjMode = 0.0;
-    double chebyshevMode = 0.0;
-    double mix = 1.0;
-    // RBJ left, RBJ right, Chebyshev left, Chebyshev right
-    std::unique_ptr<double[]> buffers[4];
-    std::unique_ptr<Dsp::Filter> rbjFilters[bankSize];
-    std::unique_ptr<Dsp::Filter> chebyshevFilters[bankSize];
-    Dsp::Params scratch;
-
     // Suspended: designs for the rate and grows the work buffers (may allocate).
-    void prepare(double sampleRate, int maxBlock) {
-        setSampleRate(sampleRate);
+    void prepare(double rate, int maxBlock) {
+        setSampleRate(rate);
         ensureCapacity(maxBlock);
     }
     // Audio thread (between blocks): clears the eight filters' state.
@@ -73,7 +59,39 @@ public:
     static int rbjSlotFor(double v);
     static int chebyshevSlotFor(double v);
 
+    // Audio thread (between blocks): the crossfade from the RBJ copy (0) to the Chebyshev copy (1).
+    void setMix(double v) { mix_ = v; }
+    // Audio thread (between blocks): selectors of the RBJ and the Chebyshev filter (0..1).
+    void setRbjMode(double v) { rbjMode_ = v; }
+    void setChebyshevMode(double v) { chebyshevMode_ = v; }
+    // Audio thread (between blocks): the unit passes the signal unchanged.
+    void setBypassed(bool off) { bypassed_ = off; }
+
+    // Read-only views for tests (any thread that knows no setting changes).
+    double sampleRate() const { return sampleRate_; }
+    int capacity() const { return capacity_; }
+    bool bypassed() const { return bypassed_; }
+    double cutoff() const { return cutoff_; }
+    double resonance() const { return resonance_; }
+    double rbjMode() const { return rbjMode_; }
+    double chebyshevMode() const { return chebyshevMode_; }
+    double mix() const { return mix_; }
+
 private:
+    double sampleRate_ = 44100.0;
+    int capacity_ = 128;
+    bool bypassed_ = false;
+    double cutoff_ = 1.0;
+    double resonance_ = 0.0;
+    double rbjMode_ = 0.0;
+    double chebyshevMode_ = 0.0;
+    double mix_ = 1.0;
+    // RBJ left, RBJ right, Chebyshev left, Chebyshev right
+    std::unique_ptr<double[]> buffers_[4];
+    std::unique_ptr<Dsp::Filter> rbjFilters_[bankSize];
+    std::unique_ptr<Dsp::Filter> chebyshevFilters_[bankSize];
+    Dsp::Params scratch_;
+
     void allocateBuffers();
     // Sets the first of the identifiers (in the given order) that a filter's
     // design has, mapped from v by that parameter's description when `mapped`.

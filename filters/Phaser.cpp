@@ -21,47 +21,47 @@ void Phaser::setSampleRate(double hz) {
     // The LFO keeps its increment until the rate is set again. A rate that is
     // not positive is ignored so a later setRate cannot divide by it.
     if (hz > 0.0) {
-        sampleRate = hz;
+        sampleRate_ = hz;
     }
 }
 
-void Phaser::setRate(double v) { lfoIncrement = v / sampleRate * kTwoPi * maxRate; }
+void Phaser::setRate(double v) { lfoIncrement_ = v / sampleRate_ * kTwoPi * maxRate_; }
 
-void Phaser::setFeedback(double v) { feedback = v * maxFeedback; }
+void Phaser::setFeedback(double v) { feedback_ = v * maxFeedback_; }
 
 Phaser::Frame Phaser::processFrame(double inLeft, double inRight) noexcept {
-    const double s = std::sin(lfoPhase);
-    lfoPhase += lfoIncrement;
-    if (lfoPhase >= kTwoPi) {
-        lfoPhase -= kTwoPi;
+    const double s = std::sin(lfoPhase_);
+    lfoPhase_ += lfoIncrement_;
+    if (lfoPhase_ >= kTwoPi) {
+        lfoPhase_ -= kTwoPi;
     }
-    const double d = sweepMin + (sweepMax - sweepMin) * (s + 1.0) * 0.5;
+    const double d = sweepMin_ + (sweepMax_ - sweepMin_) * (s + 1.0) * 0.5;
     const double a = (1.0 - d) / (1.0 + d);
 
-    double u = inLeft + feedback * lastLeft;
-    double v = inRight + feedback * lastRight;
+    double u = inLeft + feedback_ * lastLeft_;
+    double v = inRight + feedback_ * lastRight_;
     for (int stage = 0; stage < kStages; ++stage) {
-        leftStages[stage].coefficient = a;
-        rightStages[stage].coefficient = a;
-        u = allPass(leftStages[stage], a, u);
-        v = allPass(rightStages[stage], a, v);
+        leftStages_[stage].coefficient = a;
+        rightStages_[stage].coefficient = a;
+        u = allPass(leftStages_[stage], a, u);
+        v = allPass(rightStages_[stage], a, v);
     }
-    lastLeft = u;
-    lastRight = v;
-    return {inLeft + depth * lastLeft, inRight + depth * lastRight};
+    lastLeft_ = u;
+    lastRight_ = v;
+    return {inLeft + depth_ * lastLeft_, inRight + depth_ * lastRight_};
 }
 
 void Phaser::reset() noexcept {
     for (int stage = 0; stage < kStages; ++stage) {
-        leftStages[stage] = AllPassStage{};
-        rightStages[stage] = AllPassStage{};
+        leftStages_[stage] = AllPassStage{};
+        rightStages_[stage] = AllPassStage{};
     }
-    lastLeft = lastRight = 0.0;
-    lfoPhase = 0.0;
+    lastLeft_ = lastRight_ = 0.0;
+    lfoPhase_ = 0.0;
 }
 
 void Phaser::process(double* left, double* right, int n) noexcept {
-    if (bypassed || depth == 0.0) {
+    if (bypassed_ || depth_ == 0.0) {
         return;  // skipped blocks leave the LFO, stages and memories untouched
     }
     for (int i = 0; i < n; ++i) {

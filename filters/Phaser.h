@@ -17,23 +17,8 @@ public:
 
     static constexpr int kStages = 6;
 
-    AllPassStage leftStages[kStages];
-    AllPassStage rightStages[kStages];
-    double sampleRate = 44100.0;
-    bool bypassed = false;
-    double sweepMin = 880.0 / 44100.0;
-    double sweepMax = 3200.0 / 44100.0;
-    double feedback = 0.7;
-    double lfoPhase = 0.0;
-    double lfoIncrement = 0.0002849517146113191;
-    double depth = 1.0;
-    double maxRate = 4.0;
-    double maxFeedback = 0.999;
-    double lastLeft = 0.0;
-    double lastRight = 0.0;
-
     // Suspended: the rate the LFO counts in (the phaser has no buffers).
-    void prepare(double sampleRate, int maxBlock) { setSampleRate(sampleRate); }
+    void prepare(double rate, int maxBlock) { setSampleRate(rate); }
     // Audio thread (between blocks): the stages, the feedback memories and
     // the LFO start from rest.
     void reset() noexcept;
@@ -48,6 +33,42 @@ public:
     void setFeedback(double v);
     // Audio thread: one frame through the stages.
     Frame processFrame(double inLeft, double inRight) noexcept;
+    // Audio thread (between blocks): the wet share added to the dry signal.
+    void setDepth(double v) { depth_ = v; }
+    // Audio thread (between blocks): the unit passes the signal unchanged.
+    void setBypassed(bool off) { bypassed_ = off; }
+
+    // Read-only views for tests (any thread that knows no setting changes).
+    const AllPassStage& leftStage(int i) const { return leftStages_[i]; }
+    const AllPassStage& rightStage(int i) const { return rightStages_[i]; }
+    double sampleRate() const { return sampleRate_; }
+    bool bypassed() const { return bypassed_; }
+    double sweepMin() const { return sweepMin_; }
+    double sweepMax() const { return sweepMax_; }
+    double feedback() const { return feedback_; }
+    double lfoPhase() const { return lfoPhase_; }
+    double lfoIncrement() const { return lfoIncrement_; }
+    double depth() const { return depth_; }
+    double lastLeft() const { return lastLeft_; }
+    double lastRight() const { return lastRight_; }
+
+private:
+    friend struct PhaserTestAccess;  // starts the LFO at a chosen phase
+
+    AllPassStage leftStages_[kStages];
+    AllPassStage rightStages_[kStages];
+    double sampleRate_ = 44100.0;
+    bool bypassed_ = false;
+    double sweepMin_ = 880.0 / 44100.0;
+    double sweepMax_ = 3200.0 / 44100.0;
+    double feedback_ = 0.7;
+    double lfoPhase_ = 0.0;
+    double lfoIncrement_ = 0.0002849517146113191;
+    double depth_ = 1.0;
+    double maxRate_ = 4.0;
+    double maxFeedback_ = 0.999;
+    double lastLeft_ = 0.0;
+    double lastRight_ = 0.0;
 };
 
 }  // namespace Graumholt

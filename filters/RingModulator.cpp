@@ -15,54 +15,62 @@ void RingModulator::setSampleRate(double hz) {
     if (!(hz > 0.0)) {
         return;
     }
-    sampleRate = hz;
-    phaseIncrement = 2.0 * std::numbers::pi * frequency * maxFrequency / hz;
+    sampleRate_ = hz;
+    phaseIncrement_ = 2.0 * std::numbers::pi * frequency_ * maxFrequency_ / hz;
+}
+
+void RingModulator::setSampleRateFromHost(double hz) {
+    if (!(hz > 0.0)) {
+        return;
+    }
+    sampleRate_ = hz;
+    phaseIncrement_ = (1.0 / hz) * frequency_ * maxFrequency_ * 2.0 * std::numbers::pi;
 }
 
 void RingModulator::setFrequency(double v) {
-    frequency = v;
-    phaseIncrement = 2.0 * std::numbers::pi * v * maxFrequency / sampleRate;
+    frequency_ = v;
+    phaseIncrement_ = 2.0 * std::numbers::pi * v * maxFrequency_ / sampleRate_;
 }
 
 void RingModulator::process(double* left, double* right, int n) noexcept {
-    if (bypassed || frequency == 0.0 || amount == 0.0) {
+    if (bypassed_ || frequency_ == 0.0 || amount_ == 0.0) {
         return;  // the carrier stands still while the unit does nothing
     }
-    const double wet = amount;
-    const double dry = 1.0 - amount;
-    const double resetWindow = 1.0 / sampleRate;
-    double p = phase;
+    const double wet = amount_;
+    const double dry = 1.0 - amount_;
+    const double resetWindow = 1.0 / sampleRate_;
+    double p = phase_;
     double checkFrom = nextResetCheck(p, resetWindow);
     for (int i = 0; i < n; ++i) {
         const double carrier = std::sin(p);
         left[i] = left[i] * wet * carrier + dry * left[i];
         right[i] = dry * right[i] + wet * right[i] * carrier;
-        p += phaseIncrement;
+        p += phaseIncrement_;
         // The phase is never wrapped by 2π; it restarts only when a step lands
         // just past a whole multiple of `sampleRate` radians.
         if (p >= checkFrom) {
-            if (std::fmod(p, sampleRate) < resetWindow) {
+            if (std::fmod(p, sampleRate_) < resetWindow) {
                 p = 0.0;
             }
             checkFrom = nextResetCheck(p, resetWindow);
         }
     }
-    phase = p;
+    phase_ = p;
 }
 
 double RingModulator::nextResetCheck(double p, double resetWindow) const {
     constexpr double everySample = -std::numeric_limits<double>::infinity();
-    if (!(phaseIncrement > 0.0) || !(p >= 0.0) || !(sampleRate > 0.0)) {
+    if (!(phaseIncrement_ > 0.0) || !(p >= 0.0) || !(sampleRate_ > 0.0)) {
         return everySample;  // the phase may not rise steadily: test each step
     }
-    const double remainder = std::fmod(p, sampleRate);
+    const double remainder = std::fmod(p, sampleRate_);
     if (remainder < resetWindow) {
         return everySample;
     }
     // Every rising phase below the next multiple of the rate has a remainder
     // above this one, so no reset is possible before it. Start testing a hair
     // early to cover the rounding of the computed multiple.
-    const double nextMultiple = (p - remainder) + sampleRate;
+    const double nextMultiple = (p - remainder) + sampleRate_;
     const double checkFrom = nextMultiple - std::fabs(nextMultiple) * 1e-12;
     return std::isfinite(checkFrom) ? checkFrom : everySample;
 }

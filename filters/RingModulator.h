@@ -9,27 +9,45 @@ public:
     RingModulator();
     virtual ~RingModulator();
 
-    double sampleRate = 44100.0;
-    bool bypassed = false;
-    double maxFrequency = 2000.0;
-    double frequency = 0.1;
-    double amount = 0.0;
-    double phase = 0.0;
-    double phaseIncrement = 1.0 / 44100.0;
-
     // Suspended: the carrier's increment at the new rate (no buffers).
-    void prepare(double sampleRate, int maxBlock) { setSampleRate(sampleRate); }
+    void prepare(double rate, int maxBlock) { setSampleRate(rate); }
     // Audio thread (between blocks): the carrier restarts at phase 0.
-    void reset() noexcept { phase = 0.0; }
+    void reset() noexcept { phase_ = 0.0; }
     // Audio thread: mixes the modulated block with the dry one, in place.
     void process(double* left, double* right, int n) noexcept;
 
     // Suspended: a rate that is not positive is ignored.
     void setSampleRate(double hz);
+    // Suspended: as setSampleRate, with the increment computed in the order
+    // the plug-in has always used, so rendered output stays bit for bit the same.
+    void setSampleRateFromHost(double hz);
     // Audio thread (between blocks): carrier at v x the maximum frequency.
     void setFrequency(double v);
+    // Audio thread (between blocks): the wet share of the output, 0..1.
+    void setAmount(double v) { amount_ = v; }
+    // Audio thread (between blocks): the unit passes the signal unchanged.
+    void setBypassed(bool off) { bypassed_ = off; }
+
+    // Read-only views for tests (any thread that knows no setting changes).
+    double sampleRate() const { return sampleRate_; }
+    bool bypassed() const { return bypassed_; }
+    double maxFrequency() const { return maxFrequency_; }
+    double frequency() const { return frequency_; }
+    double amount() const { return amount_; }
+    double phase() const { return phase_; }
+    double phaseIncrement() const { return phaseIncrement_; }
 
 private:
+    friend struct RingModulatorTestAccess;  // places the carrier at exact phases
+
+    double sampleRate_ = 44100.0;
+    bool bypassed_ = false;
+    double maxFrequency_ = 2000.0;
+    double frequency_ = 0.1;
+    double amount_ = 0.0;
+    double phase_ = 0.0;
+    double phaseIncrement_ = 1.0 / 44100.0;
+
     // The lowest phase from which the restart test must run again, given the
     // phase p: the remainder test is costly and can only pass just past a
     // multiple of the sample rate.

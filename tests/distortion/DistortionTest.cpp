@@ -8,6 +8,12 @@
 #include "distortion/Distortion.h"
 
 namespace Graumholt {
+
+// Winds the rate reducer's counter to where a case needs it.
+struct DistortionTestAccess {
+    static void setSampleCounter(Distortion& unit, std::int32_t count) { unit.sampleCounter_ = count; }
+};
+
 namespace {
 
 double typeValue(int index) { return index / 34.0; }
@@ -43,7 +49,7 @@ TEST(DistortionSettings, SetTypeRoundsAndLimits) {
     Distortion unit;
     for (const Case& c : cases) {
         unit.setType(c.value);
-        EXPECT_EQ(unit.type, c.type) << c.value;
+        EXPECT_EQ(unit.type(), c.type) << c.value;
     }
     EXPECT_STREQ(Distortion::typeName(std::numeric_limits<double>::quiet_NaN()), "Linear");
 }
@@ -74,7 +80,7 @@ TEST(DistortionSettings, InterpolationModesAndNames) {
     for (const Case& c : cases) {
         EXPECT_EQ(Distortion::interpolationModeFor(c.value), c.mode) << c.value;
         unit.setInterpolation(c.value);
-        EXPECT_EQ(unit.interpolation, c.mode) << c.value;
+        EXPECT_EQ(unit.interpolation(), c.mode) << c.value;
         EXPECT_STREQ(unit.interpolationName(), c.name) << c.value;
         EXPECT_STREQ(Distortion::interpolationNameOf(c.mode), c.name) << c.value;
     }
@@ -82,12 +88,12 @@ TEST(DistortionSettings, InterpolationModesAndNames) {
 
 TEST(DistortionSettings, FreshUnitReadsCubicUntilTheFirstModeIsSet) {
     Distortion unit;
-    EXPECT_EQ(unit.interpolation, 0);
+    EXPECT_EQ(unit.interpolation(), 0);
     unit.setType(typeValue(14));  // "Fuzz-Drive"
     const double x = 0.3 + 0.4 / 256.0;
-    EXPECT_EQ(unit.curve(x), unit.fuzzDriveTable.readWith(x, 3));
+    EXPECT_EQ(unit.curve(x), unit.tables().fuzzDriveTable.readWith(x, 3));
     unit.setInterpolation(0.0);
-    EXPECT_EQ(unit.curve(x), unit.fuzzDriveTable.readWith(x, 0));
+    EXPECT_EQ(unit.curve(x), unit.tables().fuzzDriveTable.readWith(x, 0));
 }
 
 // The editor's preview for explicit settings must agree with a unit set that
@@ -96,7 +102,7 @@ TEST(DistortionPreview, ExplicitSettingsMatchAUnitSetThatWay) {
     Distortion configured;
     Distortion other;
     other.setType(typeValue(13));
-    other.drive = 0.3;
+    other.setDrive(0.3);
     other.setInterpolation(0.25);
     std::vector<double> full(Distortion::kPreviewFullSize), raw(Distortion::kPreviewRawSize);
     std::vector<double> fullFor(Distortion::kPreviewFullSize), rawFor(Distortion::kPreviewRawSize);
@@ -105,7 +111,7 @@ TEST(DistortionPreview, ExplicitSettingsMatchAUnitSetThatWay) {
             for (double drive : {0.0, 0.4, 1.0}) {
                 configured.setType(typeValue(index));
                 configured.setInterpolation(modeValue);
-                configured.drive = drive;
+                configured.setDrive(drive);
                 configured.preview(full.data(), raw.data());
                 other.previewFor(index, drive, Distortion::interpolationModeFor(modeValue), fullFor.data(),
                                  rawFor.data());
@@ -114,13 +120,13 @@ TEST(DistortionPreview, ExplicitSettingsMatchAUnitSetThatWay) {
             }
         }
     }
-    EXPECT_EQ(other.type, 13);
-    EXPECT_EQ(other.drive, 0.3);
+    EXPECT_EQ(other.type(), 13);
+    EXPECT_EQ(other.drive(), 0.3);
 }
 
 TEST(DistortionPreview, CoversTheStatedInputs) {
     Distortion unit;
-    unit.drive = 0.05;  // "Linear" with gain 2
+    unit.setDrive(0.05);  // "Linear" with gain 2
     std::vector<double> full(Distortion::kPreviewFullSize), raw(Distortion::kPreviewRawSize);
     unit.preview(full.data(), raw.data());
     EXPECT_EQ(full[0], -1.0);
@@ -141,7 +147,7 @@ TEST(DistortionShaper, DriveZeroPassesTheInput) {
 
 TEST(DistortionShaper, FormulaTypesWithDrive) {
     Distortion unit;
-    unit.drive = 1.0;
+    unit.setDrive(1.0);
     unit.setType(0.0);  // "Linear": gain 21
     EXPECT_EQ(unit.shape(0.05), 1.0);
     EXPECT_EQ(unit.shape(-0.05), -1.0);
@@ -152,11 +158,11 @@ TEST(DistortionShaper, FormulaTypesWithDrive) {
     EXPECT_DOUBLE_EQ(unit.shape(0.01), (k + 1.0) * 0.01 / (0.01 * k + 1.0));
     EXPECT_NEAR(unit.shape(0.01), 0.952, 0.0005);
     const double atDriveOne = unit.shape(0.01);
-    unit.drive = 0.99;
+    unit.setDrive(0.99);
     EXPECT_EQ(unit.shape(0.01), atDriveOne);
     EXPECT_DOUBLE_EQ(unit.shape(-0.01), -atDriveOne);
 
-    unit.drive = 0.2;
+    unit.setDrive(0.2);
     unit.setType(typeValue(13));  // "Full-Clip"
     EXPECT_EQ(unit.shape(0.011), 1.0);
     EXPECT_EQ(unit.shape(-0.5), -1.0);
@@ -177,7 +183,7 @@ TEST(DistortionShaper, OutputIsLimitedForEveryCurveAndMode) {
         for (double modeValue : {0.0, 0.25, 0.5, 0.75, 1.0, 2.0}) {
             unit.setInterpolation(modeValue);
             for (double drive : {0.01, 0.5, 1.0}) {
-                unit.drive = drive;
+                unit.setDrive(drive);
                 for (double x = -3.0; x <= 3.0; x += 0.00731) {
                     const double y = unit.shape(x);
                     ASSERT_LE(std::fabs(y), 1.0) << "type " << index << " x " << x;
@@ -203,10 +209,10 @@ std::vector<double> ramp(int count) {
 
 TEST(DistortionStage, QuantizationHalfGivesAbout181Levels) {
     Distortion unit;
-    unit.quantizationAmount = 0.5;
+    unit.setQuantizationAmount(0.5);
     Block block({0.3, -0.3, 0.0, 1.0});
     unit.quantize(block.left.data(), block.right.data(), block.size());
-    EXPECT_NEAR(unit.quantizationLevels, 181.02, 0.005);
+    EXPECT_NEAR(unit.quantizationLevels(), 181.02, 0.005);
     EXPECT_DOUBLE_EQ(block.left[0], 54.0 / std::pow(2.0, 7.5));
     EXPECT_NEAR(block.left[0], 0.2983, 0.00005);
     EXPECT_NEAR(block.left[1], -0.2983, 0.00005);
@@ -217,11 +223,11 @@ TEST(DistortionStage, QuantizationHalfGivesAbout181Levels) {
 
 TEST(DistortionStage, QuantizationZeroKeepsTwoLevelsAndRaisesTheAmount) {
     Distortion unit;
-    unit.quantizationAmount = 0.0;
+    unit.setQuantizationAmount(0.0);
     Block block({0.49, -0.49, 0.7, -0.7, 1.0});
     unit.quantize(block.left.data(), block.right.data(), block.size());
-    EXPECT_EQ(unit.quantizationAmount, 0.001);
-    EXPECT_EQ(unit.quantizationLevels, 2.0);
+    EXPECT_EQ(unit.quantizationAmount(), 0.001);
+    EXPECT_EQ(unit.quantizationLevels(), 2.0);
     const std::vector<double> expected = {0.0, 0.0, 0.5, -0.5, 1.0};
     EXPECT_EQ(block.left, expected);
     EXPECT_EQ(block.right, expected);
@@ -230,7 +236,7 @@ TEST(DistortionStage, QuantizationZeroKeepsTwoLevelsAndRaisesTheAmount) {
 TEST(DistortionStage, QuantizationOfOneOrMorePasses) {
     Distortion unit;
     for (double amount : {1.0, 1.5}) {
-        unit.quantizationAmount = amount;
+        unit.setQuantizationAmount(amount);
         Block block(ramp(16));
         const Block original = block;
         unit.quantize(block.left.data(), block.right.data(), block.size());
@@ -248,8 +254,8 @@ TEST(DistortionStage, RateReductionHoldsForOnePeriod) {
     for (const Case c : {Case{44100.0, 0.0, 64}, Case{48000.0, 0.0, 69}, Case{44100.0, 0.5, 32},
                          Case{44100.0, 0.99, 1}, Case{44100.0, 1.0, 1}}) {
         Distortion unit;
-        unit.sampleRate = c.sampleRate;
-        unit.sampleRateAmount = c.amount;
+        unit.setSampleRate(c.sampleRate);
+        unit.setSampleRateAmount(c.amount);
         const std::vector<double> input = ramp(300);
         Block block(input);
         unit.reduceSampleRate(block.left.data(), block.right.data(), block.size());
@@ -258,13 +264,13 @@ TEST(DistortionStage, RateReductionHoldsForOnePeriod) {
             ASSERT_EQ(block.left[static_cast<std::size_t>(n)], held) << c.sampleRate << " " << c.amount << " " << n;
             ASSERT_EQ(block.right[static_cast<std::size_t>(n)], held);
         }
-        EXPECT_EQ(unit.sampleCounter, 300);
+        EXPECT_EQ(unit.sampleCounter(), 300);
     }
 }
 
 TEST(DistortionStage, RateReducerCountsAcrossBlocksUntilReset) {
     Distortion unit;
-    unit.sampleRateAmount = 0.0;  // period 64
+    unit.setSampleRateAmount(0.0);  // period 64
     Block first(ramp(50));
     unit.reduceSampleRate(first.left.data(), first.right.data(), first.size());
     Block second({0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9});
@@ -272,24 +278,24 @@ TEST(DistortionStage, RateReducerCountsAcrossBlocksUntilReset) {
     EXPECT_EQ(second.left[13], 0.001);  // still the value held at sample 0
     EXPECT_EQ(second.left[14], 1.9);    // sample 64 of the run
     unit.resetRateReducer();
-    EXPECT_EQ(unit.sampleCounter, 0);
-    EXPECT_EQ(unit.heldLeft, 0.0);
-    EXPECT_EQ(unit.heldRight, 0.0);
+    EXPECT_EQ(unit.sampleCounter(), 0);
+    EXPECT_EQ(unit.heldLeft(), 0.0);
+    EXPECT_EQ(unit.heldRight(), 0.0);
 }
 
 TEST(DistortionStage, RateReducerCounterWrapsAround) {
     Distortion unit;
-    unit.sampleRateAmount = 0.0;
-    unit.sampleCounter = std::numeric_limits<std::int32_t>::max();
+    unit.setSampleRateAmount(0.0);
+    DistortionTestAccess::setSampleCounter(unit, std::numeric_limits<std::int32_t>::max());
     Block block(ramp(4));
     unit.reduceSampleRate(block.left.data(), block.right.data(), block.size());
-    EXPECT_EQ(unit.sampleCounter, std::numeric_limits<std::int32_t>::min() + 3);
+    EXPECT_EQ(unit.sampleCounter(), std::numeric_limits<std::int32_t>::min() + 3);
 }
 
 TEST(DistortionStage, GateSilencesBelowTheFourthPower) {
     Distortion unit;
-    unit.quantizationAmount = 1.0;
-    unit.gateLevel = 0.5;  // threshold 0.0625
+    unit.setQuantizationAmount(1.0);
+    unit.setGateLevel(0.5);  // threshold 0.0625
     Block block({0.06, 0.0625, -0.07, -0.06, 0.5});
     block.right = {0.0625, 0.01, -0.0625, 0.07, -0.0624};
     unit.process(block.left.data(), block.right.data(), block.size());
@@ -299,9 +305,9 @@ TEST(DistortionStage, GateSilencesBelowTheFourthPower) {
 
 TEST(DistortionStage, LoudnessLiftsTheShapedValue) {
     Distortion unit;
-    unit.quantizationAmount = 1.0;
-    unit.drive = 0.05;  // "Linear" with gain 2
-    unit.loud = true;
+    unit.setQuantizationAmount(1.0);
+    unit.setDrive(0.05);  // "Linear" with gain 2
+    unit.setLoud(true);
     Block block({0.5, 0.25, -0.25, 3.0});
     unit.process(block.left.data(), block.right.data(), block.size());
     EXPECT_EQ(block.left[0], 2.0);
@@ -313,10 +319,10 @@ TEST(DistortionStage, LoudnessLiftsTheShapedValue) {
 
 TEST(DistortionStage, StepsRunInOrderRateQuantizeGateShape) {
     Distortion unit;
-    unit.sampleRateAmount = 0.5;  // period 32: the whole block holds sample 0
-    unit.quantizationAmount = 0.2;  // 8 levels
-    unit.gateLevel = 0.6;           // threshold 0.1296
-    unit.drive = 0.05;              // "Linear", gain 2
+    unit.setSampleRateAmount(0.5);  // period 32: the whole block holds sample 0
+    unit.setQuantizationAmount(0.2);  // 8 levels
+    unit.setGateLevel(0.6);           // threshold 0.1296
+    unit.setDrive(0.05);              // "Linear", gain 2
     Block block({0.3, 0.9, -0.9, 0.0});
     block.right = {0.14, 0.9, 0.9, 0.9};
     unit.process(block.left.data(), block.right.data(), block.size());
@@ -328,12 +334,12 @@ TEST(DistortionStage, StepsRunInOrderRateQuantizeGateShape) {
 
 TEST(DistortionStage, SwitchedOffLeavesTheBlockBitIdentical) {
     Distortion unit;
-    unit.disabled = true;
-    unit.sampleRateAmount = 0.0;
-    unit.quantizationAmount = 0.1;
-    unit.gateLevel = 0.9;
-    unit.drive = 1.0;
-    unit.loud = true;
+    unit.setDisabled(true);
+    unit.setSampleRateAmount(0.0);
+    unit.setQuantizationAmount(0.1);
+    unit.setGateLevel(0.9);
+    unit.setDrive(1.0);
+    unit.setLoud(true);
     unit.setType(typeValue(19));
     std::vector<double> samples = ramp(128);
     samples[3] = -0.0;
@@ -346,13 +352,13 @@ TEST(DistortionStage, SwitchedOffLeavesTheBlockBitIdentical) {
     unit.process(block.left.data(), block.right.data(), block.size());
     EXPECT_EQ(std::memcmp(block.left.data(), original.left.data(), sizeof(double) * original.left.size()), 0);
     EXPECT_EQ(std::memcmp(block.right.data(), original.right.data(), sizeof(double) * original.right.size()), 0);
-    EXPECT_EQ(unit.sampleCounter, 0);
-    EXPECT_EQ(unit.quantizationAmount, 0.1);
+    EXPECT_EQ(unit.sampleCounter(), 0);
+    EXPECT_EQ(unit.quantizationAmount(), 0.1);
 }
 
 TEST(DistortionStage, NothingToDoLeavesTheBlockAlone) {
     Distortion unit;  // no reduction, gate or shaper
-    unit.quantizationAmount = 1.0;
+    unit.setQuantizationAmount(1.0);
     Block block(ramp(32));
     const Block original = block;
     unit.process(block.left.data(), block.right.data(), block.size());

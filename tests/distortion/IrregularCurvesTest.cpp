@@ -32,86 +32,86 @@ TEST(IrregularCurves, BuiltValues) {
     const Distortion unit;
     const auto pos = [](const auto& table) { return table.positiveTable.get(); };
     const auto neg = [](const auto& table) { return table.negativeTable.get(); };
-    const double industrialLevel = unit.industrialFuzz1Table.positiveTable[116];
+    const double industrialLevel = unit.tables().industrialFuzz1Table.positiveTable[116];
     const std::vector<CurveValue> values = {
-        {"DezuzIvavi-Fuzz 1", pos(unit.dezuzIvaviFuzz1Table), 5, 5, 0.4983, kFourDecimals},
-        {"DezuzIvavi-Fuzz 1", pos(unit.dezuzIvaviFuzz1Table), 6, 6, 0.2931, kFourDecimals},
-        {"DezuzIvavi-Fuzz 1", pos(unit.dezuzIvaviFuzz1Table), 7, 7, 0.2266, kFourDecimals},
-        {"DezuzIvavi-Fuzz 1", pos(unit.dezuzIvaviFuzz1Table), 63, 63, 1.0, kExact},
-        {"DezuzIvavi-Fuzz 1 -", neg(unit.dezuzIvaviFuzz1Table), 5, 5, 0.1987, kFourDecimals},
-        {"DezuzIvavi-Fuzz 1 -", neg(unit.dezuzIvaviFuzz1Table), 6, 6, 0.7922, kFourDecimals},
-        {"DezuzIvavi-Fuzz 1 -", neg(unit.dezuzIvaviFuzz1Table), 63, 63, 0.0156, kFourDecimals},
-        {"Big-Bad-Drive", pos(unit.bigBadDriveTable), 5, 5, 0.4128, kFourDecimals},
-        {"Big-Bad-Drive", pos(unit.bigBadDriveTable), 6, 6, 0.4632, kFourDecimals},
-        {"Big-Bad-Drive", pos(unit.bigBadDriveTable), 7, 7, 0.2293, kFourDecimals},
-        {"Big-Bad-Drive", pos(unit.bigBadDriveTable), 31, 31, 0.1295, kFourDecimals},
-        {"Big-Bad-Drive -", neg(unit.bigBadDriveTable), 31, 31, 0.1295, kFourDecimals},
-        {"Big-Fat-Drive", pos(unit.bigFatDriveTable), 5, 5, 0.8700, kFourDecimals},
-        {"Big-Fat-Drive", pos(unit.bigFatDriveTable), 31, 31, 0.8630, kFourDecimals},
-        {"ViciousViper", pos(unit.viciousViperTable), 0, 0, -0.5079, kFourDecimals},
-        {"ViciousViper", pos(unit.viciousViperTable), 3, 3, 0.5556, kFourDecimals},
-        {"ViciousViper", pos(unit.viciousViperTable), 4, 4, -0.3175, kFourDecimals},
-        {"ViciousViper", pos(unit.viciousViperTable), 31, 31, 1.0, kExact},
-        {"AssKicking", pos(unit.assKickingTable), 0, 0, 0.5868, kFourDecimals},
-        {"AssKicking", pos(unit.assKickingTable), 1, 1, -0.2335, kFourDecimals},
-        {"AssKicking", pos(unit.assKickingTable), 8, 8, 0.6347, kFourDecimals},
-        {"AssKicking", pos(unit.assKickingTable), 69, 69, 1.0, kExact},
-        {"TigersBlood", pos(unit.tigersBloodTable), 5, 8, 1.0, kExact},
-        {"TigersBlood", pos(unit.tigersBloodTable), 9, 9, -0.775, kFourDecimals},
-        {"TigersBlood -", neg(unit.tigersBloodTable), 5, 5, 0.9532, kFourDecimals},
-        {"MadDog", pos(unit.madDogTable), 3, 7, 1.0, kExact},
-        {"MadDog", pos(unit.madDogTable), 10, 10, 0.25, kFourDecimals},
-        {"MadDog -", neg(unit.madDogTable), 7, 7, -0.796, kFourDecimals},
-        {"Hardcore-Fuzz1", pos(unit.hardcoreFuzz1Table), 7, 43, 1.0, kExact},
-        {"Hardcore-Fuzz1", pos(unit.hardcoreFuzz1Table), 100, 116, 1.0, kExact},
-        {"Hardcore-Fuzz1", pos(unit.hardcoreFuzz1Table), 44, 54, 0.0, kExact},
-        {"Hardcore-Fuzz1", pos(unit.hardcoreFuzz1Table), 55, 99, 0.4939, kFourDecimals},
-        {"Hardcore-Fuzz1 -", neg(unit.hardcoreFuzz1Table), 200, 216, 0.0, kExact},
-        {"Hardcore-Fuzz1 -", neg(unit.hardcoreFuzz1Table), 150, 199, 1.0, kExact},
-        {"Hardcore-Fuzz2", pos(unit.hardcoreFuzz2Table), 54, 54, 0.29, kFourDecimals},
-        {"Hardcore-Fuzz2", pos(unit.hardcoreFuzz2Table), 74, 74, 0.49, kFourDecimals},
-        {"Hardcore-Fuzz2", pos(unit.hardcoreFuzz2Table), 75, 75, 0.9267, kFourDecimals},
-        {"Hardcore-Fuzz2 -", neg(unit.hardcoreFuzz2Table), 17, 53, 1.0, kExact},
-        {"Hardcore-Fuzz2 -", neg(unit.hardcoreFuzz2Table), 150, 199, 0.0, kExact},
-        {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 25, 74, 0.5097, kFourDecimals},
-        {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 200, 216, 0.0752, kFourDecimals},
-        {"Industrial-Fuzz1 -", neg(unit.industrialFuzz1Table), 200, 216, industrialLevel, 0.0},
-        {"Industrial-Fuzz1", pos(unit.industrialFuzz1Table), 175, 255, 1.0, kExact},
+        {"DezuzIvavi-Fuzz 1", pos(unit.tables().dezuzIvaviFuzz1Table), 5, 5, 0.4983, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1", pos(unit.tables().dezuzIvaviFuzz1Table), 6, 6, 0.2931, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1", pos(unit.tables().dezuzIvaviFuzz1Table), 7, 7, 0.2266, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1", pos(unit.tables().dezuzIvaviFuzz1Table), 63, 63, 1.0, kExact},
+        {"DezuzIvavi-Fuzz 1 -", neg(unit.tables().dezuzIvaviFuzz1Table), 5, 5, 0.1987, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1 -", neg(unit.tables().dezuzIvaviFuzz1Table), 6, 6, 0.7922, kFourDecimals},
+        {"DezuzIvavi-Fuzz 1 -", neg(unit.tables().dezuzIvaviFuzz1Table), 63, 63, 0.0156, kFourDecimals},
+        {"Big-Bad-Drive", pos(unit.tables().bigBadDriveTable), 5, 5, 0.4128, kFourDecimals},
+        {"Big-Bad-Drive", pos(unit.tables().bigBadDriveTable), 6, 6, 0.4632, kFourDecimals},
+        {"Big-Bad-Drive", pos(unit.tables().bigBadDriveTable), 7, 7, 0.2293, kFourDecimals},
+        {"Big-Bad-Drive", pos(unit.tables().bigBadDriveTable), 31, 31, 0.1295, kFourDecimals},
+        {"Big-Bad-Drive -", neg(unit.tables().bigBadDriveTable), 31, 31, 0.1295, kFourDecimals},
+        {"Big-Fat-Drive", pos(unit.tables().bigFatDriveTable), 5, 5, 0.8700, kFourDecimals},
+        {"Big-Fat-Drive", pos(unit.tables().bigFatDriveTable), 31, 31, 0.8630, kFourDecimals},
+        {"ViciousViper", pos(unit.tables().viciousViperTable), 0, 0, -0.5079, kFourDecimals},
+        {"ViciousViper", pos(unit.tables().viciousViperTable), 3, 3, 0.5556, kFourDecimals},
+        {"ViciousViper", pos(unit.tables().viciousViperTable), 4, 4, -0.3175, kFourDecimals},
+        {"ViciousViper", pos(unit.tables().viciousViperTable), 31, 31, 1.0, kExact},
+        {"AssKicking", pos(unit.tables().assKickingTable), 0, 0, 0.5868, kFourDecimals},
+        {"AssKicking", pos(unit.tables().assKickingTable), 1, 1, -0.2335, kFourDecimals},
+        {"AssKicking", pos(unit.tables().assKickingTable), 8, 8, 0.6347, kFourDecimals},
+        {"AssKicking", pos(unit.tables().assKickingTable), 69, 69, 1.0, kExact},
+        {"TigersBlood", pos(unit.tables().tigersBloodTable), 5, 8, 1.0, kExact},
+        {"TigersBlood", pos(unit.tables().tigersBloodTable), 9, 9, -0.775, kFourDecimals},
+        {"TigersBlood -", neg(unit.tables().tigersBloodTable), 5, 5, 0.9532, kFourDecimals},
+        {"MadDog", pos(unit.tables().madDogTable), 3, 7, 1.0, kExact},
+        {"MadDog", pos(unit.tables().madDogTable), 10, 10, 0.25, kFourDecimals},
+        {"MadDog -", neg(unit.tables().madDogTable), 7, 7, -0.796, kFourDecimals},
+        {"Hardcore-Fuzz1", pos(unit.tables().hardcoreFuzz1Table), 7, 43, 1.0, kExact},
+        {"Hardcore-Fuzz1", pos(unit.tables().hardcoreFuzz1Table), 100, 116, 1.0, kExact},
+        {"Hardcore-Fuzz1", pos(unit.tables().hardcoreFuzz1Table), 44, 54, 0.0, kExact},
+        {"Hardcore-Fuzz1", pos(unit.tables().hardcoreFuzz1Table), 55, 99, 0.4939, kFourDecimals},
+        {"Hardcore-Fuzz1 -", neg(unit.tables().hardcoreFuzz1Table), 200, 216, 0.0, kExact},
+        {"Hardcore-Fuzz1 -", neg(unit.tables().hardcoreFuzz1Table), 150, 199, 1.0, kExact},
+        {"Hardcore-Fuzz2", pos(unit.tables().hardcoreFuzz2Table), 54, 54, 0.29, kFourDecimals},
+        {"Hardcore-Fuzz2", pos(unit.tables().hardcoreFuzz2Table), 74, 74, 0.49, kFourDecimals},
+        {"Hardcore-Fuzz2", pos(unit.tables().hardcoreFuzz2Table), 75, 75, 0.9267, kFourDecimals},
+        {"Hardcore-Fuzz2 -", neg(unit.tables().hardcoreFuzz2Table), 17, 53, 1.0, kExact},
+        {"Hardcore-Fuzz2 -", neg(unit.tables().hardcoreFuzz2Table), 150, 199, 0.0, kExact},
+        {"Industrial-Fuzz1 -", neg(unit.tables().industrialFuzz1Table), 25, 74, 0.5097, kFourDecimals},
+        {"Industrial-Fuzz1 -", neg(unit.tables().industrialFuzz1Table), 200, 216, 0.0752, kFourDecimals},
+        {"Industrial-Fuzz1 -", neg(unit.tables().industrialFuzz1Table), 200, 216, industrialLevel, 0.0},
+        {"Industrial-Fuzz1", pos(unit.tables().industrialFuzz1Table), 175, 255, 1.0, kExact},
         // Entries of "Hardcore-Fuzz3" and "Hardcore-Fuzz4" recomputed from their base
         // arrays by make_curve_entries.py (plain Python doubles, normalised to peak 1,
         // fade-in included).
-        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 3, 3, 0.068952749695525686, kFormula},
-        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 42, 42, 0.050624918684292849, kFormula},
-        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 100, 100, 0.42561610398670929, kFormula},
-        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 200, 200, 0.69917112083537081, kFormula},
-        {"Hardcore-Fuzz3", pos(unit.hardcoreFuzz3Table), 255, 255, 0.76850801355213438, kFormula},
-        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 3, 3, 0.068694107332242557, kFormula},
-        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 42, 42, 0.08554215116092112, kFormula},
-        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 100, 100, 0.48049528000903863, kFormula},
-        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 200, 200, 0.72132676699083309, kFormula},
-        {"Hardcore-Fuzz3 -", neg(unit.hardcoreFuzz3Table), 255, 255, 0.7418039716404472, kFormula},
-        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 3, 3, 0.049258190638585636, kFormula},
-        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 42, 42, 0.73557174576499718, kFormula},
-        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 100, 100, 0.64076330891972222, kFormula},
-        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 200, 200, 0.444449006253408, kFormula},
-        {"Hardcore-Fuzz4", pos(unit.hardcoreFuzz4Table), 255, 255, 0.6082064138261678, kFormula},
-        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 3, 3, 0.049846905281077394, kFormula},
-        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 42, 42, 0.74258582033775455, kFormula},
-        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 100, 100, 0.64040927414469717, kFormula},
-        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 200, 200, 0.36276988408129335, kFormula},
-        {"Hardcore-Fuzz4 -", neg(unit.hardcoreFuzz4Table), 255, 255, 0.57195120753120632, kFormula},
+        {"Hardcore-Fuzz3", pos(unit.tables().hardcoreFuzz3Table), 3, 3, 0.068952749695525686, kFormula},
+        {"Hardcore-Fuzz3", pos(unit.tables().hardcoreFuzz3Table), 42, 42, 0.050624918684292849, kFormula},
+        {"Hardcore-Fuzz3", pos(unit.tables().hardcoreFuzz3Table), 100, 100, 0.42561610398670929, kFormula},
+        {"Hardcore-Fuzz3", pos(unit.tables().hardcoreFuzz3Table), 200, 200, 0.69917112083537081, kFormula},
+        {"Hardcore-Fuzz3", pos(unit.tables().hardcoreFuzz3Table), 255, 255, 0.76850801355213438, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.tables().hardcoreFuzz3Table), 3, 3, 0.068694107332242557, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.tables().hardcoreFuzz3Table), 42, 42, 0.08554215116092112, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.tables().hardcoreFuzz3Table), 100, 100, 0.48049528000903863, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.tables().hardcoreFuzz3Table), 200, 200, 0.72132676699083309, kFormula},
+        {"Hardcore-Fuzz3 -", neg(unit.tables().hardcoreFuzz3Table), 255, 255, 0.7418039716404472, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.tables().hardcoreFuzz4Table), 3, 3, 0.049258190638585636, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.tables().hardcoreFuzz4Table), 42, 42, 0.73557174576499718, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.tables().hardcoreFuzz4Table), 100, 100, 0.64076330891972222, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.tables().hardcoreFuzz4Table), 200, 200, 0.444449006253408, kFormula},
+        {"Hardcore-Fuzz4", pos(unit.tables().hardcoreFuzz4Table), 255, 255, 0.6082064138261678, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.tables().hardcoreFuzz4Table), 3, 3, 0.049846905281077394, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.tables().hardcoreFuzz4Table), 42, 42, 0.74258582033775455, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.tables().hardcoreFuzz4Table), 100, 100, 0.64040927414469717, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.tables().hardcoreFuzz4Table), 200, 200, 0.36276988408129335, kFormula},
+        {"Hardcore-Fuzz4 -", neg(unit.tables().hardcoreFuzz4Table), 255, 255, 0.57195120753120632, kFormula},
     };
     curvecheck::expectCurveValues(values);
 
-    for (int i = 1; i <= 7; ++i) EXPECT_LT(unit.assKickingTable.positiveTable[i], 0.0) << "AssKicking point " << i;
+    for (int i = 1; i <= 7; ++i) EXPECT_LT(unit.tables().assKickingTable.positiveTable[i], 0.0) << "AssKicking point " << i;
 }
 
 TEST(IrregularCurves, DezuzIvaviCurvesShareTheirSides) {
     const Distortion unit;
     for (int i = 0; i < 64; ++i) {
-        EXPECT_EQ(unit.dezuzIvaviFuzz2Table.positiveTable[i], unit.dezuzIvaviFuzz1Table.negativeTable[i]) << i;
-        EXPECT_EQ(unit.dezuzIvaviFuzz3Table.negativeTable[i], unit.dezuzIvaviFuzz1Table.positiveTable[i]) << i;
-        EXPECT_EQ(unit.dezuzIvaviFuzz3Table.positiveTable[i], unit.dezuzIvaviFuzz2Table.negativeTable[i]) << i;
+        EXPECT_EQ(unit.tables().dezuzIvaviFuzz2Table.positiveTable[i], unit.tables().dezuzIvaviFuzz1Table.negativeTable[i]) << i;
+        EXPECT_EQ(unit.tables().dezuzIvaviFuzz3Table.negativeTable[i], unit.tables().dezuzIvaviFuzz1Table.positiveTable[i]) << i;
+        EXPECT_EQ(unit.tables().dezuzIvaviFuzz3Table.positiveTable[i], unit.tables().dezuzIvaviFuzz2Table.negativeTable[i]) << i;
     }
 }
 
@@ -123,27 +123,27 @@ TEST(IrregularCurves, FinishedTablesStayWithinTheirLimits) {
             EXPECT_LE(std::fabs(table.negativeTable[i]), 1.0) << what << " point " << i;
         }
     };
-    withinUnit(unit.dezuzIvaviFuzz1Table, 64, "DezuzIvavi-Fuzz 1");
-    withinUnit(unit.dezuzIvaviFuzz2Table, 64, "DezuzIvavi-Fuzz 2");
-    withinUnit(unit.bigBadDriveTable, 32, "Big-Bad-Drive");
-    withinUnit(unit.bigFatDriveTable, 32, "Big-Fat-Drive");
-    withinUnit(unit.viciousViperTable, 32, "ViciousViper");
-    withinUnit(unit.assKickingTable, 70, "AssKicking");
-    withinUnit(unit.tigersBloodTable, 80, "TigersBlood");
-    withinUnit(unit.madDogTable, 40, "MadDog");
-    withinUnit(unit.hardcoreFuzz3Table, 256, "Hardcore-Fuzz3");
-    withinUnit(unit.hardcoreFuzz4Table, 256, "Hardcore-Fuzz4");
-    withinUnit(unit.industrialFuzz1Table, 256, "Industrial-Fuzz1");
+    withinUnit(unit.tables().dezuzIvaviFuzz1Table, 64, "DezuzIvavi-Fuzz 1");
+    withinUnit(unit.tables().dezuzIvaviFuzz2Table, 64, "DezuzIvavi-Fuzz 2");
+    withinUnit(unit.tables().bigBadDriveTable, 32, "Big-Bad-Drive");
+    withinUnit(unit.tables().bigFatDriveTable, 32, "Big-Fat-Drive");
+    withinUnit(unit.tables().viciousViperTable, 32, "ViciousViper");
+    withinUnit(unit.tables().assKickingTable, 70, "AssKicking");
+    withinUnit(unit.tables().tigersBloodTable, 80, "TigersBlood");
+    withinUnit(unit.tables().madDogTable, 40, "MadDog");
+    withinUnit(unit.tables().hardcoreFuzz3Table, 256, "Hardcore-Fuzz3");
+    withinUnit(unit.tables().hardcoreFuzz4Table, 256, "Hardcore-Fuzz4");
+    withinUnit(unit.tables().industrialFuzz1Table, 256, "Industrial-Fuzz1");
     const double* fadedSides[] = {
-        unit.dezuzIvaviFuzz1Table.positiveTable.get(), unit.dezuzIvaviFuzz1Table.negativeTable.get(),
-        unit.dezuzIvaviFuzz3Table.positiveTable.get(), unit.bigBadDriveTable.negativeTable.get(),
-        unit.bigFatDriveTable.positiveTable.get(),     unit.hardcoreFuzz1Table.positiveTable.get(),
-        unit.hardcoreFuzz2Table.negativeTable.get(),   unit.hardcoreFuzz3Table.positiveTable.get(),
-        unit.hardcoreFuzz4Table.negativeTable.get(),   unit.industrialFuzz1Table.positiveTable.get(),
-        unit.industrialFuzz1Table.negativeTable.get()};
+        unit.tables().dezuzIvaviFuzz1Table.positiveTable.get(), unit.tables().dezuzIvaviFuzz1Table.negativeTable.get(),
+        unit.tables().dezuzIvaviFuzz3Table.positiveTable.get(), unit.tables().bigBadDriveTable.negativeTable.get(),
+        unit.tables().bigFatDriveTable.positiveTable.get(),     unit.tables().hardcoreFuzz1Table.positiveTable.get(),
+        unit.tables().hardcoreFuzz2Table.negativeTable.get(),   unit.tables().hardcoreFuzz3Table.positiveTable.get(),
+        unit.tables().hardcoreFuzz4Table.negativeTable.get(),   unit.tables().industrialFuzz1Table.positiveTable.get(),
+        unit.tables().industrialFuzz1Table.negativeTable.get()};
     for (const double* side : fadedSides) EXPECT_EQ(side[0], 0.0);
     // Without a fade-in the saw-tooth starts at its lowest step.
-    EXPECT_LT(unit.viciousViperTable.positiveTable[0], -0.5);
+    EXPECT_LT(unit.tables().viciousViperTable.positiveTable[0], -0.5);
 }
 
 }  // namespace

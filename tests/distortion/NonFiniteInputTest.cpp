@@ -14,14 +14,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(DistortionNonFinite, QuantizerStaircaseGoesOnPastThe32BitRange) {
     Distortion unit;
-    unit.quantizationAmount = 0.9999;
+    unit.setQuantizationAmount(0.9999);
     const std::vector<double> input = {65537.0, -1e6, 3e9, -1e300, kInf, -kInf, kNaN};
     std::vector<double> left = input;
     std::vector<double> right = input;
     unit.quantize(left.data(), right.data(), static_cast<int>(input.size()));
-    const double step = 1.0 / unit.quantizationLevels;
+    const double step = 1.0 / unit.quantizationLevels();
     for (std::size_t n = 0; n + 1 < input.size(); ++n) {
-        EXPECT_EQ(left[n], std::trunc(unit.quantizationLevels * input[n]) / unit.quantizationLevels) << input[n];
+        EXPECT_EQ(left[n], std::trunc(unit.quantizationLevels() * input[n]) / unit.quantizationLevels()) << input[n];
         if (std::isfinite(input[n])) {
             EXPECT_LE(std::fabs(left[n] - input[n]), step) << input[n];
         }
@@ -35,7 +35,7 @@ TEST(DistortionNonFinite, QuantizerStaircaseGoesOnPastThe32BitRange) {
 
 TEST(DistortionNonFinite, ShaperLimitsInfiniteAndHugeSamplesForEveryCurveAndMode) {
     Distortion unit;
-    unit.drive = 1.0;
+    unit.setDrive(1.0);
     for (int index = 0; index < Distortion::kCurveCount; ++index) {
         unit.setType(index / 34.0);
         for (double modeValue : {0.0, 0.25, 0.5, 0.75, 1.0, 1e300, kInf, -kInf, kNaN}) {
@@ -43,7 +43,7 @@ TEST(DistortionNonFinite, ShaperLimitsInfiniteAndHugeSamplesForEveryCurveAndMode
             for (double x : {kInf, -kInf, 1e300, -1e300, 3e9, -3e9, std::numeric_limits<double>::max()}) {
                 const double y = unit.shape(x);
                 ASSERT_TRUE(std::isfinite(y) && std::fabs(y) <= 1.0)
-                    << "type " << index << " mode " << unit.interpolation << " x " << x << " y " << y;
+                    << "type " << index << " mode " << unit.interpolation() << " x " << x << " y " << y;
                 ASSERT_FALSE(std::isnan(unit.curve(x))) << "type " << index << " x " << x;
             }
         }
@@ -52,7 +52,7 @@ TEST(DistortionNonFinite, ShaperLimitsInfiniteAndHugeSamplesForEveryCurveAndMode
 
 TEST(DistortionNonFinite, TableCurvesPassNaN) {
     Distortion unit;
-    unit.drive = 0.5;
+    unit.setDrive(0.5);
     for (int index : {1, 7, 15, 24, 28, 31, 32, 33, 34}) {
         unit.setType(index / 34.0);
         for (double modeValue : {0.0, 0.25, 0.5, 0.75, 1.0}) {
@@ -68,12 +68,12 @@ TEST(DistortionNonFinite, WholeStageSurvivesNonFiniteSamplesAndSettings) {
                                          0.25,  -0.25, 0.0,  -0.0,  std::numeric_limits<double>::denorm_min()};
     for (double rate : {0.0, 0.7, kNaN, -1e300, 1e300}) {
         for (double sampleRate : {44100.0, 1e300, -1e300, kNaN}) {
-            unit.sampleRateAmount = rate;
-            unit.sampleRate = sampleRate;
-            unit.quantizationAmount = 0.9;
-            unit.gateLevel = 0.3;
-            unit.drive = 1.0;
-            unit.loud = true;
+            unit.setSampleRateAmount(rate);
+            unit.setSampleRate(sampleRate);
+            unit.setQuantizationAmount(0.9);
+            unit.setGateLevel(0.3);
+            unit.setDrive(1.0);
+            unit.setLoud(true);
             unit.setType(19.0 / 34.0);
             unit.setInterpolation(0.5);
             std::vector<double> left = samples;
@@ -90,7 +90,7 @@ TEST(DistortionNonFinite, WholeStageSurvivesNonFiniteSamplesAndSettings) {
 
 TEST(DistortionNonFinite, NaNRateAmountLeavesTheRateUnreduced) {
     Distortion unit;
-    unit.sampleRateAmount = kNaN;
+    unit.setSampleRateAmount(kNaN);
     std::vector<double> left = {0.1, 0.2, 0.3};
     std::vector<double> right = {0.4, 0.5, 0.6};
     unit.reduceSampleRate(left.data(), right.data(), 3);
@@ -100,8 +100,8 @@ TEST(DistortionNonFinite, NaNRateAmountLeavesTheRateUnreduced) {
 
 TEST(DistortionNonFinite, OverlongHoldIsLimitedToThe32BitRange) {
     Distortion unit;
-    unit.sampleRateAmount = 0.0;
-    unit.sampleRate = 1e300;  // period far beyond 2^31: only sample 0 is taken
+    unit.setSampleRateAmount(0.0);
+    unit.setSampleRate(1e300);  // period far beyond 2^31: only sample 0 is taken
     std::vector<double> left = {0.1, 0.2, 0.3};
     std::vector<double> right = {0.4, 0.5, 0.6};
     unit.reduceSampleRate(left.data(), right.data(), 3);

@@ -24,9 +24,9 @@ TEST(DistortionPreviewThread, ExplicitPreviewIsStableWhileTheUnitChanges) {
         for (int block = 0; block < 400; ++block) {
             unit.setType((block % 35) / 34.0);
             unit.setInterpolation((block % 5) / 4.0);
-            unit.drive = (block % 3) / 2.0;
-            unit.quantizationAmount = 0.5;
-            unit.sampleRateAmount = 0.8;
+            unit.setDrive((block % 3) / 2.0);
+            unit.setQuantizationAmount(0.5);
+            unit.setSampleRateAmount(0.8);
             unit.process(left.data(), right.data(), 256);
         }
         done = true;

@@ -115,7 +115,7 @@ TEST_F(ProgramFileCommands, LoadingIntoAnotherProgramSelectsItAgainAndRefreshesT
     EXPECT_EQ(text(7), "1: Linear");
     // The units have them after the next block.
     effect->applyPendingSettings();
-    EXPECT_EQ(effect->distortionUnit().type, 0);
+    EXPECT_EQ(effect->distortionUnit().type(), 0);
 }
 
 TEST_F(ProgramFileCommands, CancellingChangesNothing) {

@@ -25,9 +25,9 @@ Stereo run(Equalizer& eq, Stereo block) {
 // Peak level of a tone after the equalizer has settled on it.
 double toneGain(double lowGain, double midGain, double highGain, double hz) {
     Equalizer eq;
-    eq.gains[0] = lowGain;
-    eq.gains[1] = midGain;
-    eq.gains[2] = highGain;
+    eq.setGain(0, lowGain);
+    eq.setGain(1, midGain);
+    eq.setGain(2, highGain);
     eq.ensureCapacity(8192);
     Stereo tone{std::vector<double>(8192), std::vector<double>(8192)};
     for (int i = 0; i < 8192; ++i) tone.left[i] = tone.right[i] = std::sin(2.0 * std::numbers::pi * hz * i / 44100.0);
@@ -64,7 +64,7 @@ TEST(Equalizer, BandsRaiseTheirRange) {
 
 TEST(Equalizer, BlockLongerThanCapacityPassesUntilCapacityGrows) {
     Equalizer eq;
-    eq.gains[0] = eq.gains[1] = eq.gains[2] = 1.0;
+    for (int band = 0; band < Graumholt::Equalizer::numBands; ++band) eq.setGain(band, 1.0);
     const Stereo block = noise(129, 2);
     EXPECT_EQ(run(eq, block), block);
     eq.ensureCapacity(256);
@@ -75,29 +75,29 @@ TEST(Equalizer, BlockLongerThanCapacityPassesUntilCapacityGrows) {
 TEST(Equalizer, MutedBandKeepsItsState) {
     Equalizer muted;
     Equalizer steady;
-    for (Equalizer* eq : {&muted, &steady}) eq->gains[0] = 1.0;
+    for (Equalizer* eq : {&muted, &steady}) eq->setGain(0, 1.0);
     run(muted, noise(128, 3));
     run(steady, noise(128, 3));
-    muted.gains[0] = 0.0;
+    muted.setGain(0, 0.0);
     run(muted, noise(128, 4));
-    muted.gains[0] = 1.0;
+    muted.setGain(0, 1.0);
     EXPECT_EQ(run(muted, noise(128, 5)), run(steady, noise(128, 5)));
 }
 
 // A new sample rate glides the designs' "Fs" over 1024 samples.
 TEST(Equalizer, SampleRateChangeGlides) {
     Equalizer eq;
-    eq.gains[0] = 1.0;
+    eq.setGain(0, 1.0);
     eq.ensureCapacity(512);
     eq.setSampleRate(22050.0);
-    EXPECT_EQ(eq.bands[0].parameters[0], 22050.0);
+    EXPECT_EQ(eq.band(0).parameters[0], 22050.0);
     run(eq, noise(512, 6));
     Dsp::SmoothedFilterDesign<Dsp::Butterworth::Design::LowPass<4>, 2> halfway(1024);
-    Dsp::Params p = eq.bands[0].parameters;
+    Dsp::Params p = eq.band(0).parameters;
     p[0] = 0.5 * (44100.0 + 22050.0);
     halfway.setParams(p);
     for (double f : {0.001, 0.01, 0.1}) {
-        EXPECT_NEAR(std::abs(eq.bands[0].filter->response(f) - halfway.response(f)), 0.0, 1e-9);
+        EXPECT_NEAR(std::abs(eq.band(0).filter->response(f) - halfway.response(f)), 0.0, 1e-9);
     }
 }
 

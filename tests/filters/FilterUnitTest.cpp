@@ -91,8 +91,8 @@ TEST_P(RbjMode, SelectsFilter) {
     unit.ensureCapacity(512);
     unit.setCutoff(cutoff);
     unit.setResonance(resonance);
-    unit.mix = 0.0;
-    unit.rbjMode = GetParam().selector;
+    unit.setMix(0.0);
+    unit.setRbjMode(GetParam().selector);
     std::unique_ptr<Dsp::Filter> reference = GetParam().reference();
     for (unsigned block = 0; block < 4; ++block) {
         const Stereo input = noise(512, block);
@@ -119,7 +119,7 @@ TEST_P(ChebyshevMode, SelectsFilter) {
     unit.ensureCapacity(512);
     unit.setCutoff(cutoff);
     unit.setResonance(resonance);
-    unit.chebyshevMode = GetParam().selector;
+    unit.setChebyshevMode(GetParam().selector);
     std::unique_ptr<Dsp::Filter> reference = GetParam().reference();
     for (unsigned block = 0; block < 4; ++block) {
         const Stereo input = noise(512, block);
@@ -142,9 +142,9 @@ TEST(FilterUnit, HalfMixIsTheAverageOfBothPaths) {
     for (int m = 0; m < 3; ++m) {
         FilterUnit unit;
         unit.setCutoff(0.4);
-        unit.rbjMode = 1.0;
-        unit.chebyshevMode = 1.0;
-        unit.mix = mixes[m];
+        unit.setRbjMode(1.0);
+        unit.setChebyshevMode(1.0);
+        unit.setMix(mixes[m]);
         for (unsigned block = 0; block < 8; ++block) outputs[m] = run(unit, noise(128, block));
     }
     ASSERT_NE(outputs[0], outputs[1]);
@@ -172,10 +172,10 @@ TEST(FilterUnit, BypassLeavesBlockAndStateUntouched) {
     for (FilterUnit* unit : {&bypassing, &straight}) unit->setCutoff(0.7);
     run(bypassing, noise(128, 1));
     run(straight, noise(128, 1));
-    bypassing.bypassed = true;
+    bypassing.setBypassed(true);
     const Stereo passing = noise(128, 2);
     EXPECT_EQ(run(bypassing, passing), passing);
-    bypassing.bypassed = false;
+    bypassing.setBypassed(false);
     EXPECT_EQ(run(bypassing, noise(128, 3)), run(straight, noise(128, 3)));
 }
 
@@ -184,10 +184,10 @@ TEST(FilterUnit, BlockLongerThanCapacityPassesUntilCapacityGrows) {
     const Stereo block = noise(129, 4);
     EXPECT_EQ(run(unit, block), block);
     unit.ensureCapacity(256);
-    EXPECT_EQ(unit.capacity, 256);
+    EXPECT_EQ(unit.capacity(), 256);
     EXPECT_NE(run(unit, block), block);
     unit.ensureCapacity(200);
-    EXPECT_EQ(unit.capacity, 256);
+    EXPECT_EQ(unit.capacity(), 256);
 }
 
 // Filters that are not selected keep their state: switching "FilMode2"
@@ -198,9 +198,9 @@ TEST(FilterUnit, FilterResumesItsStateAfterModeSwitch) {
     for (FilterUnit* unit : {&switching, &steady}) unit->setCutoff(0.3);
     run(switching, noise(128, 5));
     run(steady, noise(128, 5));
-    switching.chebyshevMode = 1.0 / 3.0;
+    switching.setChebyshevMode(1.0 / 3.0);
     run(switching, noise(128, 6));
-    switching.chebyshevMode = 0.0;
+    switching.setChebyshevMode(0.0);
     EXPECT_EQ(run(switching, noise(128, 7)), run(steady, noise(128, 7)));
 }
 

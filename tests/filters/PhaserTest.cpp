@@ -9,6 +9,13 @@
 
 using Graumholt::Phaser;
 
+namespace Graumholt {
+// Starts the LFO where a reference run starts it.
+struct PhaserTestAccess {
+    static void startLfoAt(Phaser& phaser, double phase) { phaser.lfoPhase_ = phase; }
+};
+}  // namespace Graumholt
+
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -30,28 +37,28 @@ std::vector<double> testSignal(int n, double scale) {
 TEST(Phaser, FeedbackIsScaledBelowOne) {
     Phaser phaser;
     phaser.setFeedback(1.0);
-    EXPECT_EQ(phaser.feedback, 0.999);
+    EXPECT_EQ(phaser.feedback(), 0.999);
     phaser.setFeedback(0.5);
-    EXPECT_DOUBLE_EQ(phaser.feedback, 0.4995);
+    EXPECT_DOUBLE_EQ(phaser.feedback(), 0.4995);
 }
 
 TEST(Phaser, LfoIncrementChangesOnlyWhenTheRateIsSet) {
     Phaser phaser;
-    const double initial = phaser.lfoIncrement;
+    const double initial = phaser.lfoIncrement();
     phaser.setRate(0.5);
-    EXPECT_DOUBLE_EQ(phaser.lfoIncrement, kTwoPi * 2.0 / 44100.0);
-    EXPECT_DOUBLE_EQ(phaser.lfoIncrement, initial);
+    EXPECT_DOUBLE_EQ(phaser.lfoIncrement(), kTwoPi * 2.0 / 44100.0);
+    EXPECT_DOUBLE_EQ(phaser.lfoIncrement(), initial);
 
     // A new sample rate leaves the LFO running at its old increment...
     phaser.setSampleRate(48000.0);
-    EXPECT_EQ(phaser.lfoIncrement, initial);
+    EXPECT_EQ(phaser.lfoIncrement(), initial);
     // ...until the rate is set again.
     phaser.setRate(1.0);
-    EXPECT_DOUBLE_EQ(phaser.lfoIncrement, kTwoPi * 4.0 / 48000.0);
+    EXPECT_DOUBLE_EQ(phaser.lfoIncrement(), kTwoPi * 4.0 / 48000.0);
 
     phaser.setSampleRate(0.0);
     phaser.setRate(1.0);
-    EXPECT_DOUBLE_EQ(phaser.lfoIncrement, kTwoPi * 4.0 / 48000.0) << "a rate of 0 Hz is ignored";
+    EXPECT_DOUBLE_EQ(phaser.lfoIncrement(), kTwoPi * 4.0 / 48000.0) << "a rate of 0 Hz is ignored";
 }
 
 TEST(Phaser, SkippedBlocksLeaveSignalAndStateUntouched) {
@@ -66,20 +73,20 @@ TEST(Phaser, SkippedBlocksLeaveSignalAndStateUntouched) {
         phaser.process(warmLeft.data(), warmRight.data(), 100);
         const Phaser before = phaser;
 
-        phaser.bypassed = c.bypassed;
-        phaser.depth = c.depth;
+        phaser.setBypassed(c.bypassed);
+        phaser.setDepth(c.depth);
         auto left = testSignal(64, 0.5);
         auto right = testSignal(64, 0.3);
         phaser.process(left.data(), right.data(), 64);
 
         EXPECT_EQ(left, testSignal(64, 0.5));
         EXPECT_EQ(right, testSignal(64, 0.3));
-        EXPECT_EQ(phaser.lfoPhase, before.lfoPhase);
-        EXPECT_EQ(phaser.lastLeft, before.lastLeft);
-        EXPECT_EQ(phaser.lastRight, before.lastRight);
+        EXPECT_EQ(phaser.lfoPhase(), before.lfoPhase());
+        EXPECT_EQ(phaser.lastLeft(), before.lastLeft());
+        EXPECT_EQ(phaser.lastRight(), before.lastRight());
         for (int s = 0; s < Phaser::kStages; ++s) {
-            EXPECT_EQ(phaser.leftStages[s].state, before.leftStages[s].state);
-            EXPECT_EQ(phaser.rightStages[s].state, before.rightStages[s].state);
+            EXPECT_EQ(phaser.leftStage(s).state, before.leftStage(s).state);
+            EXPECT_EQ(phaser.rightStage(s).state, before.rightStage(s).state);
         }
     }
 }
@@ -89,10 +96,10 @@ TEST(Phaser, SkippedBlocksLeaveSignalAndStateUntouched) {
 // H(z) = (−a + z⁻¹) / (1 − a·z⁻¹) with d in the middle of the sweep.
 TEST(Phaser, StillLfoWithoutFeedbackAddsSixAllPasses) {
     Phaser phaser;
-    phaser.feedback = 0.0;
-    phaser.lfoIncrement = 0.0;
-    phaser.depth = 0.6;
-    const double d = (phaser.sweepMin + phaser.sweepMax) / 2.0;
+    phaser.setFeedback(0.0);
+    phaser.setRate(0.0);
+    phaser.setDepth(0.6);
+    const double d = (phaser.sweepMin() + phaser.sweepMax()) / 2.0;
     const double a = (1.0 - d) / (1.0 + d);
 
     const int n = 400;
@@ -116,8 +123,8 @@ TEST(Phaser, StillLfoWithoutFeedbackAddsSixAllPasses) {
                 << "sample " << i;
         }
     }
-    EXPECT_EQ(phaser.leftStages[5].coefficient, a);
-    EXPECT_EQ(phaser.rightStages[0].coefficient, a);
+    EXPECT_EQ(phaser.leftStage(5).coefficient, a);
+    EXPECT_EQ(phaser.rightStage(0).coefficient, a);
 }
 
 TEST(Phaser, FullFeedbackAndFastestRateStayBoundedWithPhaseInRange) {
@@ -129,8 +136,8 @@ TEST(Phaser, FullFeedbackAndFastestRateStayBoundedWithPhaseInRange) {
     auto right = testSignal(n, -1.0);
     for (int start = 0; start < n; start += 1000) {
         phaser.process(left.data() + start, right.data() + start, 1000);
-        ASSERT_GE(phaser.lfoPhase, 0.0);
-        ASSERT_LT(phaser.lfoPhase, kTwoPi);
+        ASSERT_GE(phaser.lfoPhase(), 0.0);
+        ASSERT_LT(phaser.lfoPhase(), kTwoPi);
     }
     for (int i = 0; i < n; ++i) {
         ASSERT_TRUE(std::isfinite(left[i]) && std::fabs(left[i]) < 1e4) << i;
@@ -170,8 +177,8 @@ TEST(Phaser, FeedbackWithAMovingSweepMatchesTheReference) {
     phaser.setSampleRate(2000.0);
     phaser.setRate(0.75);
     phaser.setFeedback(0.8);
-    phaser.depth = 0.6;
-    phaser.lfoPhase = 6.0;
+    phaser.setDepth(0.6);
+    Graumholt::PhaserTestAccess::startLfoAt(phaser, 6.0);
     std::vector<Phaser::Frame> out;
     for (int n = 0; n < 400; ++n) {
         const double left = 0.5 * std::sin(0.19 * n);
@@ -188,7 +195,7 @@ TEST(Phaser, FeedbackWithAMovingSweepMatchesTheReference) {
 // settings does: no stage, feedback memory or LFO position survives.
 TEST(Phaser, ResetForgetsEverythingButTheSettings) {
     auto configure = [](Phaser& phaser) {
-        phaser.depth = 0.8;
+        phaser.setDepth(0.8);
         phaser.setFeedback(0.9);
         phaser.setRate(0.7);
     };

@@ -29,15 +29,16 @@ TEST(RealTime, ProcessingAndSettingsAllocateNothing) {
     Equalizer eq;
     unit.ensureCapacity(512);
     eq.ensureCapacity(512);
-    eq.gains[0] = eq.gains[1] = eq.gains[2] = 0.5;
-    unit.mix = 0.5;
+    for (int band = 0; band < Equalizer::numBands; ++band) eq.setGain(band, 0.5);
+    unit.setMix(0.5);
     std::vector<double> left = noise(512, 1, 1.0);
     std::vector<double> right = noise(512, 2, 1.0);
     testhost::armAllocationCounter();
     for (int block = 0; block < 16; ++block) {
         unit.setCutoff(block / 16.0);
         unit.setResonance(1.0 - block / 16.0);
-        unit.rbjMode = unit.chebyshevMode = (block % 4) / 3.0;
+        unit.setRbjMode((block % 4) / 3.0);
+        unit.setChebyshevMode((block % 4) / 3.0);
         if (block == 8) {
             unit.setSampleRate(48000.0);
             eq.setSampleRate(48000.0);
@@ -55,13 +56,14 @@ TEST(RealTime, AllFiltersFiniteOverRangesAtEveryRate) {
         Equalizer eq;
         eq.setSampleRate(rate);
         eq.ensureCapacity(1024);
-        eq.gains[0] = eq.gains[1] = eq.gains[2] = 1.0;
+        for (int band = 0; band < Equalizer::numBands; ++band) eq.setGain(band, 1.0);
         for (int mode = 0; mode < 4; ++mode) {
             FilterUnit unit;
             unit.setSampleRate(rate);
             unit.ensureCapacity(1024);
-            unit.rbjMode = unit.chebyshevMode = mode / 3.0;
-            unit.mix = 0.5;
+            unit.setRbjMode(mode / 3.0);
+            unit.setChebyshevMode(mode / 3.0);
+            unit.setMix(0.5);
             for (int c = 0; c <= 10; ++c) {
                 for (double resonance : {0.0, 0.5, 1.0}) {
                     unit.setCutoff(c / 10.0);

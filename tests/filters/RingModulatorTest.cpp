@@ -8,6 +8,18 @@
 
 using Graumholt::RingModulator;
 
+namespace Graumholt {
+// Puts the carrier where a case needs it, at any rate, independent of the frequency setting (which must not be 0).
+struct RingModulatorTestAccess {
+    static void placeCarrier(RingModulator& unit, double sampleRate, double increment, double phase) {
+        unit.sampleRate_ = sampleRate;
+        unit.phaseIncrement_ = increment;
+        unit.phase_ = phase;
+    }
+};
+}  // namespace Graumholt
+using Graumholt::RingModulatorTestAccess;
+
 namespace {
 
 std::vector<double> ones(int n) { return std::vector<double>(static_cast<std::size_t>(n), 1.0); }
@@ -39,10 +51,10 @@ TEST(RingModulator, CarrierIncrementFollowsFrequencyAndSampleRate) {
         byFrequency.setSampleRate(c.sampleRate);
         byFrequency.setFrequency(c.frequency);
         RingModulator byRate;
-        byRate.frequency = c.frequency;
+        byRate.setFrequency(c.frequency);
         byRate.setSampleRate(c.sampleRate);
-        EXPECT_NEAR(byFrequency.phaseIncrement, c.increment, 1e-8) << c.frequency << " @ " << c.sampleRate;
-        EXPECT_DOUBLE_EQ(byRate.phaseIncrement, byFrequency.phaseIncrement);
+        EXPECT_NEAR(byFrequency.phaseIncrement(), c.increment, 1e-8) << c.frequency << " @ " << c.sampleRate;
+        EXPECT_DOUBLE_EQ(byRate.phaseIncrement(), byFrequency.phaseIncrement());
     }
 }
 
@@ -50,11 +62,11 @@ TEST(RingModulator, MixesDryAndModulatedSignal) {
     for (double amount : {1.0, 0.5}) {
         RingModulator unit;
         unit.setFrequency(0.1);
-        unit.amount = amount;
+        unit.setAmount(amount);
         const auto out = modulateOnes(unit, 32);
         EXPECT_EQ(out[0], 1.0 - amount) << "the first carrier value is sin(0)";
         for (int i = 1; i < 32; ++i) {
-            EXPECT_NEAR(out[i], (1.0 - amount) + amount * std::sin(i * unit.phaseIncrement), 1e-12);
+            EXPECT_NEAR(out[i], (1.0 - amount) + amount * std::sin(i * unit.phaseIncrement()), 1e-12);
         }
     }
 }
@@ -62,21 +74,21 @@ TEST(RingModulator, MixesDryAndModulatedSignal) {
 TEST(RingModulator, CarrierResumesAcrossSilentAndBypassedBlocks) {
     RingModulator reference;
     reference.setFrequency(0.37);
-    reference.amount = 0.8;
+    reference.setAmount(0.8);
     const auto expected = modulateOnes(reference, 300);
 
     RingModulator unit;
     unit.setFrequency(0.37);
-    unit.amount = 0.8;
+    unit.setAmount(0.8);
     auto first = modulateOnes(unit, 100);
 
     // Blocks the unit leaves alone must not move the carrier.
-    unit.bypassed = true;
+    unit.setBypassed(true);
     const auto bypassed = modulateOnes(unit, 50);
-    unit.bypassed = false;
-    unit.amount = 0.0;
+    unit.setBypassed(false);
+    unit.setAmount(0.0);
     const auto silent = modulateOnes(unit, 50);
-    unit.amount = 0.8;
+    unit.setAmount(0.8);
     for (double v : bypassed) EXPECT_EQ(v, 1.0);
     for (double v : silent) EXPECT_EQ(v, 1.0);
 
@@ -87,11 +99,11 @@ TEST(RingModulator, CarrierResumesAcrossSilentAndBypassedBlocks) {
 
 TEST(RingModulator, ZeroFrequencyPassesThroughWithoutAdvancing) {
     RingModulator unit;
-    unit.amount = 1.0;
+    unit.setAmount(1.0);
     unit.setFrequency(0.0);
-    unit.phase = 0.25;
+    Graumholt::RingModulatorTestAccess::placeCarrier(unit, 44100.0, unit.phaseIncrement(), 0.25);
     for (double v : modulateOnes(unit, 16)) EXPECT_EQ(v, 1.0);
-    EXPECT_EQ(unit.phase, 0.25);
+    EXPECT_EQ(unit.phase(), 0.25);
 }
 
 // The phase restarts only when a step lands within 1/sampleRate past a whole
@@ -108,10 +120,8 @@ TEST(RingModulator, PhaseRestartsJustPastMultiplesOfTheSampleRate) {
     };
     for (const Case& c : cases) {
         RingModulator unit;
-        unit.sampleRate = 10.0;
-        unit.frequency = 1.0;
-        unit.phaseIncrement = c.increment;
-        unit.amount = 1.0;
+        RingModulatorTestAccess::placeCarrier(unit, 10.0, c.increment, 0.0);
+        unit.setAmount(1.0);
         const auto out = modulateOnes(unit, static_cast<int>(c.phases.size()));
         for (std::size_t i = 0; i < c.phases.size(); ++i) {
             EXPECT_NEAR(out[i], std::sin(c.phases[i]), 1e-9) << "increment " << c.increment << ", sample " << i;
@@ -122,11 +132,11 @@ TEST(RingModulator, PhaseRestartsJustPastMultiplesOfTheSampleRate) {
 TEST(RingModulator, IgnoresSampleRatesThatAreNotPositive) {
     RingModulator unit;
     unit.setFrequency(0.1);
-    const double increment = unit.phaseIncrement;
+    const double increment = unit.phaseIncrement();
     unit.setSampleRate(0.0);
     unit.setSampleRate(-48000.0);
-    EXPECT_EQ(unit.sampleRate, 44100.0);
-    EXPECT_EQ(unit.phaseIncrement, increment);
+    EXPECT_EQ(unit.sampleRate(), 44100.0);
+    EXPECT_EQ(unit.phaseIncrement(), increment);
 }
 
 // The restart test is skipped where it cannot pass; the carrier must still be
@@ -144,11 +154,8 @@ TEST(RingModulator, CarrierMatchesAStepByStepRestartTest) {
     const int n = 20000;
     for (const Case& c : cases) {
         RingModulator unit;
-        unit.sampleRate = c.sampleRate;
-        unit.frequency = 1.0;
-        unit.amount = 1.0;
-        unit.phaseIncrement = c.increment;
-        unit.phase = c.startPhase;
+        RingModulatorTestAccess::placeCarrier(unit, c.sampleRate, c.increment, c.startPhase);
+        unit.setAmount(1.0);
         std::vector<double> out;
         for (int block : {1, 7, 500, n - 508}) {
             const auto part = modulateOnes(unit, block);
@@ -164,7 +171,7 @@ TEST(RingModulator, CarrierMatchesAStepByStepRestartTest) {
                 ++restarts;
             }
         }
-        EXPECT_EQ(unit.phase, p);
+        EXPECT_EQ(unit.phase(), p);
         if (c.sampleRate < 100.0) {
             EXPECT_GT(restarts, 0) << "rate " << c.sampleRate << ", step " << c.increment;
         }

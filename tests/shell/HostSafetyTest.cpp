@@ -43,8 +43,8 @@ TEST(HostSafety, BlockSizeAllocationFailureKeepsTheOldBuffers) {
             break;
         }
         EXPECT_EQ(effect->capacity(), 128);
-        EXPECT_GE(effect->equalizerRef().capacity, 128);
-        EXPECT_GE(effect->filterUnitRef().capacity, 128);
+        EXPECT_GE(effect->equalizerRef().capacity(), 128);
+        EXPECT_GE(effect->filterUnitRef().capacity(), 128);
 
         Block played(kAnnounced), expected(kAnnounced);
         for (int b = 0; b < 3; ++b) {
@@ -57,8 +57,8 @@ TEST(HostSafety, BlockSizeAllocationFailureKeepsTheOldBuffers) {
         }
         effect->setBlockSize(kAnnounced);
         EXPECT_EQ(effect->capacity(), kAnnounced);
-        EXPECT_GE(effect->equalizerRef().capacity, kAnnounced);
-        EXPECT_GE(effect->filterUnitRef().capacity, kAnnounced);
+        EXPECT_GE(effect->equalizerRef().capacity(), kAnnounced);
+        EXPECT_GE(effect->filterUnitRef().capacity(), kAnnounced);
     }
     EXPECT_TRUE(everyStepFailedOnce);
 }

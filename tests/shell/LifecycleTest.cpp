@@ -29,8 +29,8 @@ TEST(Lifecycle, ConstructionAppliesProgramZero) {
     EXPECT_NEAR(high.getParam(high.findParamId(Dsp::idFrequency)), 10.0, 1e-9);
     EXPECT_DOUBLE_EQ(low.getParam(low.findParamId(Dsp::idOrder)), 2.0);
     EXPECT_DOUBLE_EQ(low.getParam(low.findParamId(Dsp::idRippleDb)), 0.01);
-    EXPECT_EQ(effect->ringModulatorRef().frequency, 0.51);
-    EXPECT_NEAR(effect->ringModulatorRef().phaseIncrement, 2 * std::numbers::pi * 1020.0 / 44100.0, 1e-15);
+    EXPECT_EQ(effect->ringModulatorRef().frequency(), 0.51);
+    EXPECT_NEAR(effect->ringModulatorRef().phaseIncrement(), 2 * std::numbers::pi * 1020.0 / 44100.0, 1e-15);
 }
 
 TEST(Lifecycle, BlockSizeOnlyGrowsTheBuffers) {
@@ -42,21 +42,21 @@ TEST(Lifecycle, BlockSizeOnlyGrowsTheBuffers) {
     for (Step step : {Step{64, 128}, Step{512, 512}, Step{256, 512}, Step{0, 512}, Step{-4, 512}}) {
         effect->setBlockSize(step.announced);
         EXPECT_EQ(effect->capacity(), step.capacity) << step.announced;
-        EXPECT_GE(effect->equalizerRef().capacity, step.capacity);
-        EXPECT_GE(effect->filterUnitRef().capacity, step.capacity);
+        EXPECT_GE(effect->equalizerRef().capacity(), step.capacity);
+        EXPECT_GE(effect->filterUnitRef().capacity(), step.capacity);
     }
 }
 
 TEST(Lifecycle, SampleRateReachesTheUnitsButNotThePhaserIncrement) {
     auto effect = makeEffect();
-    const double phaserIncrement = effect->phaserRef().lfoIncrement;
+    const double phaserIncrement = effect->phaserRef().lfoIncrement();
     effect->setSampleRate(48000.0f);
-    EXPECT_NEAR(effect->ringModulatorRef().phaseIncrement, 2 * std::numbers::pi * 0.51 * 2000 / 48000.0, 1e-15);
-    EXPECT_EQ(effect->phaserRef().sampleRate, 48000.0);
-    EXPECT_EQ(effect->phaserRef().lfoIncrement, phaserIncrement);
-    EXPECT_EQ(effect->distortionUnit().sampleRate, 48000.0);
-    EXPECT_EQ(effect->filterUnitRef().sampleRate, 48000.0);
-    EXPECT_EQ(effect->equalizerRef().sampleRate, 48000.0);
+    EXPECT_NEAR(effect->ringModulatorRef().phaseIncrement(), 2 * std::numbers::pi * 0.51 * 2000 / 48000.0, 1e-15);
+    EXPECT_EQ(effect->phaserRef().sampleRate(), 48000.0);
+    EXPECT_EQ(effect->phaserRef().lfoIncrement(), phaserIncrement);
+    EXPECT_EQ(effect->distortionUnit().sampleRate(), 48000.0);
+    EXPECT_EQ(effect->filterUnitRef().sampleRate(), 48000.0);
+    EXPECT_EQ(effect->equalizerRef().sampleRate(), 48000.0);
     EXPECT_EQ(effect->getSampleRate(), 48000.0f);
     const auto& low = effect->dumpLowPassFilter();
     EXPECT_EQ(low.getParam(low.findParamId(Dsp::idSampleRate)), 48000.0);
@@ -65,13 +65,13 @@ TEST(Lifecycle, SampleRateReachesTheUnitsButNotThePhaserIncrement) {
     for (float bad : {0.0f, -44100.0f, std::nanf(""), INFINITY}) {
         effect->setSampleRate(bad);
         EXPECT_EQ(effect->getSampleRate(), 48000.0f);
-        EXPECT_EQ(effect->distortionUnit().sampleRate, 48000.0);
+        EXPECT_EQ(effect->distortionUnit().sampleRate(), 48000.0);
     }
 
     // Setting the rate parameter afterwards uses the new host rate.
     effect->setParameter(Graumholt::kPhaserRate, 0.5f);
     effect->applyPendingSettings();
-    EXPECT_NEAR(effect->phaserRef().lfoIncrement, 0.5 / 48000.0 * 2 * std::numbers::pi * 4.0, 1e-18);
+    EXPECT_NEAR(effect->phaserRef().lfoIncrement(), 0.5 / 48000.0 * 2 * std::numbers::pi * 4.0, 1e-18);
 }
 
 TEST(Lifecycle, ParameterSettingsReachTheUnits) {
@@ -86,13 +86,13 @@ TEST(Lifecycle, ParameterSettingsReachTheUnits) {
         effect->setParameter(c.index, c.value);
     }
     effect->applyPendingSettings();
-    EXPECT_FALSE(effect->distortionUnit().disabled);
-    EXPECT_TRUE(effect->filterUnitRef().bypassed);
-    EXPECT_TRUE(effect->ringModulatorRef().bypassed);
-    EXPECT_TRUE(effect->phaserRef().bypassed);
-    EXPECT_EQ(effect->distortionUnit().type, 17);
-    EXPECT_DOUBLE_EQ(effect->phaserRef().feedback, 0.999);
-    EXPECT_DOUBLE_EQ(effect->equalizerRef().gains[0], static_cast<double>(0.8f));
+    EXPECT_FALSE(effect->distortionUnit().disabled());
+    EXPECT_TRUE(effect->filterUnitRef().bypassed());
+    EXPECT_TRUE(effect->ringModulatorRef().bypassed());
+    EXPECT_TRUE(effect->phaserRef().bypassed());
+    EXPECT_EQ(effect->distortionUnit().type(), 17);
+    EXPECT_DOUBLE_EQ(effect->phaserRef().feedback(), 0.999);
+    EXPECT_DOUBLE_EQ(effect->equalizerRef().gain(0), static_cast<double>(0.8f));
 }
 
 TEST(Lifecycle, SelectingAProgramPushesItIntoTheUnits) {
@@ -101,11 +101,11 @@ TEST(Lifecycle, SelectingAProgramPushesItIntoTheUnits) {
     effect->setProgram(1);
     effect->setProgram(0);
     effect->applyPendingSettings();
-    EXPECT_DOUBLE_EQ(effect->equalizerRef().gains[0], static_cast<double>(0.8f));
+    EXPECT_DOUBLE_EQ(effect->equalizerRef().gain(0), static_cast<double>(0.8f));
     effect->setProgram(54);
     effect->applyPendingSettings();
-    EXPECT_EQ(effect->ringModulatorRef().amount, 1.0);
-    EXPECT_EQ(effect->ringModulatorRef().frequency, 0.2);
+    EXPECT_EQ(effect->ringModulatorRef().amount(), 1.0);
+    EXPECT_EQ(effect->ringModulatorRef().frequency(), 0.2);
     effect->setProgram(56);
     EXPECT_EQ(effect->getProgram(), 54);
 }

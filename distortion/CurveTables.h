@@ -1,0 +1,43 @@
+#pragma once
+
+#include "distortion/LookUp.h"
+
+namespace Graumholt {
+
+// The 31 sampled transfer curves of the distortion unit, filled once at its
+// construction; only their interpolation mode changes afterwards.
+struct CurveTables {
+    LookUp<256> compressorTable;
+    LookUp<256> softTubeDistortTable;
+    LookUp<256> tubeDistortTable;
+    LookUp<256> varnFuzzTable;
+    LookUp<256> vuzFuzz1Table;
+    LookUp<256> vuzFuzz2Table;
+    LookUp<256> fuzzDriveTable;
+    LookUp<256> ghSigmoid1Table;
+    LookUp<256> ghSigmoid2Table;
+    LookUp<256> ghSigmoid3Table;
+    LookUp<256> typhoonFuzzTable;
+    LookUp<64> dezuzIvaviFuzz1Table;
+    LookUp<64> dezuzIvaviFuzz2Table;
+    LookUp<64> dezuzIvaviFuzz3Table;
+    LookUp<32> bigBadDriveTable;
+    LookUp<32> bigFatDriveTable;
+    LookUp<32> viciousViperTable;
+    LookUp<70> assKickingTable;
+    LookUp<80> tigersBloodTable;
+    LookUp<40> madDogTable;
+    LookUp<256> noiseGate1Table;
+    LookUp<256> transistor1Table;
+    LookUp<256> hardcoreFuzz1Table;
+    LookUp<256> hardcoreFuzz2Table;
+    LookUp<256> hardcoreFuzz3Table;
+    LookUp<256> hardcoreFuzz4Table;
+    LookUp<256> graumholtDrive1Table;
+    LookUp<256> graumholtDrive2Table;
+    LookUp<256> graumholtDrive3Table;
+    LookUp<256> graumholtDrive4Table;
+    LookUp<256> industrialFuzz1Table;
+};
+
+}  // namespace Graumholt
