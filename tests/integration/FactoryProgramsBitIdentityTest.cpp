@@ -1,7 +1,8 @@
 // Every factory program, played through the built plug-in with automation,
-// program changes and a rate change mid-stream, sounds exactly as in the
-// recorded reference rendering (tests/data/factory-programs.f32.z, made with
-// skarnel_record_reference from the build whose sound is the reference).
+// program changes and a rate change mid-stream, and the dearest automated
+// performance we know sound as in the recorded reference renderings
+// (tests/data/*.f32.z, made with skarnel_record_reference from the build whose
+// sound is the reference).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 namespace {
 
 const char* const kReferencePath = SKARNEL_SOURCE_DIR "/tests/data/factory-programs.f32.z";
+const char* const kWorstCaseReferencePath = SKARNEL_SOURCE_DIR "/tests/data/automated-worst-case.f32.z";
 
 TEST(FactoryProgramsBitIdentity, EveryProgramSoundsAsTheReference) {
     const auto reference = testhost::readReferenceFile(kReferencePath);
@@ -20,6 +22,17 @@ TEST(FactoryProgramsBitIdentity, EveryProgramSoundsAsTheReference) {
     ASSERT_TRUE(plugin.ok()) << plugin.error();
     const testhost::StereoStream rendered = testhost::renderFactoryPrograms(plugin);
     const auto difference = testhost::compareWithReference(*reference, rendered, testhost::Tolerance::exact());
+    EXPECT_FALSE(difference.has_value()) << *difference;
+}
+
+TEST(FactoryProgramsBitIdentity, AutomatedWorstCaseSoundsAsTheReference) {
+    const auto reference = testhost::readReferenceFile(kWorstCaseReferencePath);
+    ASSERT_TRUE(reference.has_value()) << "cannot read " << kWorstCaseReferencePath;
+    testhost::Plugin plugin;
+    ASSERT_TRUE(plugin.ok()) << plugin.error();
+    const testhost::StereoStream rendered = testhost::renderAutomatedWorstCase(plugin);
+    const auto difference = testhost::compareWithReference(*reference, rendered, testhost::Tolerance::exact(),
+                                                           testhost::automatedWorstCaseSegments());
     EXPECT_FALSE(difference.has_value()) << *difference;
 }
 

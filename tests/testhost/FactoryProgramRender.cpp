@@ -11,14 +11,17 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/ParameterTable.h"
 #include "testhost/TestHost.h"
 
 namespace testhost {
 
 namespace {
 
-constexpr int kPrograms = 56;
-constexpr int kParameters = 29;
+using namespace Graumholt;
+
+constexpr int kPrograms = kNumPrograms;
+constexpr int kParameters = kNumParameters;
 constexpr std::size_t kSegmentFrames = 3000;
 constexpr int kSecondHalf = kPrograms / 2;  // programs from here on run at the second rate
 constexpr float kFirstRate = 44100.0f;
@@ -27,12 +30,6 @@ constexpr int kFirstBlockSize = 1024;
 constexpr int kSecondBlockSize = 2048;
 // Block lengths cycle through these (each at most the announced block size).
 constexpr int kBlockLengths[] = {256, 64, 1000, 512, 17, 1024, 199, 1, 333};
-
-// Parameters the performance automates.
-constexpr int kDistortion = 5;
-constexpr int kFilterCutoff = 11;
-constexpr int kDumpExpand = 25;
-constexpr int kBypassFX = 26;
 
 // A small deterministic generator, so input and automation never depend on
 // the standard library's engines.
@@ -100,25 +97,25 @@ std::vector<RenderSegment> factoryProgramSegments() {
     return segments;
 }
 
-StereoStream renderFactoryPrograms(Plugin& plugin) {
-    const std::vector<RenderSegment> segments = factoryProgramSegments();
+namespace {
+
+// Plays `segments` of the input in blocks of the cycling lengths, calling
+// `beforeSegment` at each segment's start and `beforeBlock` before each block.
+template <typename SegmentStart, typename BlockStart>
+StereoStream play(Plugin& plugin, const std::vector<RenderSegment>& segments, SegmentStart beforeSegment,
+                  BlockStart beforeBlock) {
     const std::size_t totalFrames = segments.back().firstFrame + segments.back().frames;
     const StereoStream input = makeInput(totalFrames);
     StereoStream output(input.size());
-
-    plugin.start(kFirstRate, kFirstBlockSize);
-    Lcg choices(0xa11ce5u);
     std::vector<float> channels[4];
     for (auto& channel : channels) channel.resize(static_cast<std::size_t>(kSecondBlockSize));
     int lengthCycle = 0;
-    for (const RenderSegment& segment : segments) {
-        if (segment.program == kSecondHalf) {
-            plugin.start(kSecondRate, kSecondBlockSize);
-        }
-        plugin.dispatch(vst::effSetProgram, 0, segment.program);
+    for (std::size_t s = 0; s < segments.size(); ++s) {
+        const RenderSegment& segment = segments[s];
+        beforeSegment(s, segment);
         std::size_t done = 0;
         for (int block = 0; done < segment.frames; ++block) {
-            automate(plugin, segment.program, block, choices);
+            beforeBlock(segment, block);
             const std::size_t length = std::min<std::size_t>(
                 segment.frames - done, static_cast<std::size_t>(kBlockLengths[lengthCycle++ % std::size(kBlockLengths)]));
             const std::size_t first = segment.firstFrame + done;
@@ -139,13 +136,94 @@ StereoStream renderFactoryPrograms(Plugin& plugin) {
     return output;
 }
 
+constexpr int kWorstCaseProgram = 48;  // the dearest factory program
+constexpr int kWorstCaseSegments = 8;
+constexpr std::size_t kWorstCaseSegmentFrames = 6000;
+
+// Every stage on: input and output saturation, ring modulator, filter unit
+// (both paths mixed), phaser with feedback, distortion with quantisation,
+// sample-rate reduction, gate and loudness, Dump/Expand and all three bands.
+void switchEveryStageOn(Plugin& plugin) {
+    const std::pair<int, float> settings[] = {
+        {kInputVolume, 0.8f},        {kInputSaturation, 0.5f},       {kQuantization, 0.6f},   {kSampleRate, 0.7f},
+        {kGate, 0.1f},               {kDistortion, 0.8f},            {kDistortionLoudness, 1.0f},
+        {kDistortionOnOff, 1.0f},    {kFilterType, 0.5f},            {kFilterOnOff, 1.0f},
+        {kRingModulationAmount, 0.5f}, {kRingModulationFrequency, 0.3f}, {kPhaserDepth, 0.8f},
+        {kPhaserFeedback, 0.7f},     {kPhaserRate, 0.6f},            {kModulationOnOff, 1.0f}, {kBassAmount, 0.5f},
+        {kMidAmount, 0.3f},          {kHighAmount, 0.7f},            {kDumpExpand, 0.25f},    {kBypassFX, 0.0f},
+        {kSaturation, 0.5f},         {kVolume, 0.7f}};
+    for (auto [index, value] : settings) plugin.setParameter(index, value);
+}
+
+// 0 -> 1 -> 0 over `period` blocks.
+float triangle(int block, int period) {
+    const float phase = static_cast<float>(block % period) / (0.5f * static_cast<float>(period));
+    return phase <= 1.0f ? phase : 2.0f - phase;
+}
+
+}  // namespace
+
+StereoStream renderFactoryPrograms(Plugin& plugin) {
+    plugin.start(kFirstRate, kFirstBlockSize);
+    Lcg choices(0xa11ce5u);
+    return play(
+        plugin, factoryProgramSegments(),
+        [&](std::size_t, const RenderSegment& segment) {
+            if (segment.program == kSecondHalf) {
+                plugin.start(kSecondRate, kSecondBlockSize);
+            }
+            plugin.dispatch(vst::effSetProgram, 0, segment.program);
+        },
+        [&](const RenderSegment& segment, int block) { automate(plugin, segment.program, block, choices); });
+}
+
+std::vector<RenderSegment> automatedWorstCaseSegments() {
+    std::vector<RenderSegment> segments;
+    for (int s = 0; s < kWorstCaseSegments; ++s) {
+        segments.push_back({kWorstCaseProgram, static_cast<std::size_t>(s) * kWorstCaseSegmentFrames,
+                            kWorstCaseSegmentFrames});
+    }
+    return segments;
+}
+
+StereoStream renderAutomatedWorstCase(Plugin& plugin) {
+    plugin.start(kFirstRate, kFirstBlockSize);
+    plugin.dispatch(vst::effSetProgram, 0, kWorstCaseProgram);
+    switchEveryStageOn(plugin);
+    return play(
+        plugin, automatedWorstCaseSegments(),
+        [&](std::size_t s, const RenderSegment&) {
+            if (s == kWorstCaseSegments / 2) {
+                plugin.start(kSecondRate, kSecondBlockSize);
+            }
+            // A different curve, interpolation and pair of filter modes per segment.
+            plugin.setParameter(kDistortionType, static_cast<float>(s * 5 % kNumCurves) / (kNumCurves - 1));
+            plugin.setParameter(kDistortionInterpMode, static_cast<float>(s % kNumInterpolationModes) / (kNumInterpolationModes - 1));
+            plugin.setParameter(kFilterMode1, static_cast<float>(s % kNumFilterModes) / (kNumFilterModes - 1));
+            plugin.setParameter(kFilterMode2, static_cast<float>((s + 1) % kNumFilterModes) / (kNumFilterModes - 1));
+        },
+        [&](const RenderSegment&, int block) {
+            plugin.setParameter(kFilterCutoff, triangle(block, 16));
+            plugin.setParameter(kFilterResonance, triangle(block + 3, 10));
+            // Jumping between the low- and the high-pass every block.
+            plugin.setParameter(kDumpExpand, block % 2 ? 0.3f * triangle(block, 8) : 0.5f + 0.5f * triangle(block, 6));
+            plugin.setParameter(kDistortion, 0.5f + 0.5f * triangle(block, 12));
+            plugin.setParameter(kRingModulationFrequency, triangle(block, 20));
+            plugin.setParameter(kPhaserDepth, triangle(block + 5, 14));
+            plugin.setParameter(kPhaserRate, 0.2f + 0.6f * triangle(block, 18));
+            plugin.setParameter(kBassAmount, triangle(block, 9));
+            plugin.setParameter(kHighAmount, triangle(block + 2, 11));
+        });
+}
+
 std::optional<std::string> compareWithReference(const StereoStream& reference, const StereoStream& rendered,
-                                                Tolerance tolerance) {
+                                                Tolerance tolerance, const std::vector<RenderSegment>& segments) {
     if (reference.size() != rendered.size()) {
         return "the rendering has " + std::to_string(rendered.size()) + " samples, the reference " +
                std::to_string(reference.size());
     }
-    for (const RenderSegment& segment : factoryProgramSegments()) {
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        const RenderSegment& segment = segments[index];
         double referencePower = 0.0;
         double differencePower = 0.0;
         std::size_t firstDifference = 0;
@@ -168,9 +246,9 @@ std::optional<std::string> compareWithReference(const StereoStream& reference, c
         if (fails) {
             char text[256];
             std::snprintf(text, sizeof text,
-                          "program %d differs first at frame %zu (%s): %.9g instead of %.9g; RMS difference %.1f dB "
+                          "program %d (segment %zu) differs first at frame %zu (%s): %.9g instead of %.9g; RMS difference %.1f dB "
                           "relative to the reference",
-                          segment.program, firstDifference / 2, firstDifference % 2 == 0 ? "left" : "right",
+                          segment.program, index, firstDifference / 2, firstDifference % 2 == 0 ? "left" : "right",
                           static_cast<double>(rendered[firstDifference]),
                           static_cast<double>(reference[firstDifference]), ratioDb);
             return std::string(text);

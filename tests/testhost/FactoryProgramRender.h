@@ -27,6 +27,13 @@ std::vector<RenderSegment> factoryProgramSegments();
 // Plays the performance through a freshly loaded plug-in.
 StereoStream renderFactoryPrograms(Plugin& plugin);
 
+// A second performance, the dearest we know: every stage on, and in every
+// block the filter cut-off, resonance and Dump/Expand move (so their filters
+// never stop gliding) together with drive, ring and phaser settings and the
+// equalizer; the curve and the filter modes change between segments.
+std::vector<RenderSegment> automatedWorstCaseSegments();
+StereoStream renderAutomatedWorstCase(Plugin& plugin);
+
 // How far a rendering may lie from its reference: bit identity, or an RMS
 // difference at most `maxRmsDifferenceDb` below the reference's RMS level
 // (per program segment).
@@ -37,10 +44,11 @@ struct Tolerance {
     static Tolerance rmsBelowReference(double db) { return {false, db}; }
 };
 
-// The first program segment that differs beyond the tolerance, described in
-// words; nothing when the rendering matches.
+// The first segment that differs beyond the tolerance, described in words;
+// nothing when the rendering matches.
 std::optional<std::string> compareWithReference(const StereoStream& reference, const StereoStream& rendered,
-                                                Tolerance tolerance);
+                                                Tolerance tolerance,
+                                                const std::vector<RenderSegment>& segments = factoryProgramSegments());
 
 // The reference file: little-endian float32 samples, zlib-compressed.
 bool writeReferenceFile(const std::string& path, const StereoStream& stream);
