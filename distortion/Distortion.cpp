@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "distortion/CurveCatalogue.h"
+#include "engine/ParameterTable.h"
 
 namespace Graumholt {
 namespace {
@@ -265,6 +266,20 @@ void Distortion::previewFor(int curveType, double driveValue, int interpolationM
 void Distortion::resetRateReducer() {
     heldLeft_ = heldRight_ = 0.0;
     sampleCounter_ = 0;
+}
+
+void Distortion::applyParameter(int index, double v) noexcept {
+    switch (index) {
+        case kQuantization: setQuantizationAmount(v); break;
+        case kSampleRate: setSampleRateAmount(v); break;
+        case kGate: setGateLevel(v); break;
+        case kDistortion: setDrive(v); break;
+        case kDistortionType: setType(v); break;
+        case kDistortionLoudness: setLoud(v > 0.5); break;
+        case kDistortionInterpMode: setInterpolation(v); break;
+        case kDistortionOnOff: setDisabled(v == 0.0); break;
+        default: break;
+    }
 }
 
 }  // namespace Graumholt

@@ -40,6 +40,9 @@ public:
     // Audio thread (between blocks): the rate reducer starts afresh.
     void reset() noexcept { resetRateReducer(); }
 
+    // Audio thread (between blocks): takes the host parameters this unit
+    // reads (by their table index) and ignores the others.
+    void applyParameter(int index, double value) noexcept;
     // Audio thread (between blocks): the curve a "Dist.Type" value selects.
     void setType(double value);
     // Audio thread (between blocks): stores the mode in `interpolation` and in every table.

@@ -82,6 +82,7 @@ void ControlsGUI::build() {
     auto rocker = [&](long tag, int image, const CRect& rect, CRockerSwitch::Style style) {
         CBitmap* bitmap = images[image];
         const int imageSize = style == CRockerSwitch::kHorizontal ? bitmap->getHeight() / 3 : bitmap->getWidth() / 3;
+        restingControl[tag] = true;
         return bind(add(new CRockerSwitch(rect, this, tag, imageSize, bitmap, CPoint(), style)));
     };
     auto textLabel = [&](const CRect& rect, const char* initial, CHoriTxtAlign align,
@@ -186,6 +187,13 @@ void ControlsGUI::releaseCommandButton(long tag) {
         button->setValue(0.0f);
         button->setDirty();
     }
+}
+
+CControl* ControlsGUI::valueControl(int index) const {
+    if (index < 0 || index >= Graumholt::kNumParameters || restingControl[index]) {
+        return nullptr;
+    }
+    return parameterControls[index];
 }
 
 CControl* ControlsGUI::controlForTag(long tag) const {

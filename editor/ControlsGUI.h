@@ -43,6 +43,9 @@ public:
 
     // The control with this tag (a parameter index or a command tag), or null.
     CControl* controlForTag(long tag) const;
+    // The control that shows parameter `index`'s value, or null: a rocker
+    // steps its parameter and rests, and a parameter may have no control.
+    CControl* valueControl(int index) const;
 
     // Texts T1..T12 (T2 and T5 are number displays); null outside 1..12.
     CParamDisplay* text(int number) const;
@@ -59,6 +62,7 @@ private:
 
     // The control of each parameter index: the page's tag map.
     CControl* parameterControls[Graumholt::kNumParameters] = {};
+    bool restingControl[Graumholt::kNumParameters] = {};
 
     CAnimKnob* knob1 = nullptr;
     CAnimKnob* knob0 = nullptr;

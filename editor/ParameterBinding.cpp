@@ -66,14 +66,6 @@ void ParameterBinding::updateInputKnobs() {
     show(kInputSaturation);
 }
 
-void ParameterBinding::updateFilterControls() {
-    if (!active()) return;
-    show(kFilterCutoff);
-    show(kFilterResonance);
-    show(kFilterType);
-    show(kFilterOnOff);
-}
-
 void ParameterBinding::updateDistortionSection() {
     if (!active()) return;
     for (int tag : {kDistortion, kQuantization, kSampleRate, kGate, kDistortionOnOff, kDistortionLoudness}) {
@@ -111,33 +103,11 @@ void ParameterBinding::updateFilterTexts() {
     updateFilterModeTexts();
 }
 
-void ParameterBinding::updateOutputSection() {
-    if (!active()) return;
-    for (int tag : {kBassAmount, kMidAmount, kHighAmount, kDumpExpand, kSaturation, kVolume}) {
-        show(tag);
-    }
-    updateOutputVolumeText();
-}
-
 void ParameterBinding::updateProgramText() {
     if (!active() || noticeShown) return;  // the notice's end shows the program
     char name[DivASkarnelProgram::kNameLength + 1] = {};
     host->programName(name);
     setText(12, PageTexts::programText(host->programNumber(), name).c_str());
-}
-
-void ParameterBinding::updateModulationControls() {
-    if (!active()) return;
-    show(kRingModulationAmount);
-    show(kRingModulationFrequency);
-    show(kModulationOnOff);
-}
-
-void ParameterBinding::updatePhaserKnobs() {
-    if (!active()) return;
-    show(kPhaserDepth);
-    show(kPhaserFeedback);
-    show(kPhaserRate);
 }
 
 void ParameterBinding::updateRingModTexts() {
@@ -155,55 +125,30 @@ void ParameterBinding::updateOutputVolumeText() {
 
 void ParameterBinding::refreshAll() {
     if (!active()) return;
-    updateInputKnobs();
-    updateFilterControls();
+    for (int index = 0; index < kNumParameters; ++index) {
+        if (controls->valueControl(index) != nullptr) {
+            show(index);
+        }
+    }
     updateDistortionSection();
     updateCurves();
     updateFilterTexts();
-    updateOutputSection();
+    updateOutputVolumeText();
     updateProgramText();
-    show(kBypassFX);
-    updateModulationControls();
-    updatePhaserKnobs();
     updateRingModTexts();
     showHostSampleRate(hostSampleRate);
 }
 
 void ParameterBinding::parameterChanged(int index, float value) {
     if (!active()) return;
-    switch (index) {
-        case kQuantization:
-        case kSampleRate:
-        case kGate:
-        case kDistortion:
-        case kDistortionOnOff:
-        case kFilterType:
-        case kFilterCutoff:
-        case kFilterResonance:
-        case kFilterOnOff:
-        case kRingModulationFrequency:
-        case kModulationOnOff:
-        case kBassAmount:
-        case kMidAmount:
-        case kHighAmount:
-        case kDumpExpand:
-        case kBypassFX:
-        case kSaturation:
-        case kVolume:
-            setControl(index, value);
-            break;
-        case kRingModulationAmount:
-            setControl(index, value);
-            setDisplayValue(5, value);
-            break;
-        default:
-            break;  // the rockers rest; the others follow below
+    // Knobs, buttons and the slider follow their parameter; the rockers rest.
+    if (CControl* control = controls->valueControl(index)) {
+        control->setValue(value);
+    }
+    if (index == kRingModulationAmount) {
+        setDisplayValue(5, value);
     }
     switch (index) {
-        case kInputVolume:
-        case kInputSaturation:
-            updateInputKnobs();
-            break;
         case kDistortion:
         case kDistortionType:
         case kDistortionLoudness:
@@ -221,13 +166,7 @@ void ParameterBinding::parameterChanged(int index, float value) {
             break;
         case kRingModulationAmount:
         case kRingModulationFrequency:
-            updateModulationControls();
             updateRingModTexts();
-            break;
-        case kPhaserDepth:
-        case kPhaserFeedback:
-        case kPhaserRate:
-            updatePhaserKnobs();
             break;
         case kVolume:
             updateOutputVolumeText();

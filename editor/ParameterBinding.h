@@ -31,14 +31,10 @@ public:
     ControlsGUI* page() const { return controls; }
 
     void updateInputKnobs();
-    void updateFilterControls();
     void updateDistortionSection();
     void updateCurves();
     void updateFilterTexts();
-    void updateOutputSection();
     void updateProgramText();
-    void updateModulationControls();
-    void updatePhaserKnobs();
     void updateRingModTexts();
     void updateOutputVolumeText();
 

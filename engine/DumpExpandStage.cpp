@@ -6,6 +6,7 @@
 
 #include "filters/WorkBuffers.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
+#include "engine/ParameterTable.h"
 
 namespace Graumholt {
 
@@ -101,6 +102,13 @@ void DumpExpandStage::process(double* left, double* right, int n) noexcept {
     (knob >= 0.5 ? expandHighPass : dumpLowPass)->process(n, copies);
     std::memcpy(left, copies[0], sizeof(double) * static_cast<std::size_t>(n));
     std::memcpy(right, copies[1], sizeof(double) * static_cast<std::size_t>(n));
+}
+
+void DumpExpandStage::applyParameter(int index, double v) noexcept {
+    switch (index) {
+        case kDumpExpand: setDumpExpand(v); break;
+        default: break;
+    }
 }
 
 }  // namespace Graumholt

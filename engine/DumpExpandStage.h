@@ -21,6 +21,9 @@ public:
 
     // Suspended: may allocate; a failure keeps the old buffers (false).
     bool prepare(double sampleRate, int maxBlock);
+    // Audio thread (between blocks): takes the host parameters this unit
+    // reads (by their table index) and ignores the others.
+    void applyParameter(int index, double value) noexcept;
     // Suspended: both designs at the new rate (a glide in progress restarts
     // from the values reached).
     void setSampleRate(double hz);

@@ -176,36 +176,14 @@ void Engine::startFiltersOnTheirSettings() noexcept {
 }
 
 void Engine::applyParameter(int index, double v) noexcept {
-    switch (index) {
-        case kQuantization: distortion.setQuantizationAmount(v); break;
-        case kSampleRate: distortion.setSampleRateAmount(v); break;
-        case kGate: distortion.setGateLevel(v); break;
-        case kDistortion: distortion.setDrive(v); break;
-        case kDistortionType: distortion.setType(v); break;
-        case kDistortionLoudness: distortion.setLoud(v > 0.5); break;
-        case kDistortionInterpMode: distortion.setInterpolation(v); break;
-        case kDistortionOnOff: distortion.setDisabled(v == 0.0); break;
-        case kFilterType: filterUnit.setMix(v); break;
-        case kFilterCutoff: filterUnit.setCutoff(v); break;
-        case kFilterResonance: filterUnit.setResonance(v); break;
-        case kFilterMode1: filterUnit.setRbjMode(v); break;
-        case kFilterMode2: filterUnit.setChebyshevMode(v); break;
-        case kFilterOnOff: filterUnit.setBypassed(v == 0.0); break;
-        case kRingModulationAmount: ringModulator.setAmount(v); break;
-        case kRingModulationFrequency: ringModulator.setFrequency(v); break;
-        case kPhaserDepth: phaser.setDepth(v); break;
-        case kPhaserFeedback: phaser.setFeedback(v); break;
-        case kPhaserRate: phaser.setRate(v); break;
-        case kModulationOnOff:
-            ringModulator.setBypassed(v == 0.0);
-            phaser.setBypassed(v == 0.0);
-            break;
-        case kBassAmount: equalizer.setGain(0, v); break;
-        case kMidAmount: equalizer.setGain(1, v); break;
-        case kHighAmount: equalizer.setGain(2, v); break;
-        case kDumpExpand: dumpExpand.setDumpExpand(v); break;
-        default: break;  // read by the chain itself
-    }
+    // Each unit takes the parameters it reads; the chain reads its own
+    // (input and output gain and saturation, bypass) from the table's values.
+    ringModulator.applyParameter(index, v);
+    filterUnit.applyParameter(index, v);
+    phaser.applyParameter(index, v);
+    distortion.applyParameter(index, v);
+    dumpExpand.applyParameter(index, v);
+    equalizer.applyParameter(index, v);
 }
 
 // ----- programs --------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "filters/WorkBuffers.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
+#include "engine/ParameterTable.h"
 
 namespace Graumholt {
 
@@ -87,6 +88,15 @@ void Equalizer::process(double* left, double* right, int n) noexcept {
             left[i] += gain * bandLeft[i];
             right[i] += gain * bandRight[i];
         }
+    }
+}
+
+void Equalizer::applyParameter(int index, double v) noexcept {
+    switch (index) {
+        case kBassAmount: setGain(0, v); break;
+        case kMidAmount: setGain(1, v); break;
+        case kHighAmount: setGain(2, v); break;
+        default: break;
     }
 }
 

@@ -32,6 +32,9 @@ public:
     // the capacity pass unchanged.
     void process(double* left, double* right, int n) noexcept;
 
+    // Audio thread (between blocks): takes the host parameters this unit
+    // reads (by their table index) and ignores the others.
+    void applyParameter(int index, double value) noexcept;
     // Suspended: the band designs at a new rate.
     void setSampleRate(double hz);
     // Suspended: grows the work buffers to n frames (never shrinks).

@@ -152,4 +152,16 @@ int FilterUnit::chebyshevSlotFor(double v) {
     const int k = modeIndex(v);
     return kChebyshevSlots[k < 0 ? 0 : k];
 }
+void FilterUnit::applyParameter(int index, double v) noexcept {
+    switch (index) {
+        case kFilterType: setMix(v); break;
+        case kFilterCutoff: setCutoff(v); break;
+        case kFilterResonance: setResonance(v); break;
+        case kFilterMode1: setRbjMode(v); break;
+        case kFilterMode2: setChebyshevMode(v); break;
+        case kFilterOnOff: setBypassed(v == 0.0); break;
+        default: break;
+    }
+}
+
 }  // namespace Graumholt

@@ -31,6 +31,9 @@ public:
     // capacity pass unchanged.
     void process(double* left, double* right, int n) noexcept;
 
+    // Audio thread (between blocks): takes the host parameters this unit
+    // reads (by their table index) and ignores the others.
+    void applyParameter(int index, double value) noexcept;
     // Suspended: every design at a new rate.
     void setSampleRate(double hz);
     // Audio thread (between blocks): the cut-off and resonance of every filter.

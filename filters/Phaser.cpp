@@ -1,4 +1,5 @@
 #include "filters/Phaser.h"
+#include "engine/ParameterTable.h"
 
 #include <cmath>
 #include <numbers>
@@ -68,6 +69,16 @@ void Phaser::process(double* left, double* right, int n) noexcept {
         const Frame out = processFrame(left[i], right[i]);
         left[i] = out.left;
         right[i] = out.right;
+    }
+}
+
+void Phaser::applyParameter(int index, double v) noexcept {
+    switch (index) {
+        case kPhaserDepth: setDepth(v); break;
+        case kPhaserFeedback: setFeedback(v); break;
+        case kPhaserRate: setRate(v); break;
+        case kModulationOnOff: setBypassed(v == 0.0); break;
+        default: break;
     }
 }
 

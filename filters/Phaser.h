@@ -26,6 +26,9 @@ public:
     // bypassed or at depth 0.
     void process(double* left, double* right, int n) noexcept;
 
+    // Audio thread (between blocks): takes the host parameters this unit
+    // reads (by their table index) and ignores the others.
+    void applyParameter(int index, double value) noexcept;
     // Suspended: a positive rate is kept; the LFO keeps its increment until setRate.
     void setSampleRate(double hz);
     // Audio thread (between blocks): LFO rate v x 4 Hz, feedback v x 0.999.

@@ -1,4 +1,5 @@
 #include "filters/RingModulator.h"
+#include "engine/ParameterTable.h"
 
 #include <cmath>
 #include <limits>
@@ -73,6 +74,15 @@ double RingModulator::nextResetCheck(double p, double resetWindow) const {
     const double nextMultiple = (p - remainder) + sampleRate_;
     const double checkFrom = nextMultiple - std::fabs(nextMultiple) * 1e-12;
     return std::isfinite(checkFrom) ? checkFrom : everySample;
+}
+
+void RingModulator::applyParameter(int index, double v) noexcept {
+    switch (index) {
+        case kRingModulationAmount: setAmount(v); break;
+        case kRingModulationFrequency: setFrequency(v); break;
+        case kModulationOnOff: setBypassed(v == 0.0); break;
+        default: break;
+    }
 }
 
 }  // namespace Graumholt

@@ -16,6 +16,9 @@ public:
     // Audio thread: mixes the modulated block with the dry one, in place.
     void process(double* left, double* right, int n) noexcept;
 
+    // Audio thread (between blocks): takes the host parameters this unit
+    // reads (by their table index) and ignores the others.
+    void applyParameter(int index, double value) noexcept;
     // Suspended: a rate that is not positive is ignored.
     void setSampleRate(double hz);
     // Suspended: as setSampleRate, with the increment computed in the order
