@@ -13,5 +13,8 @@ double standardTan(double x) { return std::tan(x); }
 StereoVector sinPerLane(StereoVector x) { return {FastMath::sin(x.left()), FastMath::sin(x.right())}; }
 StereoVector cosPerLane(StereoVector x) { return {FastMath::cos(x.left()), FastMath::cos(x.right())}; }
 StereoVector tanPerLane(StereoVector x) { return {FastMath::tan(x.left()), FastMath::tan(x.right())}; }
+StereoVector sinWideRangePerLane(StereoVector x) {
+    return {FastMath::sinWideRange(x.left()), FastMath::sinWideRange(x.right())};
+}
 
 }  // namespace Dsp::FastMath::detail

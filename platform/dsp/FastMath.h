@@ -7,10 +7,12 @@
 //   sin, cos  |x| <= 1e5     absolute error <= 2.3e-16 (1 ulp of 1)
 //   tan       |x| <= 1e5     relative error <= 5.1e-16 (2.3 ulp)
 //   atan      every double   relative error <= 2.9e-16 (1.3 ulp)
+//   sinWideRange  |x| <= 4e8 absolute error <= 2.3e-16 (1 ulp of 1), for
+//                 oscillator phases that grow without wrapping
 //
-// Outside the range above (and for infinities and NaN) sin, cos and tan hand
-// over to the standard library, so they never return a wrong value, only a
-// slower one. The one-value versions run the two-lane code, so both return
+// Outside the range above (and for infinities and NaN) sin, cos, tan and
+// sinWideRange hand over to the standard library, so they never return a
+// wrong value, only a slower one. The one-value versions run the two-lane code, so both return
 // the same bits. With flush-to-zero on (as in the chain), subnormal
 // arguments count as zero.
 //
@@ -45,6 +47,8 @@ namespace detail {
 
 // Largest |x| the pi/2 reduction serves; beyond it the standard library does.
 constexpr double kReducibleLimit = 1e5;
+// Largest |x| sinWideRange reduces itself (n = 2 round(x / pi) stays below 2^28).
+constexpr double kWideReducibleLimit = 4e8;
 
 // Out-of-line hand-over to the standard library, for a lane out of range (cold paths).
 double standardSin(double x);
@@ -53,6 +57,7 @@ double standardTan(double x);
 StereoVector sinPerLane(StereoVector x);
 StereoVector cosPerLane(StereoVector x);
 StereoVector tanPerLane(StereoVector x);
+StereoVector sinWideRangePerLane(StereoVector x);
 
 
 // Nearest integer (ties to even) for |x| < 2^51, by the classic shift through
@@ -97,11 +102,19 @@ DSP_FAST_MATH_INLINE StereoVector polynomial(StereoVector z, const Coefficient (
     return estrin<0, N>(Powers(z), c);
 }
 
-// pi/2 = part1 + part2 + part3; the first two have 33 significant bits, so
-// n times them is exact for |n| < 2^20 (|x| <= kReducibleLimit keeps n below 2^17).
-constexpr double kHalfPiPart1 = 1.5707963267341256;
-constexpr double kHalfPiPart2 = 6.077100506303966e-11;
-constexpr double kHalfPiPart3 = 2.0222662487959506e-21;
+// pi/2 = part1 + part2 + part3, the first two short enough that n times
+// them is exact, and x - n part1 is exact too (the two lie within a factor of
+// two), so the reduction rounds only in its last two subtractions.
+struct HalfPiParts {
+    double part1, part2, part3;
+};
+// 33 significant bits: exact for |n| < 2^20 (|x| <= kReducibleLimit keeps n below 2^17).
+constexpr HalfPiParts kHalfPi{1.5707963267341256, 6.077100506303966e-11, 2.0222662487959506e-21};
+// 25 and 24 significant bits: exact for |n| < 2^28 (|x| <= kWideReducibleLimit).
+constexpr HalfPiParts kHalfPiWide{1.5707963109016418, 1.5893254712295857e-08, 6.123233995736766e-17};
+constexpr double kHalfPiPart1 = kHalfPi.part1;
+constexpr double kHalfPiPart2 = kHalfPi.part2;
+constexpr double kHalfPiPart3 = kHalfPi.part3;
 
 // r = x - k pi/2 and the quadrant k mod 4, for |x| <= kReducibleLimit.
 struct Reduced {
@@ -146,14 +159,15 @@ DSP_FAST_MATH_INLINE StereoVector sinWideKernel(StereoVector r) {
     return r + r * z * polynomial(z, c);
 }
 
-// sin(x) (cosine false) or cos(x) (cosine true), |x| <= kReducibleLimit:
-// x = r + n pi/2 with n even for sin and odd for cos, so the result is
-// sin(r) times the sign (-1)^k, k = floor(n / 2), with one more flip for cos.
-DSP_FAST_MATH_INLINE StereoVector sinOrCos(StereoVector x, bool cosine) {
+// sin(x) (cosine false) or cos(x) (cosine true), |x| <= kReducibleLimit
+// (kWideReducibleLimit with kHalfPiWide): x = r + n pi/2 with n even for sin
+// and odd for cos, so the result is sin(r) times the sign (-1)^k,
+// k = floor(n / 2), with one more flip for cos.
+DSP_FAST_MATH_INLINE StereoVector sinOrCos(StereoVector x, bool cosine, const HalfPiParts& halfPi = kHalfPi) {
     constexpr double kOneOverPi = 0.3183098861837907;
     const StereoVector k = roundToInteger(cosine ? x * kOneOverPi - 0.5 : x * kOneOverPi);
     const StereoVector n = cosine ? k * 2.0 + 1.0 : k * 2.0;
-    const StereoVector r = ((x - n * kHalfPiPart1) - n * kHalfPiPart2) - n * kHalfPiPart3;
+    const StereoVector r = ((x - n * halfPi.part1) - n * halfPi.part2) - n * halfPi.part3;
     // k mod 2 without integers: k/2 - 1/4 lies 1/4 from floor(k/2).
     const StereoVector kOdd = k - 2.0 * roundToInteger(k * 0.5 - 0.25);
     const StereoVector sign = cosine ? kOdd * 2.0 - 1.0 : 1.0 - kOdd * 2.0;
@@ -220,6 +234,15 @@ DSP_FAST_MATH_INLINE double tan(double x) {
 
 DSP_FAST_MATH_INLINE double atan(double x) { return detail::atanAnyRange(StereoVector(x)).left(); }
 
+// sin for the phase of an oscillator that is never wrapped: the reduction by
+// pi/2 uses shorter parts, so it stays exact far beyond the range of sin at
+// the cost of a few bits of headroom nobody else needs.
+DSP_FAST_MATH_INLINE double sinWideRange(double x) {
+    if (!(std::fabs(x) <= detail::kWideReducibleLimit)) return detail::standardSin(x);
+    const StereoVector v(x);
+    return detail::keepZero(v, detail::sinOrCos(v, false, detail::kHalfPiWide)).left();
+}
+
 DSP_FAST_MATH_INLINE StereoVector sin(StereoVector x) {
     if (!(abs(x) <= StereoVector(detail::kReducibleLimit)).all()) return detail::sinPerLane(x);
     return detail::keepZero(x, detail::sinOrCos(x, false));
@@ -236,5 +259,10 @@ DSP_FAST_MATH_INLINE StereoVector tan(StereoVector x) {
 }
 
 DSP_FAST_MATH_INLINE StereoVector atan(StereoVector x) { return detail::atanAnyRange(x); }
+
+DSP_FAST_MATH_INLINE StereoVector sinWideRange(StereoVector x) {
+    if (!(abs(x) <= StereoVector(detail::kWideReducibleLimit)).all()) return detail::sinWideRangePerLane(x);
+    return detail::keepZero(x, detail::sinOrCos(x, false, detail::kHalfPiWide));
+}
 
 }  // namespace Dsp::FastMath

@@ -39,6 +39,8 @@ const Function kFunctions[] = {
     {"cos", FastMath::cos, FastMath::cos, [](double x) { return std::cos(x); }, Measure::absolute, 2.3e-16},
     {"tan", FastMath::tan, FastMath::tan, [](double x) { return std::tan(x); }, Measure::relative, 5.1e-16},
     {"atan", FastMath::atan, FastMath::atan, [](double x) { return std::atan(x); }, Measure::relative, 2.9e-16},
+    {"sinWideRange", FastMath::sinWideRange, FastMath::sinWideRange, [](double x) { return std::sin(x); },
+     Measure::absolute, 2.3e-16},
 };
 
 // Unoptimised (sanitizer) builds sweep an eighth of the points, so they stay
@@ -71,6 +73,28 @@ std::vector<double> arguments(const Function& f) {
             double x = std::pow(10.0, exponent(generator));
             xs.push_back(i % 2 ? x : -x);
         }
+    } else if (std::string_view(f.name) == "sinWideRange") {
+        addSweep(xs, -8.0 * kPi, 8.0 * kPi, 200000, generator);
+        addSweep(xs, 0.0, 1e5, 200000, generator);
+        // A 2 kHz carrier at 44.1 kHz as it runs, seconds, minutes and hours in.
+        for (double start : {1e5, 3e6, 9e7, 4e8 - 60000.0}) {
+            double phase = start;
+            for (int i = 0; i < 200000 / kSweepDivisor; ++i, phase += 0.28495171461131906) xs.push_back(phase);
+        }
+        // Phases of an oscillator running for minutes to hours, every binade up to the limit.
+        std::uniform_real_distribution<double> exponent(5.0, std::log10(4e8));
+        for (int i = 0; i < 300000 / kSweepDivisor; ++i) xs.push_back(std::pow(10.0, exponent(generator)));
+        // Close to multiples of pi/2 up to the end of the range, where the
+        // reduction changes its multiple.
+        for (double k : {1.0, 2.0, 1000.0, 65535.0, 1048577.0, 16777215.0, 63661977.0}) {
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const double centre = (k + quarter * 0.25) * 2.0 * kPi;
+                for (double d : {-1e-7, -1e-9, 0.0, 1e-9, 1e-7}) xs.push_back(centre + d * std::fmax(1.0, centre));
+            }
+        }
+        xs.push_back(-1e7 - 0.5);
+        xs.push_back(4e8);
+        xs.push_back(-4e8);
     } else {
         addSweep(xs, -8.0 * kPi, 8.0 * kPi, 400000, generator);  // oscillator phases
         addSweep(xs, 0.0, kPi / 2, 100000, generator);            // filter prewarp, up to Nyquist
@@ -129,7 +153,7 @@ TEST(FastMath, SpecialValuesAndOutOfRangeArgumentsBehaveAsTheStandardLibrary) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     // Beyond the reduced range the standard library answers, so the result is its own.
-    const double cases[] = {0.0, -0.0, inf, -inf, nan, 1e5 * (1 + 1e-15), -3e7, 1e300, 5e-324, -1e-310};
+    const double cases[] = {0.0, -0.0, inf, -inf, nan, 1e5 * (1 + 1e-15), -3e7, 4e8 * (1 + 1e-15), -1e9, 1e300, 5e-324, -1e-310};
     for (const Function& f : kFunctions) {
         for (double x : cases) {
             const double expected = f.reference(x);
