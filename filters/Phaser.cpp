@@ -1,19 +1,24 @@
 #include "filters/Phaser.h"
 #include "engine/ParameterTable.h"
 
-#include <cmath>
 #include <numbers>
+
+#include "platform/dsp/FastMath.h"
+#include "platform/dsp/StereoVector.h"
 
 namespace Graumholt {
 
 namespace {
+using Dsp::StereoVector;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // One first-order all-pass section in the form the phaser has always used:
-// y = s − a·u, s' = a·y + u.
-inline double allPass(Phaser::AllPassStage& stage, double a, double u) {
-    const double y = stage.state - a * u;
-    stage.state = a * y + u;
+// y = s − a·u, s' = a·y + u. Left and right share the coefficient and run in
+// one vector; each lane rounds as the scalar code does.
+template <typename T>
+inline T allPass(T& state, T a, T u) {
+    const T y = state - a * u;
+    state = a * y + u;
     return y;
 }
 }  // namespace
@@ -30,22 +35,30 @@ void Phaser::setRate(double v) { lfoIncrement_ = v / sampleRate_ * kTwoPi * maxR
 
 void Phaser::setFeedback(double v) { feedback_ = v * maxFeedback_; }
 
-Phaser::Frame Phaser::processFrame(double inLeft, double inRight) noexcept {
-    const double s = std::sin(lfoPhase_);
+double Phaser::advanceLfo() noexcept {
+    const double phase = lfoPhase_;
     lfoPhase_ += lfoIncrement_;
     if (lfoPhase_ >= kTwoPi) {
         lfoPhase_ -= kTwoPi;
     }
-    const double d = sweepMin_ + (sweepMax_ - sweepMin_) * (s + 1.0) * 0.5;
-    const double a = (1.0 - d) / (1.0 + d);
+    return phase;
+}
 
+StereoVector Phaser::coefficientsFor(StereoVector s) const {
+    const StereoVector d = StereoVector(sweepMin_) + StereoVector(sweepMax_ - sweepMin_) * (s + 1.0) * 0.5;
+    return (1.0 - d) / (1.0 + d);
+}
+
+Phaser::Frame Phaser::processFrame(double inLeft, double inRight) noexcept {
+    // The same sine and arithmetic as a block, so both give the same samples.
+    const double a = coefficientsFor(StereoVector(Dsp::FastMath::sin(advanceLfo()))).left();
     double u = inLeft + feedback_ * lastLeft_;
     double v = inRight + feedback_ * lastRight_;
     for (int stage = 0; stage < kStages; ++stage) {
         leftStages_[stage].coefficient = a;
         rightStages_[stage].coefficient = a;
-        u = allPass(leftStages_[stage], a, u);
-        v = allPass(rightStages_[stage], a, v);
+        u = allPass(leftStages_[stage].state, a, u);
+        v = allPass(rightStages_[stage].state, a, v);
     }
     lastLeft_ = u;
     lastRight_ = v;
@@ -62,14 +75,49 @@ void Phaser::reset() noexcept {
 }
 
 void Phaser::process(double* left, double* right, int n) noexcept {
-    if (bypassed_ || depth_ == 0.0) {
+    if (bypassed_ || depth_ == 0.0 || n <= 0) {
         return;  // skipped blocks leave the LFO, stages and memories untouched
     }
-    for (int i = 0; i < n; ++i) {
-        const Frame out = processFrame(left[i], right[i]);
-        left[i] = out.left;
-        right[i] = out.right;
+    StereoVector states[kStages];
+    for (int stage = 0; stage < kStages; ++stage) {
+        states[stage] = StereoVector(leftStages_[stage].state, rightStages_[stage].state);
     }
+    StereoVector last(lastLeft_, lastRight_);
+    const StereoVector feedback(feedback_), depth(depth_);
+    auto runFrame = [&](int i, double coefficient) {
+        const auto frame = static_cast<std::size_t>(i);
+        const StereoVector a(coefficient);
+        const StereoVector in = StereoVector::load(left, right, frame);
+        StereoVector u = in + feedback * last;
+        for (StereoVector& state : states) {
+            u = allPass(state, a, u);
+        }
+        last = u;
+        (in + depth * last).store(left, right, frame);
+    };
+    // The LFO depends on nothing but itself, so the coefficients of two
+    // frames come from one two-lane sine and one division; the processor
+    // works them out while the all-pass chain, a long chain of dependent
+    // operations, waits for its previous results.
+    double a = 0.0;
+    for (int i = 0; i < n; i += 2) {
+        const double first = advanceLfo();
+        const bool pair = i + 1 < n;
+        const StereoVector coefficients = coefficientsFor(
+            Dsp::FastMath::sin(StereoVector(first, pair ? advanceLfo() : first)));
+        runFrame(i, coefficients.left());
+        a = coefficients.left();
+        if (pair) {
+            runFrame(i + 1, coefficients.right());
+            a = coefficients.right();
+        }
+    }
+    for (int stage = 0; stage < kStages; ++stage) {
+        leftStages_[stage] = {a, states[stage].left()};
+        rightStages_[stage] = {a, states[stage].right()};
+    }
+    lastLeft_ = last.left();
+    lastRight_ = last.right();
 }
 
 void Phaser::applyParameter(int index, double v) noexcept {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dsp/StereoVector.h"
 
 namespace Graumholt {
 
@@ -57,6 +58,12 @@ public:
 
 private:
     friend struct PhaserTestAccess;  // starts the LFO at a chosen phase
+
+    // The all-pass coefficients for two LFO sine values (one value may sit
+    // in both lanes).
+    Dsp::StereoVector coefficientsFor(Dsp::StereoVector s) const;
+    // The LFO phase of this frame; steps the LFO to the next one.
+    double advanceLfo() noexcept;
 
     AllPassStage leftStages_[kStages];
     AllPassStage rightStages_[kStages];

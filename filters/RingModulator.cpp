@@ -1,11 +1,17 @@
 #include "filters/RingModulator.h"
 #include "engine/ParameterTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 
+#include "platform/dsp/FastMath.h"
+#include "platform/dsp/StereoVector.h"
+
 namespace Graumholt {
+
+using Dsp::StereoVector;
 
 RingModulator::RingModulator() = default;
 RingModulator::~RingModulator() = default;
@@ -37,23 +43,50 @@ void RingModulator::process(double* left, double* right, int n) noexcept {
     if (bypassed_ || frequency_ == 0.0 || amount_ == 0.0) {
         return;  // the carrier stands still while the unit does nothing
     }
-    const double wet = amount_;
-    const double dry = 1.0 - amount_;
+    const StereoVector wet(amount_);
+    const StereoVector dry(1.0 - amount_);
     const double resetWindow = 1.0 / sampleRate_;
     double p = phase_;
     double checkFrom = nextResetCheck(p, resetWindow);
-    for (int i = 0; i < n; ++i) {
-        const double carrier = std::sin(p);
-        left[i] = left[i] * wet * carrier + dry * left[i];
-        right[i] = dry * right[i] + wet * right[i] * carrier;
-        p += phaseIncrement_;
-        // The phase is never wrapped by 2π; it restarts only when a step lands
-        // just past a whole multiple of `sampleRate` radians.
-        if (p >= checkFrom) {
-            if (std::fmod(p, sampleRate_) < resetWindow) {
-                p = 0.0;
+    // The carrier depends on nothing but itself: a chunk of phases is stepped
+    // first, then two sines run per call and two frames of a channel are
+    // mixed per vector operation (a stack array: no allocation).
+    double carriers[kChunk];
+    for (int start = 0; start < n; start += kChunk) {
+        const int count = std::min(kChunk, n - start);
+        for (int i = 0; i < count; ++i) {
+            carriers[i] = p;
+            p += phaseIncrement_;
+            // The phase is never wrapped by 2π; it restarts only when a step
+            // lands just past a whole multiple of `sampleRate` radians.
+            if (p >= checkFrom) {
+                if (std::fmod(p, sampleRate_) < resetWindow) {
+                    p = 0.0;
+                }
+                checkFrom = nextResetCheck(p, resetWindow);
             }
-            checkFrom = nextResetCheck(p, resetWindow);
+        }
+        if (count % 2 != 0) {
+            carriers[count] = carriers[count - 1];  // kChunk is even: room for one more
+        }
+        for (int i = 0; i < count; i += 2) {
+            Dsp::FastMath::sinWideRange(StereoVector::loadPair(carriers + i)).storePair(carriers + i);
+        }
+        double* l = left + start;
+        double* r = right + start;
+        int i = 0;
+        for (; i + 1 < count; i += 2) {
+            const StereoVector carrier = StereoVector::loadPair(carriers + i);
+            const StereoVector x = StereoVector::loadPair(l + i);
+            const StereoVector y = StereoVector::loadPair(r + i);
+            // x·wet·c + dry·x: the order both channels always rounded in
+            // (the right channel's old spelling differed only by swapped operands).
+            (x * wet * carrier + dry * x).storePair(l + i);
+            (y * wet * carrier + dry * y).storePair(r + i);
+        }
+        if (i < count) {
+            const StereoVector x = StereoVector::load(l, r, static_cast<std::size_t>(i));
+            (x * wet * StereoVector(carriers[i]) + dry * x).store(l, r, static_cast<std::size_t>(i));
         }
     }
     phase_ = p;

@@ -43,6 +43,10 @@ public:
 private:
     friend struct RingModulatorTestAccess;  // places the carrier at exact phases
 
+    // Frames whose carrier is computed together. Even, so a chunk of odd
+    // length is a shorter one and its last sine pair still fits.
+    static constexpr int kChunk = 64;
+
     double sampleRate_ = 44100.0;
     bool bypassed_ = false;
     double maxFrequency_ = 2000.0;

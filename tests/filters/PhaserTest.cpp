@@ -173,21 +173,80 @@ TEST(Phaser, FeedbackWithAMovingSweepMatchesTheReference) {
         {375, 1.2804365528626431, 0.018736013732440548},
         {399, -0.72548408362369243, -0.24291926090753191},
     };
-    Phaser phaser;
-    phaser.setSampleRate(2000.0);
-    phaser.setRate(0.75);
-    phaser.setFeedback(0.8);
-    phaser.setDepth(0.6);
-    Graumholt::PhaserTestAccess::startLfoAt(phaser, 6.0);
-    std::vector<Phaser::Frame> out;
-    for (int n = 0; n < 400; ++n) {
-        const double left = 0.5 * std::sin(0.19 * n);
-        const double right = n == 0 ? 1.0 : ((n * 37) % 101) / 101.0 - 0.5;
-        out.push_back(phaser.processFrame(left, right));
+    // Frame by frame, and in blocks of lengths that split the block code's
+    // internal chunks unevenly.
+    const std::vector<int> waysToRun[] = {{}, {1, 63, 65, 271}};
+    for (const std::vector<int>& blocks : waysToRun) {
+        Phaser phaser;
+        phaser.setSampleRate(2000.0);
+        phaser.setRate(0.75);
+        phaser.setFeedback(0.8);
+        phaser.setDepth(0.6);
+        Graumholt::PhaserTestAccess::startLfoAt(phaser, 6.0);
+        std::vector<double> left(400), right(400);
+        for (int n = 0; n < 400; ++n) {
+            left[static_cast<std::size_t>(n)] = 0.5 * std::sin(0.19 * n);
+            right[static_cast<std::size_t>(n)] = n == 0 ? 1.0 : ((n * 37) % 101) / 101.0 - 0.5;
+        }
+        if (blocks.empty()) {
+            for (std::size_t n = 0; n < left.size(); ++n) {
+                const Phaser::Frame out = phaser.processFrame(left[n], right[n]);
+                left[n] = out.left;
+                right[n] = out.right;
+            }
+        } else {
+            int start = 0;
+            for (int length : blocks) {
+                phaser.process(left.data() + start, right.data() + start, length);
+                start += length;
+            }
+        }
+        for (const Checkpoint& c : reference) {
+            const auto frame = static_cast<std::size_t>(c.frame);
+            EXPECT_NEAR(left[frame], c.left, 1e-9) << "frame " << c.frame << ", blocks " << blocks.size();
+            EXPECT_NEAR(right[frame], c.right, 1e-9) << "frame " << c.frame << ", blocks " << blocks.size();
+        }
     }
-    for (const Checkpoint& c : reference) {
-        EXPECT_NEAR(out[static_cast<std::size_t>(c.frame)].left, c.left, 1e-9) << "frame " << c.frame;
-        EXPECT_NEAR(out[static_cast<std::size_t>(c.frame)].right, c.right, 1e-9) << "frame " << c.frame;
+}
+
+// A block gives exactly the samples and state that the same frames one by
+// one give: the block code computes coefficients ahead and runs both channels
+// in one vector, and must round every value as the frame code does.
+TEST(Phaser, BlocksAndSingleFramesAgreeBitForBit) {
+    auto configure = [](Phaser& phaser) {
+        phaser.setDepth(0.7);
+        phaser.setFeedback(0.95);
+        phaser.setRate(1.0);
+        Graumholt::PhaserTestAccess::startLfoAt(phaser, kTwoPi - 0.01);  // wraps in the first block
+    };
+    Phaser byBlock, byFrame;
+    configure(byBlock);
+    configure(byFrame);
+    const int n = 1000;
+    auto left = testSignal(n, 0.8);
+    auto right = testSignal(n, -0.6);
+    auto frameLeft = left, frameRight = right;
+    int start = 0;
+    for (int length : {0, 3, 64, 127, 1, 500, 305}) {
+        byBlock.process(left.data() + start, right.data() + start, length);
+        start += length;
+    }
+    ASSERT_EQ(start, n);
+    for (int i = 0; i < n; ++i) {
+        const Phaser::Frame out = byFrame.processFrame(frameLeft[i], frameRight[i]);
+        frameLeft[i] = out.left;
+        frameRight[i] = out.right;
+    }
+    EXPECT_EQ(left, frameLeft);
+    EXPECT_EQ(right, frameRight);
+    EXPECT_EQ(byBlock.lfoPhase(), byFrame.lfoPhase());
+    EXPECT_EQ(byBlock.lastLeft(), byFrame.lastLeft());
+    EXPECT_EQ(byBlock.lastRight(), byFrame.lastRight());
+    for (int s = 0; s < Phaser::kStages; ++s) {
+        EXPECT_EQ(byBlock.leftStage(s).state, byFrame.leftStage(s).state);
+        EXPECT_EQ(byBlock.rightStage(s).state, byFrame.rightStage(s).state);
+        EXPECT_EQ(byBlock.leftStage(s).coefficient, byFrame.leftStage(s).coefficient);
+        EXPECT_EQ(byBlock.rightStage(s).coefficient, byFrame.rightStage(s).coefficient);
     }
 }
 

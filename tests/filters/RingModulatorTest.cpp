@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "filters/RingModulator.h"
+#include "platform/dsp/FastMath.h"
 
 using Graumholt::RingModulator;
 
@@ -59,14 +60,25 @@ TEST(RingModulator, CarrierIncrementFollowsFrequencyAndSampleRate) {
 }
 
 TEST(RingModulator, MixesDryAndModulatedSignal) {
-    for (double amount : {1.0, 0.5}) {
-        RingModulator unit;
-        unit.setFrequency(0.1);
-        unit.setAmount(amount);
-        const auto out = modulateOnes(unit, 32);
-        EXPECT_EQ(out[0], 1.0 - amount) << "the first carrier value is sin(0)";
-        for (int i = 1; i < 32; ++i) {
-            EXPECT_NEAR(out[i], (1.0 - amount) + amount * std::sin(i * unit.phaseIncrement()), 1e-12);
+    // Whole blocks, and blocks of odd lengths that leave single frames over
+    // (the block code mixes frames in pairs).
+    const std::vector<int> splits[] = {{200}, {1, 7, 64, 65, 63}};
+    for (double amount : {1.0, 0.5, 0.3}) {
+        for (const std::vector<int>& blocks : splits) {
+            RingModulator unit;
+            unit.setFrequency(0.1);
+            unit.setAmount(amount);
+            std::vector<double> out;
+            for (int length : blocks) {
+                const auto part = modulateOnes(unit, length);
+                out.insert(out.end(), part.begin(), part.end());
+            }
+            EXPECT_EQ(out[0], 1.0 - amount) << "the first carrier value is sin(0)";
+            for (std::size_t i = 1; i < out.size(); ++i) {
+                EXPECT_NEAR(out[i], (1.0 - amount) + amount * std::sin(static_cast<double>(i) * unit.phaseIncrement()),
+                            1e-12)
+                    << "amount " << amount << ", frame " << i << ", " << blocks.size() << " blocks";
+            }
         }
     }
 }
@@ -150,6 +162,8 @@ TEST(RingModulator, CarrierMatchesAStepByStepRestartTest) {
     const Case cases[] = {
         {10.0, 2.5, 0.0},      {10.0, 3.35, 0.0},       {7.0, 0.7, 0.0},    {7.0, 0.35, 2.85},
         {3.0, 1.0 / 3.0, 0.0}, {44100.0, 0.285, 44000.0}, {10.0, 1e-3, 0.0}, {10.0, 0.01, 9.999},
+        // Hours into a 2 kHz carrier: across the end of the wide-range sine's own reduction.
+        {44100.0, 0.285, 4e8 - 2000.0},
     };
     const int n = 20000;
     for (const Case& c : cases) {
@@ -164,7 +178,11 @@ TEST(RingModulator, CarrierMatchesAStepByStepRestartTest) {
         double p = c.startPhase;
         int restarts = 0;
         for (int i = 0; i < n; ++i) {
-            ASSERT_EQ(out[static_cast<std::size_t>(i)], std::sin(p)) << "rate " << c.sampleRate << ", step " << i;
+            // The carrier's sine is measured against the standard library in
+            // FastMathTest; equal bits here show that every phase is the
+            // step-by-step one, restarts included.
+            ASSERT_EQ(out[static_cast<std::size_t>(i)], Dsp::FastMath::sinWideRange(p))
+                << "rate " << c.sampleRate << ", step " << i;
             p += c.increment;
             if (std::fmod(p, c.sampleRate) < 1.0 / c.sampleRate) {
                 p = 0.0;
