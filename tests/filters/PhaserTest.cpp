@@ -32,6 +32,19 @@ std::vector<double> testSignal(int n, double scale) {
     return signal;
 }
 
+// The LFO, the feedback memories and every stage hold the same bits.
+void expectSameState(const Phaser& got, const Phaser& expected) {
+    EXPECT_EQ(got.lfoPhase(), expected.lfoPhase());
+    EXPECT_EQ(got.lastLeft(), expected.lastLeft());
+    EXPECT_EQ(got.lastRight(), expected.lastRight());
+    for (int s = 0; s < Phaser::kStages; ++s) {
+        EXPECT_EQ(got.leftStage(s).state, expected.leftStage(s).state) << "stage " << s;
+        EXPECT_EQ(got.rightStage(s).state, expected.rightStage(s).state) << "stage " << s;
+        EXPECT_EQ(got.leftStage(s).coefficient, expected.leftStage(s).coefficient) << "stage " << s;
+        EXPECT_EQ(got.rightStage(s).coefficient, expected.rightStage(s).coefficient) << "stage " << s;
+    }
+}
+
 }  // namespace
 
 TEST(Phaser, FeedbackIsScaledBelowOne) {
@@ -81,13 +94,7 @@ TEST(Phaser, SkippedBlocksLeaveSignalAndStateUntouched) {
 
         EXPECT_EQ(left, testSignal(64, 0.5));
         EXPECT_EQ(right, testSignal(64, 0.3));
-        EXPECT_EQ(phaser.lfoPhase(), before.lfoPhase());
-        EXPECT_EQ(phaser.lastLeft(), before.lastLeft());
-        EXPECT_EQ(phaser.lastRight(), before.lastRight());
-        for (int s = 0; s < Phaser::kStages; ++s) {
-            EXPECT_EQ(phaser.leftStage(s).state, before.leftStage(s).state);
-            EXPECT_EQ(phaser.rightStage(s).state, before.rightStage(s).state);
-        }
+        expectSameState(phaser, before);
     }
 }
 
@@ -239,15 +246,7 @@ TEST(Phaser, BlocksAndSingleFramesAgreeBitForBit) {
     }
     EXPECT_EQ(left, frameLeft);
     EXPECT_EQ(right, frameRight);
-    EXPECT_EQ(byBlock.lfoPhase(), byFrame.lfoPhase());
-    EXPECT_EQ(byBlock.lastLeft(), byFrame.lastLeft());
-    EXPECT_EQ(byBlock.lastRight(), byFrame.lastRight());
-    for (int s = 0; s < Phaser::kStages; ++s) {
-        EXPECT_EQ(byBlock.leftStage(s).state, byFrame.leftStage(s).state);
-        EXPECT_EQ(byBlock.rightStage(s).state, byFrame.rightStage(s).state);
-        EXPECT_EQ(byBlock.leftStage(s).coefficient, byFrame.leftStage(s).coefficient);
-        EXPECT_EQ(byBlock.rightStage(s).coefficient, byFrame.rightStage(s).coefficient);
-    }
+    expectSameState(byBlock, byFrame);
 }
 
 // After reset the phaser answers a block exactly as a fresh one with the same
