@@ -1,18 +1,35 @@
 #pragma once
-// Memories of one section for one channel: the trapezoidal integration
-// (topology-preserving transform) of the analog section. A second-order
-// section runs as a state-variable filter whose high-, band- and low-pass
-// outputs are mixed by the numerator; a first-order one as a one-pole
-// low-pass and its complement. The memories are the integrators' states,
-// which hold the signal's own level whatever g and k are, so a section
-// redesigned on every sample cannot pump energy into them.
+// Memories of one section: the trapezoidal integration (topology-preserving
+// transform) of the analog section. A second-order section runs as a
+// state-variable filter whose high-, band- and low-pass outputs are mixed by
+// the numerator; a first-order one as a one-pole low-pass and its
+// complement. The memories are the integrators' states, which hold the
+// signal's own level whatever g and k are, so a section redesigned on every
+// sample cannot pump energy into them.
+//
+// One template serves one channel (double) and both channels of a frame in
+// one register (StereoVector, which rounds exactly as the double code), so
+// the stereo path gives the same samples bit for bit.
 #include "platform/dsp/Section.h"
+#include "platform/dsp/StereoVector.h"
 
 namespace Dsp {
 
-struct SectionState {
-    double s1 = 0.0;  // band-pass integrator (the low-pass one, first order)
-    double s2 = 0.0;  // low-pass integrator
+// The per-sample coefficients of a section with every value in both lanes,
+// so a stereo loop loads them once per block, not once per sample.
+struct StereoSection {
+    StereoVector a1, a2, a3, m0, m1, m2;
+    bool firstOrder = true;
+
+    StereoSection() = default;
+    explicit StereoSection(const Section& c)
+        : a1(c.a1), a2(c.a2), a3(c.a3), m0(c.m0), m1(c.m1), m2(c.m2), firstOrder(c.firstOrder) {}
+};
+
+template <class Value>
+struct SectionStateOf {
+    Value s1 = Value(0.0);  // band-pass integrator (the low-pass one, first order)
+    Value s2 = Value(0.0);  // low-pass integrator
 
     // The section's pole frequency fell by `ratio` (< 1). The integrators
     // keep the signal's level, which a falling frequency would leave behind
@@ -23,30 +40,37 @@ struct SectionState {
     // falling frequency stores nothing. A rising frequency keeps them as they
     // are. So no change of frequency grows the memories in either scale.
     void followFallingFrequency(double ratio) {
-        s1 *= ratio;
-        s2 *= ratio * ratio;
+        s1 = s1 * ratio;
+        s2 = s2 * (ratio * ratio);
     }
 
-    double process(double x, const Section& c) {
+    // Coefficients: a Section (double) or a StereoSection.
+    template <class Coefficients>
+    Value process(Value x, const Coefficients& c) {
         return c.firstOrder ? processFirstOrder(x, c) : processSecondOrder(x, c);
     }
 
-    double processFirstOrder(double x, const Section& c) {
-        const double lowPass = s1 + c.a1 * (x - s1);
+    template <class Coefficients>
+    Value processFirstOrder(Value x, const Coefficients& c) {
+        const Value lowPass = s1 + c.a1 * (x - s1);
         s1 = 2.0 * lowPass - s1;
         return c.m0 * x + c.m2 * lowPass;
     }
 
     // The band and low outputs both follow from the memories and the input
     // directly, which keeps the recursion short.
-    double processSecondOrder(double x, const Section& c) {
-        const double v3 = x - s2;
-        const double bandPass = c.a1 * s1 + c.a2 * v3;
-        const double lowPass = s2 + c.a2 * s1 + c.a3 * v3;
+    template <class Coefficients>
+    Value processSecondOrder(Value x, const Coefficients& c) {
+        const Value v3 = x - s2;
+        const Value bandPass = c.a1 * s1 + c.a2 * v3;
+        const Value lowPass = s2 + c.a2 * s1 + c.a3 * v3;
         s1 = 2.0 * bandPass - s1;
         s2 = 2.0 * lowPass - s2;
         return c.m0 * x + c.m1 * bandPass + c.m2 * lowPass;
     }
 };
+
+using SectionState = SectionStateOf<double>;
+using StereoSectionState = SectionStateOf<StereoVector>;
 
 }  // namespace Dsp

@@ -11,8 +11,9 @@
 // Each section runs as the trapezoidal integration of its analog section
 // (SectionState.h), so redesigning on every sample does not ring up.
 // Processing allocates nothing; a glide redesigns once per sample.
-#include <algorithm>
 #include <complex>
+#include <cstddef>
+#include <type_traits>
 
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/SectionState.h"
@@ -23,6 +24,13 @@ template <class DesignClass, int Channels>
 class SmoothedFilterDesign final : public Filter {
     static constexpr int numParams = DesignClass::numParams;
     static constexpr int maxStages = DesignClass::maxStages;
+    // Two channels share one register (the same coefficients act on both
+    // lanes); any other count runs channel by channel.
+    static constexpr bool stereo = Channels == 2;
+    static constexpr int lanes = stereo ? 1 : Channels;
+    using Value = std::conditional_t<stereo, StereoVector, double>;
+    using Memory = SectionStateOf<Value>;
+    using Coefficients = std::conditional_t<stereo, StereoSection, Section>;
 
 public:
     explicit SmoothedFilterDesign(int transitionSamples)
@@ -74,7 +82,7 @@ public:
 
     void reset() override {
         for (auto& stage : state) {
-            for (auto& channel : stage) channel = SectionState{};
+            for (auto& lane : stage) lane = Memory{};
         }
     }
 
@@ -119,51 +127,103 @@ private:
         for (int s = 0; s < count; ++s) {
             if (s >= cascade.count) {
                 // A section that joins the cascade (the order rose) starts silent.
-                for (auto& channel : state[s]) channel = SectionState{};
+                for (auto& lane : state[s]) lane = Memory{};
             } else if (next[s].g < cascade.stages[s].g) {
                 const double ratio = next[s].g / cascade.stages[s].g;
-                for (auto& channel : state[s]) channel.followFallingFrequency(ratio);
+                for (auto& lane : state[s]) lane.followFallingFrequency(ratio);
             }
             cascade.stages[s] = next[s];
         }
         cascade.count = count;
     }
 
-    void processFrame(double* const* channels, int i) {
-        for (int c = 0; c < Channels; ++c) {
-            double x = channels[c][i];
-            for (int s = 0; s < cascade.count; ++s) x = state[s][c].process(x, cascade.stages[s]);
-            channels[c][i] = x;
+    static Value loadFrame(double* const* channels, int lane, int i) {
+        if constexpr (stereo) {
+            return StereoVector::load(channels[0], channels[1], static_cast<std::size_t>(i));
+        } else {
+            return channels[lane][i];
         }
     }
 
-    // Section by section over the whole block, all channels in one loop so
-    // that their independent recursions overlap.
-    void processBlock(double* const* channels, int from, int to) {
-        for (int s = 0; s < cascade.count; ++s) {
-            const Section coefficients = cascade.stages[s];
-            SectionState local[Channels];
-            std::copy(state[s], state[s] + Channels, local);
-            double* data[Channels];
-            for (int c = 0; c < Channels; ++c) data[c] = channels[c];
-            // The section's kind chosen once per block, not per sample.
-            auto run = [&](auto step) {
-                for (int i = from; i < to; ++i) {
-                    for (int c = 0; c < Channels; ++c) data[c][i] = step(local[c], data[c][i]);
-                }
-            };
-            if (coefficients.firstOrder) {
-                run([&](SectionState& st, double x) { return st.processFirstOrder(x, coefficients); });
-            } else {
-                run([&](SectionState& st, double x) { return st.processSecondOrder(x, coefficients); });
-            }
-            std::copy(local, local + Channels, state[s]);
+    static void storeFrame(Value y, double* const* channels, int lane, int i) {
+        if constexpr (stereo) {
+            y.store(channels[0], channels[1], static_cast<std::size_t>(i));
+        } else {
+            channels[lane][i] = y;
         }
+    }
+
+    void processFrame(double* const* channels, int i) {
+        for (int lane = 0; lane < lanes; ++lane) {
+            Value x = loadFrame(channels, lane, i);
+            for (int s = 0; s < cascade.count; ++s) x = state[s][lane].process(x, cascade.stages[s]);
+            storeFrame(x, channels, lane, i);
+        }
+    }
+
+    // Sample by sample through the whole cascade: each section's recursion
+    // depends only on its own memories, so the sections of one sample
+    // overlap with each other and with the next sample, where running them
+    // one after another over the block would wait on one recursion at a
+    // time. Every section does the same arithmetic either way.
+    void processBlock(double* const* channels, int from, int to) {
+        const int count = cascade.count;
+        const bool lastFirstOrder = cascade.stages[count - 1].firstOrder;
+        const int secondOrders = lastFirstOrder ? count - 1 : count;
+        for (int s = 0; s < secondOrders; ++s) {
+            if (cascade.stages[s].firstOrder) return processAnyShape(channels, from, to);
+        }
+        dispatchShape<0>(secondOrders, lastFirstOrder, channels, from, to);
+    }
+
+    // The cascade's shape (second-order sections, then at most one
+    // first-order one) as template arguments, so the memories stay in
+    // registers over the block.
+    template <int SecondOrders>
+    void dispatchShape(int secondOrders, bool lastFirstOrder, double* const* channels, int from, int to) {
+        if constexpr (SecondOrders <= maxStages) {
+            if (secondOrders == SecondOrders) {
+                if constexpr (SecondOrders < maxStages) {
+                    if (lastFirstOrder) return processShape<SecondOrders, true>(channels, from, to);
+                }
+                return processShape<SecondOrders, false>(channels, from, to);
+            }
+            dispatchShape<SecondOrders + 1>(secondOrders, lastFirstOrder, channels, from, to);
+        } else {
+            processAnyShape(channels, from, to);
+        }
+    }
+
+    template <int SecondOrders, bool FirstOrder>
+    void processShape(double* const* channels, int from, int to) {
+        constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
+        if constexpr (count > 0) {
+            for (int lane = 0; lane < lanes; ++lane) {
+                Coefficients c[count];
+                Memory m[count];
+                for (int s = 0; s < count; ++s) {
+                    c[s] = Coefficients(cascade.stages[s]);
+                    m[s] = state[s][lane];
+                }
+                for (int i = from; i < to; ++i) {
+                    Value x = loadFrame(channels, lane, i);
+                    for (int s = 0; s < SecondOrders; ++s) x = m[s].processSecondOrder(x, c[s]);
+                    if constexpr (FirstOrder) x = m[SecondOrders].processFirstOrder(x, c[SecondOrders]);
+                    storeFrame(x, channels, lane, i);
+                }
+                for (int s = 0; s < count; ++s) state[s][lane] = m[s];
+            }
+        }
+    }
+
+    // Any other mix of section kinds (no design makes one today).
+    void processAnyShape(double* const* channels, int from, int to) {
+        for (int i = from; i < to; ++i) processFrame(channels, i);
     }
 
     DesignClass design;
     Cascade<maxStages> cascade;
-    SectionState state[maxStages][Channels];
+    Memory state[maxStages][lanes];
     Params target;   // last set handed over
     Params start;    // where the glide in progress began
     Params current;  // the design in use
