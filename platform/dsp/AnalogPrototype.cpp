@@ -1,5 +1,7 @@
 #include "platform/dsp/AnalogPrototype.h"
 
+#include "platform/dsp/FastMath.h"
+
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -11,35 +13,51 @@ namespace {
 double poleAngle(int k, int n) { return std::numbers::pi * (2.0 * k + 1.0) / (2.0 * n); }
 }  // namespace
 
+void AnalogPrototype::setAngles(int n) {
+    if (n == angleOrder) return;
+    for (int k = 0; k < n / 2; ++k) {
+        const double angle = poleAngle(k, n);
+        angleSin[k] = std::sin(angle);
+        angleCos[k] = std::cos(angle);
+    }
+    angleOrder = n;
+}
+
 void AnalogPrototype::setButterworth(int n) {
+    setAngles(n);
     order = n;
     pairs = n / 2;
     hasRealPole = (n % 2) != 0;
     for (int k = 0; k < pairs; ++k) {
-        const double angle = poleAngle(k, n);
-        pairReal[k] = -std::sin(angle);
-        pairImag[k] = std::cos(angle);
+        pairReal[k] = -angleSin[k];
+        pairImag[k] = angleCos[k];
         pairRadius[k] = 1.0;
-        pairDamping[k] = 2.0 * std::sin(angle);
+        pairDamping[k] = 2.0 * angleSin[k];
     }
     realPole = -1.0;
     gain = 1.0;
 }
 
 void AnalogPrototype::setChebyshevI(int n, double ripple) {
+    setAngles(n);
     order = n;
     rippleDb = ripple;
     pairs = n / 2;
     hasRealPole = (n % 2) != 0;
     const double epsilon = std::sqrt(std::expm1(ripple * std::numbers::ln10 / 10.0));
     const double mu = std::asinh(1.0 / epsilon) / n;
-    const double sinhMu = std::sinh(mu);
-    const double coshMu = std::cosh(mu);
+    // sinh and cosh from one expm1: e^mu - 1 keeps its precision for the
+    // small mu of a large ripple, where e^mu - e^-mu would cancel.
+    const double grown = std::expm1(mu);
+    const double growth = grown + 1.0;  // e^mu
+    const double sinhMu = grown * (grown + 2.0) / (2.0 * growth);
+    const double coshMu = sinhMu + 1.0 / growth;
     for (int k = 0; k < pairs; ++k) {
-        const double angle = poleAngle(k, n);
-        pairReal[k] = -sinhMu * std::sin(angle);
-        pairImag[k] = coshMu * std::cos(angle);
-        pairRadius[k] = std::hypot(pairReal[k], pairImag[k]);
+        pairReal[k] = -sinhMu * angleSin[k];
+        pairImag[k] = coshMu * angleCos[k];
+        // Within the ripple limits both parts stay far from overflow and
+        // underflow, so the plain square root serves (hypot is dearer).
+        pairRadius[k] = std::sqrt(pairReal[k] * pairReal[k] + pairImag[k] * pairImag[k]);
         pairDamping[k] = -2.0 * pairReal[k] / pairRadius[k];
     }
     realPole = -sinhMu;
@@ -47,7 +65,7 @@ void AnalogPrototype::setChebyshevI(int n, double ripple) {
     gain = hasRealPole ? 1.0 : 1.0 / std::sqrt(1.0 + epsilon * epsilon);
 }
 
-double prewarp(double hz, double sampleRate) { return std::tan(std::numbers::pi * hz / sampleRate); }
+double prewarp(double hz, double sampleRate) { return FastMath::tan(std::numbers::pi * hz / sampleRate); }
 
 int bandPassSections(const AnalogPrototype& p, double lowHz, double highHz, double sampleRate, Section* out) {
     using Complex = std::complex<double>;

@@ -2,8 +2,9 @@
 // Analog low-pass prototypes normalised to a cut-off of 1 rad/s, and the
 // sections of their bilinear transforms (prewarped to the wanted cut-off).
 // The prototypes change only with order and ripple, so a design keeps one
-// and recomputes it only then; the per-sample work of a glide is one tan()
-// and a division per section.
+// and recomputes it only then; the per-sample work of a cut-off glide is one
+// tan() and a division per section, that of a ripple glide a few
+// exponentials (the pole angles' sines stay with the order).
 #include "platform/dsp/Section.h"
 
 namespace Dsp {
@@ -24,14 +25,43 @@ struct AnalogPrototype {
     double realPole = 0.0;
     // Pass-band gain at DC: 1, or the ripple floor for even Chebyshev orders.
     double gain = 1.0;
+    // Sine and cosine of each pair's angle from the imaginary axis, for
+    // the order `angleOrder` (they depend on nothing else).
+    int angleOrder = 0;
+    double angleSin[maxOrder / 2] = {};
+    double angleCos[maxOrder / 2] = {};
 
     void setButterworth(int n);
     // Pass-band ripple in dB; the cut-off lies at the edge of the ripple band.
     void setChebyshevI(int n, double ripple);
+
+private:
+    void setAngles(int n);
 };
 
-// Prewarp factor of the bilinear transform for a cut-off at `hz`.
+// Prewarp factor of the bilinear transform for a cut-off at `hz`: the tan()
+// of FastMath (within 2.3 ulp of the standard library), as a glide needs one
+// per sample.
 double prewarp(double hz, double sampleRate);
+
+// prewarp() of the last frequency and rate asked again: a glide of another
+// parameter (Q, ripple) keeps the cut-off and needs no tan() per sample.
+class PrewarpMemo {
+public:
+    double operator()(double hz, double sampleRate) {
+        if (hz != lastHz || sampleRate != lastRate) {
+            lastHz = hz;
+            lastRate = sampleRate;
+            value = prewarp(hz, sampleRate);
+        }
+        return value;
+    }
+
+private:
+    double lastHz = -1.0;  // no frequency a design uses
+    double lastRate = -1.0;
+    double value = 0.0;
+};
 
 // Low-pass sections at prewarped cut-off k (s -> s / k of the prototype):
 // each pole lands at k times its prototype radius. Returns the count, at

@@ -30,10 +30,8 @@ namespace RBJ::Design::detail {
 
 // The bilinear transforms, prewarped at the centre, of the analog
 // sections over s^2 + s / Q + 1.
-Section cookbook(Kind kind, const Params& p) {
-    const double rate = sanitizeSampleRate(p[0]);
-    const double g = prewarp(limitFrequency(p[1], rate), rate);
-    const double k = 1.0 / Dsp::detail::limitQ(p[2]);
+Section cookbook(Kind kind, double g, double q) {
+    const double k = 1.0 / Dsp::detail::limitQ(q);
     switch (kind) {
         case Kind::lowPass: return Section::secondOrder(g, k, 0.0, 0.0, 1.0);
         case Kind::highPass: return Section::secondOrder(g, k, 1.0, 0.0, 0.0);

@@ -52,13 +52,14 @@ public:
         } else {
             if (order != prototype.order) prototype.setButterworth(order);
         }
-        const double k = prewarp(limitFrequency(p[2], rate), rate);
+        const double k = warp(limitFrequency(p[2], rate), rate);
         return P == Pass::low ? lowPassSections(prototype, k, out, maxStages)
                               : highPassSections(prototype, k, out, maxStages);
     }
 
 private:
     AnalogPrototype prototype;
+    PrewarpMemo warp;
 };
 
 // Band-pass around "Fc" with width "BW" in Hz: the band edges are
@@ -125,7 +126,8 @@ using BandPass = detail::BandDesign<detail::Family::chebyshevI, MaxOrder>;
 namespace RBJ::Design {
 namespace detail {
 enum class Kind { lowPass, highPass, bandPass1, bandStop };
-Section cookbook(Kind kind, const Params& p);
+// The section for the prewarped cut-off g and Q (or "BW").
+Section cookbook(Kind kind, double g, double q);
 
 template <Kind K>
 struct Cookbook {
@@ -140,9 +142,13 @@ struct Cookbook {
     }
 
     int design(const Params& p, Section* out) {
-        out[0] = cookbook(K, p);
+        const double rate = sanitizeSampleRate(p[0]);
+        out[0] = cookbook(K, warp(limitFrequency(p[1], rate), rate), p[2]);
         return 1;
     }
+
+private:
+    PrewarpMemo warp;
 };
 }  // namespace detail
 

@@ -27,6 +27,8 @@ class SmoothedFilterDesign final : public Filter {
     // Two channels share one register (the same coefficients act on both
     // lanes); any other count runs channel by channel.
     static constexpr bool stereo = Channels == 2;
+    // Glide samples designed ahead at a time (processGlide).
+    static constexpr int glideChunk = 16;
     static constexpr int lanes = stereo ? 1 : Channels;
     using Value = std::conditional_t<stereo, StereoVector, double>;
     using Memory = SectionStateOf<Value>;
@@ -88,10 +90,7 @@ public:
 
     void process(int numSamples, double* const* channels) override {
         int i = 0;
-        for (; gliding && i < numSamples; ++i) {
-            advanceGlide();
-            processFrame(channels, i);
-        }
+        while (gliding && i < numSamples) i += processGlide(channels, i, numSamples);
         if (i < numSamples) processBlock(channels, i, numSamples);
     }
 
@@ -110,6 +109,7 @@ private:
         return true;
     }
 
+    // The next glide position into `current`; false once the glide ended.
     void advanceGlide() {
         if (++elapsed >= transition) {
             current = target;
@@ -118,23 +118,85 @@ private:
             const double fraction = elapsed * inverseTransition;
             for (int k = 0; k < numParams; ++k) current[k] = start[k] + (target[k] - start[k]) * fraction;
         }
-        redesign();
+    }
+
+    // What one glide sample does to a section's memories before it runs.
+    enum class Follow : unsigned char { keep, clear, scale };
+
+    struct GlideStep {
+        Section stages[maxStages];
+        double ratio[maxStages];  // the fall of the pole frequency, for Follow::scale
+        Follow follow[maxStages];
+        int count;
+    };
+
+    // The section changes of one sample: a section that joins the cascade
+    // (the order rose) starts silent, one whose pole frequency fell has its
+    // memories follow it (SectionState.h).
+    static void compareSections(GlideStep& step, const Section* previous, int previousCount) {
+        for (int s = 0; s < step.count; ++s) {
+            if (s >= previousCount) {
+                step.follow[s] = Follow::clear;
+            } else if (step.stages[s].g < previous[s].g) {
+                step.follow[s] = Follow::scale;
+                step.ratio[s] = step.stages[s].g / previous[s].g;
+            } else {
+                step.follow[s] = Follow::keep;
+            }
+        }
+    }
+
+    static void followStep(Memory (&memories)[maxStages][lanes], const GlideStep& step) {
+        for (int s = 0; s < step.count; ++s) {
+            if (step.follow[s] == Follow::keep) continue;
+            for (auto& lane : memories[s]) {
+                if (step.follow[s] == Follow::clear) {
+                    lane = Memory{};
+                } else {
+                    lane.followFallingFrequency(step.ratio[s]);
+                }
+            }
+        }
     }
 
     void redesign() {
-        Section next[maxStages];
-        const int count = design.design(current, next);
-        for (int s = 0; s < count; ++s) {
-            if (s >= cascade.count) {
-                // A section that joins the cascade (the order rose) starts silent.
-                for (auto& lane : state[s]) lane = Memory{};
-            } else if (next[s].g < cascade.stages[s].g) {
-                const double ratio = next[s].g / cascade.stages[s].g;
-                for (auto& lane : state[s]) lane.followFallingFrequency(ratio);
-            }
-            cascade.stages[s] = next[s];
+        GlideStep step;
+        step.count = design.design(current, step.stages);
+        compareSections(step, cascade.stages, cascade.count);
+        followStep(state, step);
+        adopt(step);
+    }
+
+    void adopt(const GlideStep& step) {
+        for (int s = 0; s < step.count; ++s) cascade.stages[s] = step.stages[s];
+        cascade.count = step.count;
+    }
+
+    // Up to glideChunk samples of a glide from frame `from`: the designs
+    // first, all of them, then the samples through them. The designs do not
+    // depend on the signal, so apart from the filter's recursion they
+    // overlap freely; interleaved with the samples, each design would wait
+    // for the previous sample and the next sample for the design. Returns
+    // the number of frames done.
+    int processGlide(double* const* channels, int from, int to) {
+        GlideStep steps[glideChunk];
+        int n = 0;
+        const Section* previous = cascade.stages;
+        int previousCount = cascade.count;
+        while (gliding && n < glideChunk && from + n < to) {
+            advanceGlide();
+            GlideStep& step = steps[n++];
+            step.count = design.design(current, step.stages);
+            compareSections(step, previous, previousCount);
+            previous = step.stages;
+            previousCount = step.count;
         }
-        cascade.count = count;
+        for (int j = 0; j < n; ++j) {
+            followStep(state, steps[j]);
+            processFrame(channels, from + j, steps[j].stages, steps[j].count);
+        }
+        adopt(steps[n - 1]);
+        return n;
     }
 
     static Value loadFrame(double* const* channels, int lane, int i) {
@@ -153,10 +215,10 @@ private:
         }
     }
 
-    void processFrame(double* const* channels, int i) {
+    void processFrame(double* const* channels, int i, const Section* stages, int count) {
         for (int lane = 0; lane < lanes; ++lane) {
             Value x = loadFrame(channels, lane, i);
-            for (int s = 0; s < cascade.count; ++s) x = state[s][lane].process(x, cascade.stages[s]);
+            for (int s = 0; s < count; ++s) x = state[s][lane].process(x, stages[s]);
             storeFrame(x, channels, lane, i);
         }
     }
@@ -218,7 +280,7 @@ private:
 
     // Any other mix of section kinds (no design makes one today).
     void processAnyShape(double* const* channels, int from, int to) {
-        for (int i = from; i < to; ++i) processFrame(channels, i);
+        for (int i = from; i < to; ++i) processFrame(channels, i, cascade.stages, cascade.count);
     }
 
     DesignClass design;
