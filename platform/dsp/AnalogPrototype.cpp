@@ -65,7 +65,7 @@ void AnalogPrototype::setChebyshevI(int n, double ripple) {
     gain = hasRealPole ? 1.0 : 1.0 / std::sqrt(1.0 + epsilon * epsilon);
 }
 
-double prewarp(double hz, double sampleRate) { return FastMath::tan(std::numbers::pi * hz / sampleRate); }
+double prewarp(double hz, double sampleRate) { return FastMath::tan(prewarpAngle(hz, sampleRate)); }
 
 int bandPassSections(const AnalogPrototype& p, double lowHz, double highHz, double sampleRate, Section* out) {
     using Complex = std::complex<double>;

@@ -5,6 +5,8 @@
 // and recomputes it only then; the per-sample work of a cut-off glide is one
 // tan() and a division per section, that of a ripple glide a few
 // exponentials (the pole angles' sines stay with the order).
+#include <numbers>
+
 #include "platform/dsp/Section.h"
 
 namespace Dsp {
@@ -43,6 +45,8 @@ private:
 // of FastMath (within 2.3 ulp of the standard library), as a glide needs one
 // per sample.
 double prewarp(double hz, double sampleRate);
+// Its angle: prewarp() is the tan() of this.
+inline double prewarpAngle(double hz, double sampleRate) { return std::numbers::pi * hz / sampleRate; }
 
 // prewarp() of the last frequency and rate asked again: a glide of another
 // parameter (Q, ripple) keeps the cut-off and needs no tan() per sample.

@@ -45,6 +45,18 @@ public:
 
     int design(const Params& p, Section* out) {
         const double rate = sanitizeSampleRate(p[0]);
+        return designWarped(p, warp(limitFrequency(p[2], rate), rate), out);
+    }
+
+    // pi f / fs of the cut-off in use: a glide takes the tan() of many at
+    // once (prewarp() is its tan) and hands each to designWarped().
+    static double cutoffAngle(const Params& p) {
+        const double rate = sanitizeSampleRate(p[0]);
+        return prewarpAngle(limitFrequency(p[2], rate), rate);
+    }
+
+    // design() with the cut-off already prewarped: k = tan(cutoffAngle(p)).
+    int designWarped(const Params& p, double k, Section* out) {
         const int order = roundOrder(p[1], MaxOrder);
         if constexpr (F == Family::chebyshevI) {
             const double ripple = limitRipple(p[3]);
@@ -52,7 +64,6 @@ public:
         } else {
             if (order != prototype.order) prototype.setButterworth(order);
         }
-        const double k = warp(limitFrequency(p[2], rate), rate);
         return P == Pass::low ? lowPassSections(prototype, k, out, maxStages)
                               : highPassSections(prototype, k, out, maxStages);
     }
@@ -143,7 +154,16 @@ struct Cookbook {
 
     int design(const Params& p, Section* out) {
         const double rate = sanitizeSampleRate(p[0]);
-        out[0] = cookbook(K, warp(limitFrequency(p[1], rate), rate), p[2]);
+        return designWarped(p, warp(limitFrequency(p[1], rate), rate), out);
+    }
+
+    static double cutoffAngle(const Params& p) {
+        const double rate = sanitizeSampleRate(p[0]);
+        return prewarpAngle(limitFrequency(p[1], rate), rate);
+    }
+
+    int designWarped(const Params& p, double g, Section* out) {
+        out[0] = cookbook(K, g, p[2]);
         return 1;
     }
 

@@ -16,6 +16,7 @@
 #include <type_traits>
 
 #include "platform/dsp/Designs.h"
+#include "platform/dsp/FastMath.h"
 #include "platform/dsp/SectionState.h"
 
 namespace Dsp {
@@ -179,14 +180,24 @@ private:
     // for the previous sample and the next sample for the design. Returns
     // the number of frames done.
     int processGlide(double* const* channels, int from, int to) {
-        GlideStep steps[glideChunk];
+        Params positions[glideChunk];
         int n = 0;
-        const Section* previous = cascade.stages;
-        int previousCount = cascade.count;
         while (gliding && n < glideChunk && from + n < to) {
             advanceGlide();
-            GlideStep& step = steps[n++];
-            step.count = design.design(current, step.stages);
+            positions[n++] = current;
+        }
+        GlideStep steps[glideChunk];
+        const Section* previous = cascade.stages;
+        int previousCount = cascade.count;
+        double warped[glideChunk];
+        if constexpr (prewarpsAhead) prewarpAll(positions, n, warped);
+        for (int j = 0; j < n; ++j) {
+            GlideStep& step = steps[j];
+            if constexpr (prewarpsAhead) {
+                step.count = design.designWarped(positions[j], warped[j], step.stages);
+            } else {
+                step.count = design.design(positions[j], step.stages);
+            }
             compareSections(step, previous, previousCount);
             previous = step.stages;
             previousCount = step.count;
@@ -197,6 +208,32 @@ private:
         }
         adopt(steps[n - 1]);
         return n;
+    }
+
+    // Designs with one prewarped cut-off let a glide take two tan()s in one
+    // call (FastMath gives each lane the bits of a one-value call).
+    static constexpr bool prewarpsAhead = requires(DesignClass d, const Params& p, Section* out) {
+        DesignClass::cutoffAngle(p);
+        d.designWarped(p, 1.0, out);
+    };
+
+    void prewarpAll(const Params* positions, int n, double* warped) {
+        double angle[glideChunk + 1] = {};
+        for (int j = 0; j < n; ++j) angle[j] = DesignClass::cutoffAngle(positions[j]);
+        angle[n] = angle[n - 1];
+        for (int j = 0; j < n; j += 2) {
+            if (angle[j] == lastAngle && angle[j + 1] == lastAngle) {
+                // A glide of Q or ripple alone keeps the cut-off.
+                warped[j] = lastWarped;
+                if (j + 1 < n) warped[j + 1] = lastWarped;
+                continue;
+            }
+            const StereoVector pair = FastMath::tan(StereoVector(angle[j], angle[j + 1]));
+            warped[j] = pair.left();
+            if (j + 1 < n) warped[j + 1] = pair.right();
+        }
+        lastAngle = angle[n - 1];
+        lastWarped = warped[n - 1];
     }
 
     static Value loadFrame(double* const* channels, int lane, int i) {
@@ -294,6 +331,8 @@ private:
     int elapsed = 0;
     bool gliding = false;
     bool configured = false;
+    double lastAngle = -1.0;  // the last cut-off angle a glide prewarped
+    double lastWarped = 0.0;
 };
 
 }  // namespace Dsp
