@@ -19,10 +19,6 @@ int roundOrder(double order, int maxOrder) {
     return static_cast<int>(order + 0.5);
 }
 
-// Limits keep every design finite and stable for any input; the control
-// ranges (Q 1/16..16, ripple 0.001..12 dB) lie well inside them.
-double limitQ(double q) { return std::fmin(std::fmax(q, 1e-3), 1e3); }
-double limitRipple(double rippleDb) { return std::fmin(std::fmax(rippleDb, 1e-4), 40.0); }
 double limitBandwidthHz(double hz, double sampleRate) { return std::fmax(hz, 1e-5 * sampleRate); }
 }  // namespace detail
 

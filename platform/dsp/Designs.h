@@ -22,8 +22,10 @@ extern const ParamInfo orderInfo;
 extern const ParamInfo rippleInfo;
 
 int roundOrder(double order, int maxOrder);
-double limitQ(double q);
-double limitRipple(double rippleDb);
+// Limits keep every design finite and stable for any input; the control
+// ranges (Q 1/16..16, ripple 0.001..12 dB) lie well inside them.
+inline double limitQ(double q) { return limitValue(q, 1e-3, 1e3); }
+inline double limitRipple(double rippleDb) { return limitValue(rippleDb, 1e-4, 40.0); }
 double limitBandwidthHz(double hz, double sampleRate);
 
 // Butterworth or Chebyshev low-/high-pass: "Fs", "Order", "Fc" [, "Ripple"].

@@ -1,6 +1,7 @@
 #pragma once
 // Our filter-design kit: smoothed multi-channel filters over the published
 // Butterworth, Chebyshev type I and RBJ cookbook designs.
+#include <cmath>
 #include <complex>
 
 namespace Dsp {
@@ -34,15 +35,27 @@ struct ParamInfo {
     double toNativeValue(double controlValue) const;
 };
 
+// Just below Nyquist: 0.4999 * 44100 = 22045.6 Hz still holds the whole
+// cut-off range, while the bilinear prewarp tan(pi f / fs) stays finite.
+constexpr double nyquistMargin = 0.4999;
+constexpr double frequencyFloor = 1e-5;  // relative to the sample rate
+
+// std::fmin(std::fmax(x, low), high) for low <= high, a NaN reading as low,
+// without the library calls (a glide limits its values on every sample).
+inline double limitValue(double x, double low, double high) { return x > low ? (x < high ? x : high) : low; }
+
+// A usable sample rate: non-positive and non-finite values read as 44100 Hz.
+inline double sanitizeSampleRate(double hz) { return hz > 0.0 && std::isfinite(hz) ? hz : 44100.0; }
 // The highest frequency a design is given at this sample rate. Just below
 // half the rate, so that the bilinear designs stay stable at low host rates,
 // yet above 22040 Hz (the top of the cut-off range) from 44100 Hz upwards.
-double highestFrequency(double sampleRate);
+inline double highestFrequency(double sampleRate) { return nyquistMargin * sanitizeSampleRate(sampleRate); }
 // The frequency a design actually uses: limited to highestFrequency() and
 // to a small positive floor.
-double limitFrequency(double hz, double sampleRate);
-// A usable sample rate: non-positive and non-finite values read as 44100 Hz.
-double sanitizeSampleRate(double hz);
+inline double limitFrequency(double hz, double sampleRate) {
+    const double rate = sanitizeSampleRate(sampleRate);
+    return limitValue(hz, frequencyFloor * rate, nyquistMargin * rate);
+}
 
 class Filter {
 public:

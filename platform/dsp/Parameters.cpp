@@ -9,10 +9,6 @@ constexpr double lowestFrequency = 10.0;
 constexpr double frequencySpan = 2204.0;  // 10 Hz .. 22040 Hz
 constexpr double rippleFloor = 0.001;
 constexpr double rippleSpan = 11.999;
-// Just below Nyquist: 0.4999 * 44100 = 22045.6 Hz still holds the whole
-// cut-off range, while the bilinear prewarp tan(pi f / fs) stays finite.
-constexpr double nyquistMargin = 0.4999;
-constexpr double frequencyFloor = 1e-5;  // relative to the sample rate
 }  // namespace
 
 double ParamInfo::toControlValue(double nativeValue) const {
@@ -50,16 +46,6 @@ int Filter::findParamId(int paramId) const {
         if (getParamInfo(i).id == paramId) return i;
     }
     return -1;
-}
-
-double sanitizeSampleRate(double hz) { return hz > 0.0 && std::isfinite(hz) ? hz : 44100.0; }
-
-double highestFrequency(double sampleRate) { return nyquistMargin * sanitizeSampleRate(sampleRate); }
-
-double limitFrequency(double hz, double sampleRate) {
-    const double rate = sanitizeSampleRate(sampleRate);
-    // fmax first: a NaN frequency reads as the floor.
-    return std::fmin(std::fmax(hz, frequencyFloor * rate), nyquistMargin * rate);
 }
 
 }  // namespace Dsp
