@@ -60,6 +60,9 @@ public:
         dumpExpand->setParams(dumpParams);
     }
 
+    // Q, "BW" and ripple of the unit move; the cut-offs stay.
+    void setResonance(double v) { unit.setResonance(v); }
+
     void processLoud() {
         std::copy(loudLeft.begin(), loudLeft.end(), left.begin());
         std::copy(loudRight.begin(), loudRight.end(), right.begin());
@@ -127,6 +130,22 @@ void BM_ChainGlide(benchmark::State& state) {
     reportFrames(state, frames);
 }
 BENCHMARK(BM_ChainGlide);
+
+// The resonance moves every block: the unit's two filters redesign every
+// sample at a fixed cut-off (the Chebyshev prototype moves with the ripple).
+void BM_ChainResonanceGlide(benchmark::State& state) {
+    flushDenormals();
+    FilterChain chain;
+    long frames = 0;
+    int step = 0;
+    for (auto _ : state) {
+        chain.setResonance(0.2 + 0.6 * ((step++ % 64) / 63.0));
+        chain.processLoud();
+        frames += blockSize;
+    }
+    reportFrames(state, frames);
+}
+BENCHMARK(BM_ChainResonanceGlide);
 
 // Tails decaying towards subnormal numbers after a loud block.
 void BM_ChainSilenceAfterLoud(benchmark::State& state) {

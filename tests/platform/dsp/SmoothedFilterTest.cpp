@@ -160,6 +160,57 @@ TEST(SmoothedFilter, GlideOutputIndependentOfBlockSizes) {
     for (int blockSize : {1, 7, 512, 1024}) EXPECT_EQ(run(blockSize), whole) << "block size " << blockSize;
 }
 
+// Two channels share one register; each must come out exactly as a filter
+// of its own gives it, for every cascade shape (first-order section alone,
+// after second-order ones, up to four second-order ones), through glides
+// that change the shape mid-block, whatever the block sizes.
+template <class Design>
+void expectStereoMatchesTwoMonoFilters(const std::vector<std::pair<int, double>>& from,
+                                       const std::vector<std::pair<int, double>>& to, const char* name) {
+    SmoothedFilterDesign<Design, 2> stereo(transition);
+    SmoothedFilterDesign<Design, 1> left(transition);
+    SmoothedFilterDesign<Design, 1> right(transition);
+    for (Filter* f : {static_cast<Filter*>(&stereo), static_cast<Filter*>(&left), static_cast<Filter*>(&right)}) {
+        f->setParams(withValues(*f, from));
+        f->setParams(withValues(*f, to));
+    }
+    constexpr int length = 3000;
+    std::vector<double> l = noise(length, 11);
+    std::vector<double> r = noise(length, 12);
+    std::vector<double> monoL = l;
+    std::vector<double> monoR = r;
+    int at = 0;
+    for (int block : {37, 1, 500, 700, 13, 1024, 725}) {
+        double* both[2] = {l.data() + at, r.data() + at};
+        double* onlyLeft[1] = {monoL.data() + at};
+        double* onlyRight[1] = {monoR.data() + at};
+        stereo.process(block, both);
+        left.process(block, onlyLeft);
+        right.process(block, onlyRight);
+        at += block;
+    }
+    ASSERT_EQ(at, length);
+    EXPECT_EQ(l, monoL) << name << " left";
+    EXPECT_EQ(r, monoR) << name << " right";
+}
+
+TEST(SmoothedFilter, StereoLanesMatchSingleChannelFilters) {
+    using ChebyLP = ChebyshevI::Design::LowPass<4>;
+    using ChebyHP = ChebyshevI::Design::HighPass<4>;
+    expectStereoMatchesTwoMonoFilters<ChebyLP>({{idOrder, 1}}, {{idOrder, 1}, {idFrequency, 300.0}}, "order 1");
+    expectStereoMatchesTwoMonoFilters<ChebyLP>({{idOrder, 3}}, {{idOrder, 3}, {idRippleDb, 6.0}}, "order 3");
+    expectStereoMatchesTwoMonoFilters<ChebyHP>({{idOrder, 1}, {idFrequency, 9000.0}},
+                                              {{idOrder, 4}, {idFrequency, 40.0}}, "order 1 to 4, falling");
+    expectStereoMatchesTwoMonoFilters<ChebyHP>({{idOrder, 4}}, {{idOrder, 2}, {idFrequency, 15000.0}},
+                                              "order 4 to 2, rising");
+    expectStereoMatchesTwoMonoFilters<Butterworth::Design::BandPass<4>>({{idOrder, 3}}, {{idOrder, 4}},
+                                                                        "band-pass, three to four sections");
+    expectStereoMatchesTwoMonoFilters<RBJ::Design::BandPass1>({{idBandwidth, 0.2}}, {{idBandwidth, 8.0}},
+                                                              "cookbook BW alone");
+    expectStereoMatchesTwoMonoFilters<RBJ::Design::LowPass>({{idFrequency, 50.0}, {idQ, 4.0}},
+                                                            {{idFrequency, 20000.0}, {idQ, 0.1}}, "cookbook");
+}
+
 // Filtering an impulse reproduces the design's response, and each channel
 // is filtered on its own.
 template <class Design>
