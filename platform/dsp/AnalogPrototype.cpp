@@ -11,6 +11,18 @@ namespace Dsp {
 namespace {
 // Pole angle of pair k of an order-n prototype, from the imaginary axis.
 double poleAngle(int k, int n) { return std::numbers::pi * (2.0 * k + 1.0) / (2.0 * n); }
+
+// r^(1/n): square roots for the orders 1, 2, 4 and 8.
+double nthRoot(double r, int n) {
+    switch (n) {
+        case 1: return r;
+        case 2: return std::sqrt(r);
+        case 4: return std::sqrt(std::sqrt(r));
+        case 8: return std::sqrt(std::sqrt(std::sqrt(r)));
+        case 3: return std::cbrt(r);
+        default: return std::pow(r, 1.0 / n);
+    }
+}
 }  // namespace
 
 void AnalogPrototype::setAngles(int n) {
@@ -44,12 +56,24 @@ void AnalogPrototype::setChebyshevI(int n, double ripple) {
     rippleDb = ripple;
     pairs = n / 2;
     hasRealPole = (n % 2) != 0;
-    const double epsilon = std::sqrt(std::expm1(ripple * std::numbers::ln10 / 10.0));
-    const double mu = std::asinh(1.0 / epsilon) / n;
-    // sinh and cosh from one expm1: e^mu - 1 keeps its precision for the
-    // small mu of a large ripple, where e^mu - e^-mu would cancel.
-    const double grown = std::expm1(mu);
-    const double growth = grown + 1.0;  // e^mu
+    // epsilon^2 = 10^(ripple / 10) - 1 and mu = asinh(1 / epsilon) / n. With
+    // y = 1 / epsilon, e^(n mu) = R = y + sqrt(y^2 + 1), so e^mu = R^(1/n):
+    // square roots for the usual orders where asinh and exp would cost a
+    // glide most of its time per sample. sinh needs e^mu - 1 without the
+    // cancellation of e^mu - e^-mu for the small mu of a large ripple:
+    // e^mu - 1 = (R - 1) / (1 + e^mu + ... + e^((n-1) mu)), where
+    // R - 1 = y + y^2 / (sqrt(y^2 + 1) + 1) adds positive terms only.
+    const double epsilonSquared = std::expm1(ripple * std::numbers::ln10 / 10.0);
+    const double y = 1.0 / std::sqrt(epsilonSquared);
+    const double root = std::sqrt(y * y + 1.0);
+    const double growth = nthRoot(y + root, n);  // e^mu
+    double powers = 1.0;
+    double power = 1.0;
+    for (int i = 1; i < n; ++i) {
+        power *= growth;
+        powers += power;
+    }
+    const double grown = (y + y * y / (root + 1.0)) / powers;  // e^mu - 1
     const double sinhMu = grown * (grown + 2.0) / (2.0 * growth);
     const double coshMu = sinhMu + 1.0 / growth;
     for (int k = 0; k < pairs; ++k) {
@@ -62,7 +86,7 @@ void AnalogPrototype::setChebyshevI(int n, double ripple) {
     }
     realPole = -sinhMu;
     // Even orders start the ripple band at its floor.
-    gain = hasRealPole ? 1.0 : 1.0 / std::sqrt(1.0 + epsilon * epsilon);
+    gain = hasRealPole ? 1.0 : 1.0 / std::sqrt(1.0 + epsilonSquared);
 }
 
 double prewarp(double hz, double sampleRate) { return FastMath::tan(prewarpAngle(hz, sampleRate)); }
