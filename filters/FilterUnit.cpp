@@ -8,6 +8,8 @@
 #include "filters/WorkBuffers.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
+#include "platform/dsp/StereoCascade.h"
+#include "platform/dsp/StereoVector.h"
 
 namespace Graumholt {
 namespace {
@@ -109,16 +111,54 @@ void FilterUnit::jumpToTargets() noexcept {
     for (auto& filter : chebyshevFilters_) filter->jumpToTarget();
 }
 
+namespace {
+// Both chosen filters side by side in one pass, mixed as they come out:
+// their recursions overlap, and the block is read and written once.
+template <int RbjSections, int ChebyshevSections>
+void processSteady(const Dsp::StereoCascadeView& rbjView, const Dsp::StereoCascadeView& chebyshevView, double dry,
+                   double wet, double* left, double* right, int n) {
+    Dsp::SteadyCascade<RbjSections> rbj(rbjView);
+    Dsp::SteadyCascade<ChebyshevSections> chebyshev(chebyshevView);
+    const Dsp::StereoVector dryGain(dry);
+    const Dsp::StereoVector wetGain(wet);
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const Dsp::StereoVector x = Dsp::StereoVector::load(left, right, at);
+        (dryGain * rbj(x) + wetGain * chebyshev(x)).store(left, right, at);
+    }
+    rbj.writeBack();
+    chebyshev.writeBack();
+}
+}  // namespace
+
 void FilterUnit::process(double* left, double* right, int n) noexcept {
     if (bypassed_ || n > capacity_ || n <= 0) return;
+    Dsp::Filter& rbjFilter = *rbjFilters_[rbjSlotFor(rbjMode_)];
+    Dsp::Filter& chebyshevFilter = *chebyshevFilters_[chebyshevSlotFor(chebyshevMode_)];
+    Dsp::StereoCascadeView rbjView;
+    Dsp::StereoCascadeView chebyshevView;
+    const int rbjSections = Dsp::steadySectionCount(rbjFilter.steadyStereoView(rbjView), rbjView);
+    const int chebyshevSections = Dsp::steadySectionCount(chebyshevFilter.steadyStereoView(chebyshevView), chebyshevView);
+    if (rbjSections > 0 && chebyshevSections > 0) {
+        bool done = false;
+        Dsp::withSectionCount(rbjSections, [&](auto r) {
+            Dsp::withSectionCount(chebyshevSections, [&](auto c) {
+                if constexpr (r() > 0 && c() > 0) {
+                    processSteady<r(), c()>(rbjView, chebyshevView, 1.0 - mix_, mix_, left, right, n);
+                    done = true;
+                }
+            });
+        });
+        if (done) return;
+    }
     double* const rbj[2] = {buffers_[0].get(), buffers_[1].get()};
     double* const chebyshev[2] = {buffers_[2].get(), buffers_[3].get()};
     std::copy(left, left + n, rbj[0]);
     std::copy(left, left + n, chebyshev[0]);
     std::copy(right, right + n, rbj[1]);
     std::copy(right, right + n, chebyshev[1]);
-    rbjFilters_[rbjSlotFor(rbjMode_)]->process(n, rbj);
-    chebyshevFilters_[chebyshevSlotFor(chebyshevMode_)]->process(n, chebyshev);
+    rbjFilter.process(n, rbj);
+    chebyshevFilter.process(n, chebyshev);
     const double wet = mix_;
     const double dry = 1.0 - mix_;
     for (int i = 0; i < n; ++i) {

@@ -57,6 +57,8 @@ inline double limitFrequency(double hz, double sampleRate) {
     return limitValue(hz, frequencyFloor * rate, nyquistMargin * rate);
 }
 
+struct StereoCascadeView;
+
 class Filter {
 public:
     virtual ~Filter() = default;
@@ -79,6 +81,10 @@ public:
     // Clears the delay memories; parameters and a glide in progress stay.
     virtual void reset() = 0;
     virtual void process(int numSamples, double* const* arrayOfChannels) = 0;
+    // For a two-channel filter that is not gliding: where its sections and
+    // memories are, so a unit may run it inside its own loop for the next
+    // block (StereoCascade.h) instead of calling process(). False otherwise.
+    virtual bool steadyStereoView(StereoCascadeView&) { return false; }
     // Complex response of the design now in use (mid-glide: the design of
     // the last processed sample) at a frequency in cycles per sample.
     virtual std::complex<double> response(double normalizedFrequency) const = 0;

@@ -18,6 +18,7 @@
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/FastMath.h"
 #include "platform/dsp/SectionState.h"
+#include "platform/dsp/StereoCascade.h"
 
 namespace Dsp {
 
@@ -93,6 +94,22 @@ public:
         int i = 0;
         while (gliding && i < numSamples) i += processGlide(channels, i, numSamples);
         if (i < numSamples) processBlock(channels, i, numSamples);
+    }
+
+    bool steadyStereoView(StereoCascadeView& view) override {
+        if constexpr (stereo) {
+            if (gliding) return false;
+            view.stages = cascade.stages;
+            view.memories = &state[0][0];
+            view.count = cascade.count;
+            view.secondOrderOnly = true;
+            for (int s = 0; s < cascade.count; ++s) {
+                view.secondOrderOnly = view.secondOrderOnly && !cascade.stages[s].firstOrder;
+            }
+            return true;
+        } else {
+            return false;
+        }
     }
 
     std::complex<double> response(double normalizedFrequency) const override {

@@ -154,6 +154,45 @@ TEST(FilterUnit, HalfMixIsTheAverageOfBothPaths) {
     }
 }
 
+// Every pair of modes at a mix between the paths, through the start-up glide
+// and the steady blocks after it: exactly (1 - mix) times the RBJ filter's
+// output plus mix times the Chebyshev filter's, sample for sample.
+TEST(FilterUnit, EveryModePairMixesExactly) {
+    constexpr double mix = 0.3;
+    const ModeCase rbj[] = {{0.0, ref<Dsp::RBJ::Design::LowPass>, ""},
+                            {1.0 / 3.0, ref<Dsp::RBJ::Design::HighPass>, ""},
+                            {2.0 / 3.0, ref<Dsp::RBJ::Design::BandPass1>, ""},
+                            {1.0, ref<Dsp::RBJ::Design::BandStop>, ""}};
+    const ModeCase chebyshev[] = {{0.0, ref<Dsp::ChebyshevI::Design::HighPass<4>, 2>, ""},
+                                  {1.0 / 3.0, ref<Dsp::ChebyshevI::Design::HighPass<4>, 4>, ""},
+                                  {2.0 / 3.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 2>, ""},
+                                  {1.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 4>, ""}};
+    for (const ModeCase& r : rbj) {
+        for (const ModeCase& c : chebyshev) {
+            FilterUnit unit;
+            unit.ensureCapacity(512);
+            unit.setCutoff(cutoff);
+            unit.setResonance(resonance);
+            unit.setMix(mix);
+            unit.setRbjMode(r.selector);
+            unit.setChebyshevMode(c.selector);
+            std::unique_ptr<Dsp::Filter> rbjReference = r.reference();
+            std::unique_ptr<Dsp::Filter> chebyshevReference = c.reference();
+            for (unsigned block = 0; block < 4; ++block) {
+                const Stereo input = noise(block == 1 ? 100 : 512, block);
+                const Stereo a = runReference(*rbjReference, input);
+                const Stereo b = runReference(*chebyshevReference, input);
+                Stereo expected = input;
+                for (size_t i = 0; i < input.left.size(); ++i) {
+                    expected.left[i] = (1.0 - mix) * a.left[i] + mix * b.left[i];
+                    expected.right[i] = (1.0 - mix) * a.right[i] + mix * b.right[i];
+                }
+                ASSERT_EQ(run(unit, input), expected) << "modes " << r.selector << ", " << c.selector << " block " << block;
+            }
+        }
+    }
+}
+
 // Initial state: mix 1, "HP 12dB" at the design default of 2000 Hz.
 TEST(FilterUnit, FreshUnitHighPasses) {
     FilterUnit unit;

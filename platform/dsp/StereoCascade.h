@@ -1,0 +1,70 @@
+#pragma once
+// A steady two-channel cascade of second-order sections held in registers
+// for a caller's own block loop, so that a unit can run several filters
+// side by side on one frame (their recursions overlap) and mix them in the
+// same pass. The arithmetic is the filter's own (SectionState.h): the
+// samples are the same bit for bit as the filter's process().
+#include <type_traits>
+
+#include "platform/dsp/SectionState.h"
+
+namespace Dsp {
+
+// Where a filter keeps its sections and memories; filled by
+// Filter::steadyStereoView() for one block.
+struct StereoCascadeView {
+    const Section* stages = nullptr;
+    StereoSectionState* memories = nullptr;
+    int count = 0;
+    bool secondOrderOnly = false;
+};
+
+// N second-order sections copied in (a filter's view), run per frame, and
+// written back with writeBack() after the block.
+template <int N>
+class SteadyCascade {
+public:
+    explicit SteadyCascade(const StereoCascadeView& view) : view_(view) {
+        for (int s = 0; s < N; ++s) {
+            coefficients_[s] = StereoSection(view.stages[s]);
+            memories_[s] = view.memories[s];
+        }
+    }
+
+    StereoVector operator()(StereoVector x) {
+        for (int s = 0; s < N; ++s) x = memories_[s].processSecondOrder(x, coefficients_[s]);
+        return x;
+    }
+
+    void writeBack() const {
+        for (int s = 0; s < N; ++s) view_.memories[s] = memories_[s];
+    }
+
+private:
+    StereoCascadeView view_;
+    StereoSection coefficients_[N > 0 ? N : 1];
+    StereoSectionState memories_[N > 0 ? N : 1];
+};
+
+// The largest cascade the side-by-side loops take as a template argument.
+constexpr int maxSteadySections = 2;
+
+// Calls f(std::integral_constant<int, count>) for a count of 0 (a filter
+// that does not run) to maxSteadySections; false for any other count.
+template <class F>
+bool withSectionCount(int count, F&& f) {
+    switch (count) {
+        case 0: f(std::integral_constant<int, 0>{}); return true;
+        case 1: f(std::integral_constant<int, 1>{}); return true;
+        case 2: f(std::integral_constant<int, 2>{}); return true;
+        default: return false;
+    }
+}
+
+// The section count of a filter for the side-by-side loops: its view's
+// count when it has one of second-order sections only, else -1.
+inline int steadySectionCount(bool available, const StereoCascadeView& view) {
+    return available && view.secondOrderOnly && view.count <= maxSteadySections ? view.count : -1;
+}
+
+}  // namespace Dsp
