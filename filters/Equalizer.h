@@ -62,6 +62,9 @@ private:
     std::unique_ptr<double[]> buffers_[2 * numBands];
 
     void allocateBuffers();
+    // Audio thread: the bands that run, side by side when every one of them
+    // is steady; false (nothing done) when one glides.
+    bool processSteadyBands(double* left, double* right, int n) noexcept;
 };
 
 }  // namespace Graumholt

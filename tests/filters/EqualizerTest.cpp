@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -82,6 +83,50 @@ TEST(Equalizer, MutedBandKeepsItsState) {
     run(muted, noise(128, 4));
     muted.setGain(0, 1.0);
     EXPECT_EQ(run(muted, noise(128, 5)), run(steady, noise(128, 5)));
+}
+
+// Stand-alone filters with a band's design and parameter set.
+template <class Design>
+std::unique_ptr<Dsp::Filter> bandReference(const Equalizer& eq, int band) {
+    auto filter = std::make_unique<Dsp::SmoothedFilterDesign<Design, 2>>(1024);
+    filter->setParams(eq.band(band).parameters);
+    return filter;
+}
+
+// Every set of bands on, steady and through a sample-rate glide: exactly
+// the input plus each running band's output times its gain, added in band
+// order, sample for sample.
+TEST(Equalizer, RunningBandsAddExactly) {
+    const double gainSets[][3] = {{0.5, 0.0, 0.0}, {0.0, 0.7, 0.0}, {0.0, 0.0, 0.9}, {0.5, 0.7, 0.0},
+                                  {0.5, 0.0, 0.9}, {0.0, 0.7, 0.9}, {0.5, 0.7, 0.9}};
+    for (const auto& gains : gainSets) {
+        Equalizer eq;
+        eq.ensureCapacity(512);
+        for (int b = 0; b < 3; ++b) eq.setGain(b, gains[b]);
+        std::unique_ptr<Dsp::Filter> references[] = {bandReference<Dsp::Butterworth::Design::LowPass<4>>(eq, 0),
+                                                     bandReference<Dsp::Butterworth::Design::BandPass<4>>(eq, 1),
+                                                     bandReference<Dsp::Butterworth::Design::HighPass<4>>(eq, 2)};
+        for (unsigned block = 0; block < 6; ++block) {
+            if (block == 2) {
+                eq.setSampleRate(48000.0);
+                for (int b = 0; b < 3; ++b) references[b]->setParams(eq.band(b).parameters);
+            }
+            const Stereo input = noise(block == 3 ? 77 : 512, block);
+            Stereo expected = input;
+            for (int b = 0; b < 3; ++b) {
+                if (gains[b] == 0.0) continue;
+                Stereo copy = input;
+                double* channels[2] = {copy.left.data(), copy.right.data()};
+                references[b]->process(static_cast<int>(copy.left.size()), channels);
+                for (size_t i = 0; i < copy.left.size(); ++i) {
+                    expected.left[i] += gains[b] * copy.left[i];
+                    expected.right[i] += gains[b] * copy.right[i];
+                }
+            }
+            ASSERT_EQ(run(eq, input), expected)
+                << "gains " << gains[0] << " " << gains[1] << " " << gains[2] << " block " << block;
+        }
+    }
 }
 
 // A new sample rate glides the designs' "Fs" over 1024 samples.
