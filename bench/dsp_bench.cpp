@@ -116,35 +116,28 @@ void BM_ChainSteady(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainSteady);
 
-// The cut-off moves every block, so every filter redesigns every sample.
-void BM_ChainGlide(benchmark::State& state) {
+// A setting moves every block between `low` and `high`, so the filters it
+// drives redesign every sample.
+void runGlide(benchmark::State& state, void (FilterChain::*move)(double), double low, double high) {
     flushDenormals();
     FilterChain chain;
     long frames = 0;
     int step = 0;
     for (auto _ : state) {
-        chain.setCutoff(0.3 + 0.4 * ((step++ % 64) / 63.0));
+        (chain.*move)(low + (high - low) * ((step++ % 64) / 63.0));
         chain.processLoud();
         frames += blockSize;
     }
     reportFrames(state, frames);
 }
+
+// The cut-off: every filter of the unit and the Dump/Expand filter.
+void BM_ChainGlide(benchmark::State& state) { runGlide(state, &FilterChain::setCutoff, 0.3, 0.7); }
 BENCHMARK(BM_ChainGlide);
 
-// The resonance moves every block: the unit's two filters redesign every
-// sample at a fixed cut-off (the Chebyshev prototype moves with the ripple).
-void BM_ChainResonanceGlide(benchmark::State& state) {
-    flushDenormals();
-    FilterChain chain;
-    long frames = 0;
-    int step = 0;
-    for (auto _ : state) {
-        chain.setResonance(0.2 + 0.6 * ((step++ % 64) / 63.0));
-        chain.processLoud();
-        frames += blockSize;
-    }
-    reportFrames(state, frames);
-}
+// The resonance: the unit's two filters at a fixed cut-off (the Chebyshev
+// prototype moves with the ripple).
+void BM_ChainResonanceGlide(benchmark::State& state) { runGlide(state, &FilterChain::setResonance, 0.2, 0.8); }
 BENCHMARK(BM_ChainResonanceGlide);
 
 // Tails decaying towards subnormal numbers after a loud block.

@@ -28,12 +28,34 @@ inline double limitQ(double q) { return limitValue(q, 1e-3, 1e3); }
 inline double limitRipple(double rippleDb) { return limitValue(rippleDb, 1e-4, 40.0); }
 double limitBandwidthHz(double hz, double sampleRate);
 
+// design() and cutoffAngle() of a design with one prewarped cut-off, its
+// parameter `FrequencyIndex`; the design supplies
+//   int designWarped(const Params&, double prewarped, Section*).
+// A glide takes the tan() of many cut-off angles at once (prewarp() is the
+// tan of cutoffAngle()) and hands each to designWarped().
+template <class Derived, int FrequencyIndex>
+class OneCutoffDesign {
+public:
+    int design(const Params& p, Section* out) {
+        const double rate = sanitizeSampleRate(p[0]);
+        return static_cast<Derived&>(*this).designWarped(p, warp(limitFrequency(p[FrequencyIndex], rate), rate), out);
+    }
+
+    static double cutoffAngle(const Params& p) {
+        const double rate = sanitizeSampleRate(p[0]);
+        return prewarpAngle(limitFrequency(p[FrequencyIndex], rate), rate);
+    }
+
+private:
+    PrewarpMemo warp;
+};
+
 // Butterworth or Chebyshev low-/high-pass: "Fs", "Order", "Fc" [, "Ripple"].
 enum class Family { butterworth, chebyshevI };
 enum class Pass { low, high };
 
 template <Family F, Pass P, int MaxOrder>
-class PassDesign {
+class PassDesign : public OneCutoffDesign<PassDesign<F, P, MaxOrder>, 2> {
     static_assert(MaxOrder >= 1 && MaxOrder <= AnalogPrototype::maxOrder);
 
 public:
@@ -45,19 +67,7 @@ public:
         return *infos[index];
     }
 
-    int design(const Params& p, Section* out) {
-        const double rate = sanitizeSampleRate(p[0]);
-        return designWarped(p, warp(limitFrequency(p[2], rate), rate), out);
-    }
-
-    // pi f / fs of the cut-off in use: a glide takes the tan() of many at
-    // once (prewarp() is its tan) and hands each to designWarped().
-    static double cutoffAngle(const Params& p) {
-        const double rate = sanitizeSampleRate(p[0]);
-        return prewarpAngle(limitFrequency(p[2], rate), rate);
-    }
-
-    // design() with the cut-off already prewarped: k = tan(cutoffAngle(p)).
+    // The design with the cut-off already prewarped: k = tan(cutoffAngle(p)).
     int designWarped(const Params& p, double k, Section* out) {
         const int order = roundOrder(p[1], MaxOrder);
         if constexpr (F == Family::chebyshevI) {
@@ -72,7 +82,6 @@ public:
 
 private:
     AnalogPrototype prototype;
-    PrewarpMemo warp;
 };
 
 // Band-pass around "Fc" with width "BW" in Hz: the band edges are
@@ -143,7 +152,7 @@ enum class Kind { lowPass, highPass, bandPass1, bandStop };
 Section cookbook(Kind kind, double g, double q);
 
 template <Kind K>
-struct Cookbook {
+struct Cookbook : Dsp::detail::OneCutoffDesign<Cookbook<K>, 1> {
     static constexpr int maxStages = 1;
     static constexpr int numParams = 3;
 
@@ -154,23 +163,10 @@ struct Cookbook {
         return *infos[index];
     }
 
-    int design(const Params& p, Section* out) {
-        const double rate = sanitizeSampleRate(p[0]);
-        return designWarped(p, warp(limitFrequency(p[1], rate), rate), out);
-    }
-
-    static double cutoffAngle(const Params& p) {
-        const double rate = sanitizeSampleRate(p[0]);
-        return prewarpAngle(limitFrequency(p[1], rate), rate);
-    }
-
     int designWarped(const Params& p, double g, Section* out) {
         out[0] = cookbook(K, g, p[2]);
         return 1;
     }
-
-private:
-    PrewarpMemo warp;
 };
 }  // namespace detail
 
