@@ -1,10 +1,13 @@
 #include "distortion/Distortion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "distortion/CurveCatalogue.h"
 #include "engine/ParameterTable.h"
+#include "platform/dsp/FastMath.h"
+#include "platform/dsp/StereoVector.h"
 
 namespace Graumholt {
 namespace {
@@ -15,48 +18,88 @@ double limitToUnit(double y) {
     return y;
 }
 
-// Reads a table with the mode stored in it (the audio thread's view).
-struct StoredModeReader {
+// Where the tables' interpolation mode comes from: the mode stored in each
+// table (the audio thread's view), or a mode given by the caller.
+struct StoredMode {
     template <class Table>
-    double operator()(const Table& table, double x) const {
-        return table.read(x);
+    int of(const Table& table) const {
+        return table.mode;
     }
 };
 
-// Reads a table with a given mode, never touching the table's `mode`.
-struct ExplicitModeReader {
+struct GivenMode {
     int mode;
     template <class Table>
-    double operator()(const Table& table, double x) const {
-        return table.readWith(x, mode);
+    int of(const Table&) const {
+        return mode;
     }
 };
 
-// The waveshaper for one sample, given the raw curve of `curveType`.
-template <class Curve>
-double shapeSample(int curveType, double driveValue, double range, double x, Curve curveOfX) {
-    if (driveValue == 0.0) return x;
-    const double gain = range * driveValue + 1.0;
-    double y = 0.0;
-    if (curveType == CurveCatalogue::kHardOverload) {
-        // The knee sharpens with the drive; a drive of 1 would divide by zero.
-        const double d = driveValue >= 1.0 ? 0.99 : driveValue;
-        y = CurveCatalogue::hardOverload(x, range * d / (1.0 - d));
-    } else if (curveType == CurveCatalogue::kInvertAndDrive && x == 0.0) {
-        y = 0.0;
-    } else {
-        y = curveOfX(x) * gain;
+// The waveshaper with its settings resolved once: the drive gain and the
+// knee of "Hard-Overload", which sharpens with the drive.
+class Shaper {
+public:
+    Shaper(int curveType, double driveValue, double range)
+        : off_(driveValue == 0.0),
+          hardOverload_(curveType == CurveCatalogue::kHardOverload),
+          invertAndDrive_(curveType == CurveCatalogue::kInvertAndDrive),
+          gain_(range * driveValue + 1.0),
+          knee_(kneeFor(driveValue, range)) {}
+
+    // One sample, given the raw curve of the shaper's type.
+    template <class Curve>
+    double operator()(double x, const Curve& curveOfX) const {
+        if (off_) return x;
+        double y = 0.0;
+        if (hardOverload_) {
+            y = CurveCatalogue::hardOverload(x, knee_);
+        } else if (invertAndDrive_ && x == 0.0) {
+            y = 0.0;
+        } else {
+            y = curveOfX(x) * gain_;
+        }
+        return limitToUnit(y);
     }
-    return limitToUnit(y);
-}
+
+private:
+    static double kneeFor(double driveValue, double range) {
+        const double d = driveValue >= 1.0 ? 0.99 : driveValue;  // a drive of 1 would divide by zero
+        return range * d / (1.0 - d);
+    }
+
+    bool off_, hardOverload_, invertAndDrive_;
+    double gain_, knee_;
+};
 
 // The two curve displays: shaped over -0.5..0.488, raw over -1..0.98.
 template <class Curve>
-void fillPreview(int curveType, double driveValue, double range, Curve curveOfX, double* full, double* raw) {
-    for (int i = 0; i < Distortion::kPreviewFullSize; ++i) {
-        full[i] = shapeSample(curveType, driveValue, range, i / 86.0 - 0.5, curveOfX);
-    }
+void fillPreview(const Shaper& shaper, const Curve& curveOfX, double* full, double* raw) {
+    for (int i = 0; i < Distortion::kPreviewFullSize; ++i) full[i] = shaper(i / 86.0 - 0.5, curveOfX);
     for (int j = 0; j < Distortion::kPreviewRawSize; ++j) raw[j] = curveOfX((j / 99.0 - 0.5) * 2.0);
+}
+
+// The loudness stage, 2 sin(y pi/2), with the fast sine (within 1 ulp of
+// std::sin). A full-scale y, which the shaper's limit makes of most of a
+// driven signal, lifts to exactly +-2 as with std::sin, and needs no sine.
+Dsp::StereoVector loudness(Dsp::StereoVector y) {
+    using Dsp::StereoVector;
+    const auto fullScale = abs(y) == StereoVector(1.0);
+    const StereoVector lifted = 2.0 * y;
+    if (fullScale.all()) return lifted;
+    return select(fullScale, lifted, 2.0 * Dsp::FastMath::sin(y * 1.5707963267948966));
+}
+
+// trunc(v) lane by lane, from plain arithmetic: below 2^52 in magnitude the
+// nearest integer, one step back toward zero where rounding went away from
+// it; larger magnitudes, infinities and NaN are their own truncation. The
+// sign is copied back, so -0.3 truncates to -0 as std::trunc does.
+Dsp::StereoVector truncate(Dsp::StereoVector v) {
+    using Dsp::StereoVector;
+    constexpr double kShifter = 0x1p52;  // m + 2^52 rounds m < 2^52 to an integer
+    const StereoVector magnitude = abs(v);
+    const StereoVector nearest = (magnitude + kShifter) - kShifter;
+    const StereoVector truncated = nearest - select(nearest > magnitude, StereoVector(1.0), StereoVector(0.0));
+    return copySign(select(magnitude < StereoVector(0x1p52), truncated, magnitude), v);
 }
 
 }  // namespace
@@ -119,36 +162,53 @@ int Distortion::interpolationModeFor(double value) { return interpolationEntry(v
 const char* Distortion::interpolationNameOf(int mode) { return interpolationModeName(mode); }
 
 void Distortion::reduceSampleRate(double* left, double* right, int count) {
-    if (disabled_) return;
-    if (sampleRateAmount_ == 1.0) {
-        // Every sample is taken: only the held pair and the count move on.
-        if (count > 0) {
-            heldLeft_ = left[count - 1];
-            heldRight_ = right[count - 1];
-            sampleCounter_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(sampleCounter_) +
-                                                      static_cast<std::uint32_t>(count));
-        }
+    if (disabled_ || count <= 0) return;
+    const std::int32_t period = holdPeriod();
+    const auto countOn = [this](int samples) {
+        sampleCounter_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(sampleCounter_) +
+                                                  static_cast<std::uint32_t>(samples));
+    };
+    if (sampleRateAmount_ == 1.0 || period == 0) {
+        // Every sample is taken: the block passes, the held pair and the count move on.
+        heldLeft_ = left[count - 1];
+        heldRight_ = right[count - 1];
+        countOn(count);
         return;
     }
-    const double ratio = sampleRate_ / 44100.0;
+    if (period < 0) {
+        // No sample is ever taken: the held pair repeats.
+        std::fill_n(left, count, heldLeft_);
+        std::fill_n(right, count, heldRight_);
+        countOn(count);
+        return;
+    }
+    // A sample is taken where the counter is a multiple of the period; the
+    // counter's distance past the last multiple is followed instead of
+    // divided out per sample, and found afresh where the counter wraps.
+    const auto sincePeriodStart = [period](std::int32_t counter) {
+        const std::int32_t r = counter % period;
+        return r < 0 ? r + period : r;
+    };
+    std::int32_t since = sincePeriodStart(sampleCounter_);
     for (int n = 0; n < count; ++n) {
-        const double length = (1.0 - sampleRateAmount_) * ratio * 64.0;
-        std::int32_t period = 0;
-        if (length >= 2147483647.0) {
-            period = std::numeric_limits<std::int32_t>::max();
-        } else if (length <= -2147483648.0) {
-            period = std::numeric_limits<std::int32_t>::min();
-        } else if (!std::isnan(length)) {
-            period = static_cast<std::int32_t>(length);
-        }
-        if (period == 0 || sampleRateAmount_ == 1.0 || (period > 0 && sampleCounter_ % period == 0)) {
+        if (since == 0) {
             heldLeft_ = left[n];
             heldRight_ = right[n];
         }
         left[n] = heldLeft_;
         right[n] = heldRight_;
-        sampleCounter_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(sampleCounter_) + 1u);
+        countOn(1);
+        since = sampleCounter_ == std::numeric_limits<std::int32_t>::min() ? sincePeriodStart(sampleCounter_)
+                                                                          : (since + 1 == period ? 0 : since + 1);
     }
+}
+
+std::int32_t Distortion::holdPeriod() const {
+    const double length = (1.0 - sampleRateAmount_) * (sampleRate_ / 44100.0) * 64.0;
+    if (length >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (length <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    if (std::isnan(length)) return 0;
+    return static_cast<std::int32_t>(length);
 }
 
 void Distortion::quantize(double* left, double* right, int count) {
@@ -159,28 +219,28 @@ void Distortion::quantize(double* left, double* right, int count) {
     if (quantizationAmount_ < 0.001) quantizationAmount_ = 0.001;
     quantizationLevels_ = std::pow(2.0, quantizationAmount_ * 15.0);
     if (quantizationLevels_ < 2.0) quantizationLevels_ = 2.0;
+    const Dsp::StereoVector levels(quantizationLevels_);
     for (int n = 0; n < count; ++n) {
         // Truncation toward zero, in double so it holds past the 32-bit range.
-        left[n] = std::trunc(quantizationLevels_ * left[n]) / quantizationLevels_;
-        right[n] = std::trunc(quantizationLevels_ * right[n]) / quantizationLevels_;
+        const auto frame = Dsp::StereoVector::load(left, right, static_cast<std::size_t>(n));
+        (truncate(levels * frame) / levels).store(left, right, static_cast<std::size_t>(n));
     }
 }
 
 void Distortion::applyGate(double* left, double* right, int count) {
     const double threshold = std::pow(gateLevel_, 4.0);
+    if (!(threshold > 0.0)) return;  // no magnitude lies below 0: nothing to close
+    const Dsp::StereoVector limit(threshold);
+    const Dsp::StereoVector silence(0.0);
     for (int n = 0; n < count; ++n) {
-        if (std::fabs(left[n]) < threshold) left[n] = 0.0;
-    }
-    for (int n = 0; n < count; ++n) {
-        if (std::fabs(right[n]) < threshold) right[n] = 0.0;
+        const auto frame = Dsp::StereoVector::load(left, right, static_cast<std::size_t>(n));
+        select(abs(frame) < limit, silence, frame).store(left, right, static_cast<std::size_t>(n));
     }
 }
 
-template <class Reader, class Visit>
-auto Distortion::withCurve(int curveType, Reader read, Visit visit) const {
-    const auto table = [&visit, read](const auto& lookUp) {
-        return visit([&lookUp, read](double x) { return read(lookUp, x); });
-    };
+template <class Modes, class Visit>
+auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
+    const auto table = [&visit, modes](const auto& lookUp) { return lookUp.withMode(modes.of(lookUp), visit); };
     switch (curveType) {
         case 1: return table(tables_.compressorTable);
         case 2: return visit([](double x) { return CurveCatalogue::hardOverloadRaw(x); });
@@ -226,41 +286,36 @@ void Distortion::process(double* left, double* right, int count) noexcept {
     quantize(left, right, count);
     if (gateLevel_ != 0.0) applyGate(left, right, count);
     if (drive_ == 0.0) return;
-    withCurve(type_, StoredModeReader{}, [&](auto curveOfX) {
+    const Shaper shaper(type_, drive_, driveRange_);
+    const bool loud = loud_;
+    withCurve(type_, StoredMode{}, [&](const auto& curveOfX) {
         for (int n = 0; n < count; ++n) {
-            double l = shapeSample(type_, drive_, driveRange_, left[n], curveOfX);
-            double r = shapeSample(type_, drive_, driveRange_, right[n], curveOfX);
-            if (loud_) {
-                l = 2.0 * std::sin(l * 1.5707963267948966);
-                r = 2.0 * std::sin(r * 1.5707963267948966);
-            }
-            left[n] = l;
-            right[n] = r;
+            Dsp::StereoVector y(shaper(left[n], curveOfX), shaper(right[n], curveOfX));
+            if (loud) y = loudness(y);
+            y.store(left, right, static_cast<std::size_t>(n));
         }
     });
 }
 
 double Distortion::shape(double x) const {
-    return withCurve(type_, StoredModeReader{}, [&](auto curveOfX) {
-        return shapeSample(type_, drive_, driveRange_, x, curveOfX);
-    });
+    const Shaper shaper(type_, drive_, driveRange_);
+    return withCurve(type_, StoredMode{}, [&](const auto& curveOfX) { return shaper(x, curveOfX); });
 }
 
 double Distortion::curve(double x) const {
-    return withCurve(type_, StoredModeReader{}, [x](auto curveOfX) { return curveOfX(x); });
+    return withCurve(type_, StoredMode{}, [x](const auto& curveOfX) { return curveOfX(x); });
 }
 
 void Distortion::preview(double* full, double* raw) const {
-    withCurve(type_, StoredModeReader{}, [&](auto curveOfX) {
-        fillPreview(type_, drive_, driveRange_, curveOfX, full, raw);
-    });
+    const Shaper shaper(type_, drive_, driveRange_);
+    withCurve(type_, StoredMode{}, [&](const auto& curveOfX) { fillPreview(shaper, curveOfX, full, raw); });
 }
 
 void Distortion::previewFor(int curveType, double driveValue, int interpolationMode, double* full,
                             double* raw) const {
-    withCurve(curveType, ExplicitModeReader{interpolationMode}, [&](auto curveOfX) {
-        fillPreview(curveType, driveValue, kDriveRange, curveOfX, full, raw);
-    });
+    const Shaper shaper(curveType, driveValue, kDriveRange);
+    withCurve(curveType, GivenMode{interpolationMode},
+              [&](const auto& curveOfX) { fillPreview(shaper, curveOfX, full, raw); });
 }
 
 void Distortion::resetRateReducer() {

@@ -120,10 +120,14 @@ private:
     CurveTables tables_;
 
     // Hands `visit` the raw curve of `curveType` as a callable double(double),
-    // its tables read through `read(table, x)`; resolving the curve once lets
-    // a whole block or preview run without a per-sample dispatch.
-    template <class Reader, class Visit>
-    auto withCurve(int curveType, Reader read, Visit visit) const;
+    // its tables read in the mode `modes.of(table)` names; resolving curve
+    // and mode once lets a whole block or preview run without a per-sample
+    // dispatch.
+    template <class Modes, class Visit>
+    auto withCurve(int curveType, Modes modes, Visit visit) const;
+    // Samples the rate reducer holds each value for (0: every sample is new;
+    // negative: none is).
+    std::int32_t holdPeriod() const;
 };
 
 }  // namespace Graumholt

@@ -1,9 +1,12 @@
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+
+#include "platform/dsp/FastMath.h"
 
 namespace Graumholt {
 
@@ -42,10 +45,31 @@ public:
     // The curve as `mode` would read it; touches nothing but the two arrays,
     // which are constant once the curve is built.
     double readWith(double x, int interpolationMode) const {
+        return withMode(interpolationMode, [x](auto reader) { return reader(x); });
+    }
+
+    // Hands `visit` a callable double(double) that reads the curve in
+    // `interpolationMode`: the mode is resolved once, so a block of reads
+    // runs without a per-sample dispatch.
+    template <class Visit>
+    decltype(auto) withMode(int interpolationMode, Visit&& visit) const {
+        switch (interpolationMode) {
+            case 0: return visit(Reader<0>{this});
+            case 1: return visit(Reader<1>{this});
+            case 2: return visit(Reader<2>{this});
+            case 4: return visit(Reader<4>{this});
+            default: return visit(Reader<3>{this});  // 3 and every unknown mode
+        }
+    }
+
+    // One read in a mode fixed at compile time (0..4).
+    template <int Mode>
+    double readIn(double x) const {
         if (x == 0.0) return 0.0;
         if (std::isnan(x)) return x;  // NaN passes, as through every other stage
-        if (x > 0.0) return readMagnitude(positiveTable.get(), x, interpolationMode);
-        return -readMagnitude(negativeTable.get(), -x, interpolationMode);
+        const bool positive = x > 0.0;
+        const double y = readMagnitude<Mode>(positive ? positiveTable.get() : negativeTable.get(), std::fabs(x));
+        return positive ? y : -y;
     }
 
     // Limits every entry of both sides to -1..1.
@@ -86,49 +110,102 @@ public:
     }
 
 private:
+    static_assert(N < (1 << 20), "the exact remainder needs q * step to split into exact products");
+
+    template <int Mode>
+    struct Reader {
+        const LookUp* lookUp;
+        double operator()(double x) const { return lookUp->template readIn<Mode>(x); }
+    };
+
+    static constexpr double kStep = 1.0 / N;
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
     // With a step of 1/2^k, a * N and its fraction are exact, so the fraction
     // equals fmod(a, step) / step bit for bit at a fraction of its cost.
     static constexpr bool kStepIsPowerOfTwo = (N & (N - 1)) == 0;
-    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+    // For other steps, fmod(a, step) = a - q step exactly, q = floor(a / step),
+    // computed without fmod: step = high + low with `high` the step rounded
+    // up to 26 significant bits and `low` = step - high (exact, at most 27
+    // bits, <= 0). For q < 2^20 both q high and q low are exact products;
+    // with the right q, a - q high is exact (a and q high lie within a factor
+    // 2 of each other), and the real value a - q step is representable (a
+    // remainder always is), so the last subtraction rounds nothing: the same
+    // bits as fmod.
+    static constexpr std::uint64_t kLow27Bits = (std::uint64_t{1} << 27) - 1;
+    static constexpr double kStepHigh =
+        std::bit_cast<double>((std::bit_cast<std::uint64_t>(kStep) + kLow27Bits) & ~kLow27Bits);
+    static constexpr double kStepLow = kStep - kStepHigh;
+    // a * N (1 + 2^-45) truncated is floor(a / step) or one more: the factor
+    // outweighs every rounding of a * N and of the step (N + N 2^-45 is exact
+    // for N < 2^8), and adds far less than 1 for a below 1.
+    static constexpr double kQuotientCeiling = N + N * 0x1p-45;
+    static_assert(kStepIsPowerOfTwo || N < 256, "kQuotientCeiling must be exact");
+
+    static double remainderFor(double a, int q) {
+        const double quotient = q;
+        return (a - quotient * kStepHigh) - quotient * kStepLow;
+    }
+
+    // fmod(a, step) bit for bit, for 0 < a with a * N < N.
+    static double remainderInsideTable(double a) {
+        const int q = static_cast<int>(a * kQuotientCeiling);
+        const double r = remainderFor(a, q);
+        return r < 0.0 ? remainderFor(a, q - 1) : r;  // q was one too many
+    }
 
     // Reads one side at magnitude a > 0 (possibly infinite).
-    double readMagnitude(const double* table, double a, int interpolationMode) const {
-        if (interpolationMode == 0) {
+    template <int Mode>
+    static double readMagnitude(const double* table, double a) {
+        if constexpr (Mode == 0) {
             // Index scaled by N-1; magnitudes at or beyond N/(N-1) read 0.
             const double scaled = a * (N - 1);
             if (!(scaled < N)) return 0.0;
             return table[static_cast<int>(scaled)];
+        } else {
+            const double position = a * N;
+            int i = N - 1;
+            double mu = 0.0;
+            if (position < N) {
+                i = static_cast<int>(position);
+                if constexpr (kStepIsPowerOfTwo) {
+                    mu = position - i;
+                } else {
+                    mu = remainderInsideTable(a) / kStep;
+                }
+            } else if (kStepIsPowerOfTwo && position < kInfinity) {
+                // Past the last point the index holds at N-1 while mu keeps
+                // following the remainder.
+                mu = position - std::floor(position);
+            } else if (!std::isinf(a)) {
+                mu = std::fmod(a, kStep) / kStep;  // an infinity has no remainder: mu 0
+            }
+            if constexpr (Mode == 1 || Mode == 2) {
+                const int j = i + 1 < N ? i + 1 : N - 1;
+                if constexpr (Mode == 1) {
+                    return (1.0 - mu) * table[i] + mu * table[j];
+                } else {
+                    // The fast cosine lies within 2.3e-16 of the standard one.
+                    const double w = (1.0 - Dsp::FastMath::cos(mu * 3.141592653589793)) * 0.5;
+                    return (1.0 - w) * table[i] + w * table[j];
+                }
+            } else {
+                const double y0 = table[i > 0 ? i - 1 : 0];
+                const double y1 = table[i];
+                const double y2 = table[i + 1 < N ? i + 1 : N - 1];
+                const double y3 = table[i + 2 < N ? i + 2 : N - 1];
+                if constexpr (Mode == 4) {
+                    return hermite(y0, y1, y2, y3, mu);
+                } else {
+                    if (mu == 1.0) return y2;
+                    if (mu == 0.0) return y1;
+                    const double c3 = y3 - y2 - y0 + y1;
+                    const double c2 = y0 - y1 - c3;
+                    const double c1 = y2 - y0;
+                    return c3 * (mu * mu * mu) + c2 * (mu * mu) + c1 * mu + y1;
+                }
+            }
         }
-        const double position = a * N;
-        int i = N - 1;
-        double mu = 0.0;
-        if (position < N) {
-            i = static_cast<int>(position);
-            mu = kStepIsPowerOfTwo ? position - i : std::fmod(a, step) / step;
-        } else if (kStepIsPowerOfTwo && position < kInfinity) {
-            // Past the last point the index holds at N-1 while mu keeps
-            // following the remainder.
-            mu = position - std::floor(position);
-        } else if (!std::isinf(a)) {
-            mu = std::fmod(a, step) / step;  // an infinity has no remainder: mu 0
-        }
-        if (interpolationMode == 1 || interpolationMode == 2) {
-            const int j = i + 1 < N ? i + 1 : N - 1;
-            if (interpolationMode == 1) return (1.0 - mu) * table[i] + mu * table[j];
-            const double w = (1.0 - std::cos(mu * 3.141592653589793)) * 0.5;
-            return (1.0 - w) * table[i] + w * table[j];
-        }
-        const double y0 = table[i > 0 ? i - 1 : 0];
-        const double y1 = table[i];
-        const double y2 = table[i + 1 < N ? i + 1 : N - 1];
-        const double y3 = table[i + 2 < N ? i + 2 : N - 1];
-        if (interpolationMode == 4) return hermite(y0, y1, y2, y3, mu);
-        if (mu == 1.0) return y2;
-        if (mu == 0.0) return y1;
-        const double c3 = y3 - y2 - y0 + y1;
-        const double c2 = y0 - y1 - c3;
-        const double c1 = y2 - y0;
-        return c3 * (mu * mu * mu) + c2 * (mu * mu) + c1 * mu + y1;
     }
 
     static double hermite(double y0, double y1, double y2, double y3, double mu) {

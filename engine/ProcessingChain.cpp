@@ -64,10 +64,7 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         right[i] = finiteOrZero(inRight[i]) * inputGain;
     }
     // 2. Input saturation.
-    if (inputSaturation > 0.0) {
-        saturate(left, n, 2.44 * inputSaturation);
-        saturate(right, n, 2.44 * inputSaturation);
-    }
+    if (inputSaturation > 0.0) Saturation(2.44 * inputSaturation).process(left, right, n);
     // 3. Effect stages.
     if (effectsOn) {
         ringModulator.process(left, right, n);
@@ -76,15 +73,11 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         distortion.process(left, right, n);
     }
     // 4. Output saturation, also when the effect stages are bypassed.
-    if (outputSaturation > 0.0) {
-        saturate(left, n, 2.44 * outputSaturation);
-        saturate(right, n, 2.44 * outputSaturation);
-    }
+    if (outputSaturation > 0.0) Saturation(2.44 * outputSaturation).process(left, right, n);
     // 5. Output stage: Dump/Expand filter, hard limit, equalizer.
     if (effectsOn && n <= bufferCapacity) {
         dumpExpand.process(left, right, n);
-        hardLimit(left, n);
-        hardLimit(right, n);
+        hardLimit(left, right, n);
         equalizer.process(left, right, n);
     }
     // 6. Output volume and 7. peak meter.

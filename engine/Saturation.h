@@ -1,26 +1,101 @@
 #pragma once
 #include <cmath>
+#include <cstddef>
+
+#include "platform/dsp/FastMath.h"
+#include "platform/dsp/StereoVector.h"
 
 namespace Graumholt {
 
 // The shell's saturation stage: y = atan(s) / atan(1) * k * 10.777, limited to
 // [-1, 1], with k = drive but never below 1/10.777, so the gain never drops
 // below 1. NaN passes unchanged; infinities map to +-1.
-inline void saturate(double* channel, int n, double drive) {
-    constexpr double kScale = 10.777;
-    constexpr double kMinimumDrive = 0.09279020135473695;  // 1 / 10.777
-    constexpr double kQuarterPi = 0.78539816339744828;     // atan(1)
-    const double gain = (drive < kMinimumDrive ? kMinimumDrive : drive) * kScale / kQuarterPi;
-    for (int i = 0; i < n; ++i) {
-        double y = std::atan(channel[i]) * gain;
-        channel[i] = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
-    }
-}
+//
+// Most of a driven signal lies where the result is exactly +-1, so the
+// magnitude from which std::atan(s) * gain reaches 1 is found once per block
+// and those samples skip the arctangent. Below it the fast arctangent (within
+// 1.3 ulp of std::atan) serves, held strictly inside +-1 there: a sample is
+// +-1 exactly where the std::atan form gives +-1, and otherwise lies within a
+// few ulp of it, so a quantizer or gate after the stage sees no full-scale
+// value appear or vanish.
+class Saturation {
+public:
+    // Any thread: the stage for one block at `drive` (> 0).
+    explicit Saturation(double drive) : gain_(gainFor(drive)), fullScaleFrom_(fullScaleThreshold(gain_)) {}
 
-inline void hardLimit(double* channel, int n) {
-    for (int i = 0; i < n; ++i) {
-        double y = channel[i];
-        channel[i] = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
+    double gain() const { return gain_; }
+    // Smallest magnitude that leaves as +-1 (infinity when none was found).
+    double fullScaleFrom() const { return fullScaleFrom_; }
+
+    // Audio thread: both channels of n frames, in place.
+    void process(double* left, double* right, int n) const {
+        using Dsp::StereoVector;
+        if (!(fullScaleFrom_ < kInfinity)) {
+            processWithStandardArctangent(left, n);
+            processWithStandardArctangent(right, n);
+            return;
+        }
+        const StereoVector gain(gain_), fullScaleFrom(fullScaleFrom_), one(1.0), belowOne(kBelowOne);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const StereoVector s = StereoVector::load(left, right, i);
+            const auto full = abs(s) >= fullScaleFrom;
+            StereoVector y = copySign(one, s);
+            if (!full.all()) {
+                y = select(full, y, clamp(Dsp::FastMath::atan(s) * gain, -belowOne, belowOne));
+            }
+            y.store(left, right, i);
+        }
+    }
+
+private:
+    static constexpr double kInfinity = HUGE_VAL;
+    static constexpr double kBelowOne = 1.0 - 0x1p-53;  // the largest double below 1
+
+    static double gainFor(double drive) {
+        constexpr double kScale = 10.777;
+        constexpr double kMinimumDrive = 0.09279020135473695;  // 1 / 10.777
+        constexpr double kQuarterPi = 0.78539816339744828;     // atan(1)
+        return (drive < kMinimumDrive ? kMinimumDrive : drive) * kScale / kQuarterPi;
+    }
+
+    static bool reachesOne(double s, double gain) { return std::atan(s) * gain >= 1.0; }
+
+    // The smallest s >= 0 with std::atan(s) * gain >= 1: tan(1 / gain) lies
+    // within a few ulp of it, and std::atan is monotonic, so a short walk
+    // over neighbouring doubles finds it. Infinity when the walk does not end
+    // (a gain beyond any real setting), which sends the block the slow way.
+    static double fullScaleThreshold(double gain) {
+        constexpr int kMaxSteps = 64;
+        double s = std::tan(1.0 / gain);
+        if (!(s > 0.0 && s < kInfinity)) return kInfinity;
+        for (int k = 0; reachesOne(s, gain); ++k) {
+            if (k == kMaxSteps) return kInfinity;
+            s = std::nextafter(s, 0.0);
+        }
+        for (int k = 0; !reachesOne(s, gain); ++k) {
+            if (k == kMaxSteps) return kInfinity;
+            s = std::nextafter(s, kInfinity);
+        }
+        return s;
+    }
+
+    void processWithStandardArctangent(double* channel, int n) const {
+        for (int i = 0; i < n; ++i) {
+            const double y = std::atan(channel[i]) * gain_;
+            channel[i] = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
+        }
+    }
+
+    double gain_;
+    double fullScaleFrom_;
+};
+
+// Audio thread: every sample of both channels limited to [-1, 1]; NaN passes.
+inline void hardLimit(double* left, double* right, int n) {
+    using Dsp::StereoVector;
+    const StereoVector one(1.0);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        clamp(StereoVector::load(left, right, i), -one, one).store(left, right, i);
     }
 }
 
