@@ -46,9 +46,10 @@ public:
           gain_(range * driveValue + 1.0),
           knee_(kneeFor(driveValue, range)) {}
 
-    // One sample, given the raw curve of the shaper's type.
+    // One sample, given the raw curve of the shaper's type (inlined always:
+    // it runs per sample in the block loop).
     template <class Curve>
-    double operator()(double x, const Curve& curveOfX) const {
+    [[gnu::always_inline]] double operator()(double x, const Curve& curveOfX) const {
         if (off_) return x;
         double y = 0.0;
         if (hardOverload_) {
@@ -61,6 +62,16 @@ public:
         return limitToUnit(y);
     }
 
+    // Both lanes of a frame, bit for bit as two one-value calls.
+    template <class Curve>
+    [[gnu::always_inline]] Dsp::StereoVector operator()(Dsp::StereoVector x, const Curve& curveOfX) const {
+        using Dsp::StereoVector;
+        if (off_ || hardOverload_ || invertAndDrive_) {
+            return StereoVector((*this)(x.left(), curveOfX), (*this)(x.right(), curveOfX));
+        }
+        return clamp(curveOfX(x) * gain_, StereoVector(-1.0), StereoVector(1.0));
+    }
+
 private:
     static double kneeFor(double driveValue, double range) {
         const double d = driveValue >= 1.0 ? 0.99 : driveValue;  // a drive of 1 would divide by zero
@@ -70,6 +81,18 @@ private:
     bool off_, hardOverload_, invertAndDrive_;
     double gain_, knee_;
 };
+
+// A curve given by a formula of one value, applied lane by lane to a frame.
+template <class Formula>
+struct FormulaCurve {
+    Formula formula;
+    double operator()(double x) const { return formula(x); }
+    Dsp::StereoVector operator()(Dsp::StereoVector x) const {
+        return Dsp::StereoVector(formula(x.left()), formula(x.right()));
+    }
+};
+template <class Formula>
+FormulaCurve(Formula) -> FormulaCurve<Formula>;
 
 // The two curve displays: shaped over -0.5..0.488, raw over -1..0.98.
 template <class Curve>
@@ -243,7 +266,7 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
     const auto table = [&visit, modes](const auto& lookUp) { return lookUp.withMode(modes.of(lookUp), visit); };
     switch (curveType) {
         case 1: return table(tables_.compressorTable);
-        case 2: return visit([](double x) { return CurveCatalogue::hardOverloadRaw(x); });
+        case 2: return visit(FormulaCurve{[](double x) { return CurveCatalogue::hardOverloadRaw(x); }});
         case 3: return table(tables_.ghSigmoid1Table);
         case 4: return table(tables_.ghSigmoid2Table);
         case 5: return table(tables_.ghSigmoid3Table);
@@ -254,7 +277,7 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
         case 10: return table(tables_.softTubeDistortTable);
         case 11: return table(tables_.tubeDistortTable);
         case 12: return table(tables_.transistor1Table);
-        case 13: return visit([](double x) { return CurveCatalogue::fullClip(x); });
+        case 13: return visit(FormulaCurve{[](double x) { return CurveCatalogue::fullClip(x); }});
         case 14: return table(tables_.fuzzDriveTable);
         case 15: return table(tables_.hardcoreFuzz1Table);
         case 16: return table(tables_.hardcoreFuzz2Table);
@@ -268,7 +291,7 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
         case 24: return table(tables_.dezuzIvaviFuzz1Table);
         case 25: return table(tables_.dezuzIvaviFuzz2Table);
         case 26: return table(tables_.dezuzIvaviFuzz3Table);
-        case 27: return visit([](double x) { return CurveCatalogue::invertAndDrive(x); });
+        case 27: return visit(FormulaCurve{[](double x) { return CurveCatalogue::invertAndDrive(x); }});
         case 28: return table(tables_.bigBadDriveTable);
         case 29: return table(tables_.bigFatDriveTable);
         case 30: return table(tables_.viciousViperTable);
@@ -276,7 +299,7 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
         case 32: return table(tables_.tigersBloodTable);
         case 33: return table(tables_.madDogTable);
         case 34: return table(tables_.noiseGate1Table);
-        default: return visit([](double x) { return x; });  // 0 "Linear"
+        default: return visit(FormulaCurve{[](double x) { return x; }});  // 0 "Linear"
     }
 }
 
@@ -288,11 +311,20 @@ void Distortion::process(double* left, double* right, int count) noexcept {
     if (drive_ == 0.0) return;
     const Shaper shaper(type_, drive_, driveRange_);
     const bool loud = loud_;
-    withCurve(type_, StoredMode{}, [&](const auto& curveOfX) {
-        for (int n = 0; n < count; ++n) {
-            Dsp::StereoVector y(shaper(left[n], curveOfX), shaper(right[n], curveOfX));
-            if (loud) y = loudness(y);
-            y.store(left, right, static_cast<std::size_t>(n));
+    withCurve(type_, StoredMode{}, [&](const auto& curve) {
+        // Everything the loop reads is copied into locals: the vector stores
+        // below may alias any memory, so values read through a reference
+        // would be reloaded on every frame.
+        const auto curveOfX = curve;
+        const Shaper shapeOf = shaper;
+        const bool loudOn = loud;
+        double* const l = left;
+        double* const r = right;
+        const auto frames = static_cast<std::size_t>(count);
+        for (std::size_t n = 0; n < frames; ++n) {
+            Dsp::StereoVector y = shapeOf(Dsp::StereoVector::load(l, r, n), curveOfX);
+            if (loudOn) y = loudness(y);
+            y.store(l, r, n);
         }
     });
 }

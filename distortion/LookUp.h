@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dsp/FastMath.h"
+#include "platform/dsp/StereoVector.h"
 
 namespace Graumholt {
 
@@ -48,28 +49,27 @@ public:
         return withMode(interpolationMode, [x](auto reader) { return reader(x); });
     }
 
-    // Hands `visit` a callable double(double) that reads the curve in
-    // `interpolationMode`: the mode is resolved once, so a block of reads
-    // runs without a per-sample dispatch.
+    // Hands `visit` a callable that reads the curve in `interpolationMode`,
+    // for one value (double) or both lanes of a frame (Dsp::StereoVector):
+    // the mode is resolved once, so a block of reads runs without a
+    // per-sample dispatch. The callable holds the two arrays' addresses by
+    // value, so a loop keeps them in registers.
     template <class Visit>
     decltype(auto) withMode(int interpolationMode, Visit&& visit) const {
         switch (interpolationMode) {
-            case 0: return visit(Reader<0>{this});
-            case 1: return visit(Reader<1>{this});
-            case 2: return visit(Reader<2>{this});
-            case 4: return visit(Reader<4>{this});
-            default: return visit(Reader<3>{this});  // 3 and every unknown mode
+            case 0: return visit(reader<0>());
+            case 1: return visit(reader<1>());
+            case 2: return visit(reader<2>());
+            case 4: return visit(reader<4>());
+            default: return visit(reader<3>());  // 3 and every unknown mode
         }
     }
 
-    // One read in a mode fixed at compile time (0..4).
-    template <int Mode>
-    double readIn(double x) const {
-        if (x == 0.0) return 0.0;
-        if (std::isnan(x)) return x;  // NaN passes, as through every other stage
-        const bool positive = x > 0.0;
-        const double y = readMagnitude<Mode>(positive ? positiveTable.get() : negativeTable.get(), std::fabs(x));
-        return positive ? y : -y;
+    // One read in a mode fixed at compile time (0..4), of one value or of a
+    // frame; the frame reads bit for bit as two one-value reads.
+    template <int Mode, class Value>
+    Value readIn(Value x) const {
+        return reader<Mode>()(x);
     }
 
     // Limits every entry of both sides to -1..1.
@@ -112,11 +112,56 @@ public:
 private:
     static_assert(N < (1 << 20), "the exact remainder needs q * step to split into exact products");
 
+    // Reads both sides in one mode. Inlined always: it runs per sample,
+    // inside the unit's block loops.
     template <int Mode>
     struct Reader {
-        const LookUp* lookUp;
-        double operator()(double x) const { return lookUp->template readIn<Mode>(x); }
+        const double* positive;
+        const double* negative;
+
+        [[gnu::always_inline]] double operator()(double x) const {
+            if (x == 0.0) return 0.0;
+            if (std::isnan(x)) return x;  // NaN passes, as through every other stage
+            const bool isPositive = x > 0.0;
+            const double y = readMagnitude<Mode>(isPositive ? positive : negative, std::fabs(x));
+            return isPositive ? y : -y;
+        }
+
+        // Lanes inside the table share the arithmetic; a frame with a lane
+        // at zero, past the table or not a number reads lane by lane.
+        [[gnu::always_inline]] Dsp::StereoVector operator()(Dsp::StereoVector x) const {
+            using Dsp::StereoVector;
+            const StereoVector a = abs(x);
+            const StereoVector position = a * static_cast<double>(Mode == 0 ? N - 1 : N);
+            if (!((position < StereoVector(N)) & (a > StereoVector(0.0))).all()) {
+                return StereoVector((*this)(x.left()), (*this)(x.right()));
+            }
+            const double* left = x.left() > 0.0 ? positive : negative;
+            const double* right = x.right() > 0.0 ? positive : negative;
+            const int i = static_cast<int>(position.left());
+            const int k = static_cast<int>(position.right());
+            StereoVector y;
+            if constexpr (Mode == 0) {
+                y = StereoVector(left[i], right[k]);
+            } else {
+                StereoVector mu;
+                if constexpr (kStepIsPowerOfTwo) {
+                    mu = position - StereoVector(i, k);
+                } else {
+                    mu = remainderInsideTable(a) / kStep;
+                }
+                y = interpolate<Mode>(StereoVector(left[below(i)], right[below(k)]), StereoVector(left[i], right[k]),
+                                      StereoVector(left[above(i, 1)], right[above(k, 1)]),
+                                      StereoVector(left[above(i, 2)], right[above(k, 2)]), mu);
+            }
+            return select(x > StereoVector(0.0), y, -y);
+        }
     };
+
+    template <int Mode>
+    Reader<Mode> reader() const {
+        return {positiveTable.get(), negativeTable.get()};
+    }
 
     static constexpr double kStep = 1.0 / N;
     static constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -142,21 +187,36 @@ private:
     static constexpr double kQuotientCeiling = N + N * 0x1p-45;
     static_assert(kStepIsPowerOfTwo || N < 256, "kQuotientCeiling must be exact");
 
-    static double remainderFor(double a, int q) {
+    [[gnu::always_inline]] static double remainderFor(double a, int q) {
         const double quotient = q;
         return (a - quotient * kStepHigh) - quotient * kStepLow;
     }
 
     // fmod(a, step) bit for bit, for 0 < a with a * N < N.
-    static double remainderInsideTable(double a) {
+    [[gnu::always_inline]] static double remainderInsideTable(double a) {
         const int q = static_cast<int>(a * kQuotientCeiling);
         const double r = remainderFor(a, q);
         return r < 0.0 ? remainderFor(a, q - 1) : r;  // q was one too many
     }
 
+    [[gnu::always_inline]] static Dsp::StereoVector remainderInsideTable(Dsp::StereoVector a) {
+        using Dsp::StereoVector;
+        const StereoVector scaled = a * kQuotientCeiling;
+        const StereoVector q(static_cast<int>(scaled.left()), static_cast<int>(scaled.right()));
+        const StereoVector r = (a - q * kStepHigh) - q * kStepLow;
+        const auto oneTooMany = r < StereoVector(0.0);
+        if (!oneTooMany.any()) return r;
+        const StereoVector fewer = q - select(oneTooMany, StereoVector(1.0), StereoVector(0.0));
+        return (a - fewer * kStepHigh) - fewer * kStepLow;
+    }
+
+    // Neighbour indices, held inside the table.
+    static int below(int i) { return i > 0 ? i - 1 : 0; }
+    static int above(int i, int by) { return i + by < N ? i + by : N - 1; }
+
     // Reads one side at magnitude a > 0 (possibly infinite).
     template <int Mode>
-    static double readMagnitude(const double* table, double a) {
+    [[gnu::always_inline]] static double readMagnitude(const double* table, double a) {
         if constexpr (Mode == 0) {
             // Index scaled by N-1; magnitudes at or beyond N/(N-1) read 0.
             const double scaled = a * (N - 1);
@@ -180,45 +240,42 @@ private:
             } else if (!std::isinf(a)) {
                 mu = std::fmod(a, kStep) / kStep;  // an infinity has no remainder: mu 0
             }
-            if constexpr (Mode == 1 || Mode == 2) {
-                const int j = i + 1 < N ? i + 1 : N - 1;
-                if constexpr (Mode == 1) {
-                    return (1.0 - mu) * table[i] + mu * table[j];
-                } else {
-                    // The fast cosine lies within 2.3e-16 of the standard one.
-                    const double w = (1.0 - Dsp::FastMath::cos(mu * 3.141592653589793)) * 0.5;
-                    return (1.0 - w) * table[i] + w * table[j];
-                }
-            } else {
-                const double y0 = table[i > 0 ? i - 1 : 0];
-                const double y1 = table[i];
-                const double y2 = table[i + 1 < N ? i + 1 : N - 1];
-                const double y3 = table[i + 2 < N ? i + 2 : N - 1];
-                if constexpr (Mode == 4) {
-                    return hermite(y0, y1, y2, y3, mu);
-                } else {
-                    if (mu == 1.0) return y2;
-                    if (mu == 0.0) return y1;
-                    const double c3 = y3 - y2 - y0 + y1;
-                    const double c2 = y0 - y1 - c3;
-                    const double c1 = y2 - y0;
-                    return c3 * (mu * mu * mu) + c2 * (mu * mu) + c1 * mu + y1;
-                }
-            }
+            return interpolate<Mode>(table[below(i)], table[i], table[above(i, 1)], table[above(i, 2)], mu);
         }
     }
 
-    static double hermite(double y0, double y1, double y2, double y3, double mu) {
-        constexpr double tension = 0.0;
-        constexpr double bias = 0.0;
-        const double m0 = (y1 - y0) * (1.0 + bias) * (1.0 - tension) / 2.0 +
-                          (y2 - y1) * (1.0 - bias) * (1.0 - tension) / 2.0;
-        const double m1 = (y2 - y1) * (1.0 + bias) * (1.0 - tension) / 2.0 +
-                          (y3 - y2) * (1.0 - bias) * (1.0 - tension) / 2.0;
-        const double mu2 = mu * mu;
-        const double mu3 = mu2 * mu;
-        return (2.0 * mu3 - 3.0 * mu2 + 1.0) * y1 + (mu3 - 2.0 * mu2 + mu) * m0 + (mu3 - mu2) * m1 +
-               (3.0 * mu2 - 2.0 * mu3) * y2;
+    // Modes 1 to 4 between points y1 and y2 (y0 before, y3 after), at the
+    // fraction mu; written once for one value and for a stereo pair.
+    template <int Mode, class T>
+    [[gnu::always_inline]] static T interpolate(T y0, T y1, T y2, T y3, T mu) {
+        if constexpr (Mode == 1) {
+            return (1.0 - mu) * y1 + mu * y2;
+        } else if constexpr (Mode == 2) {
+            // The fast cosine lies within 2.3e-16 of the standard one.
+            const T w = (1.0 - Dsp::FastMath::cos(mu * 3.141592653589793)) * 0.5;
+            return (1.0 - w) * y1 + w * y2;
+        } else if constexpr (Mode == 4) {
+            // Hermite with tension 0 and bias 0: the factors (1 + b)(1 - t)/2
+            // are exactly 1/2, so this is the general form bit for bit.
+            const T m0 = (y1 - y0) * 0.5 + (y2 - y1) * 0.5;
+            const T m1 = (y2 - y1) * 0.5 + (y3 - y2) * 0.5;
+            const T mu2 = mu * mu;
+            const T mu3 = mu2 * mu;
+            return (2.0 * mu3 - 3.0 * mu2 + 1.0) * y1 + (mu3 - 2.0 * mu2 + mu) * m0 + (mu3 - mu2) * m1 +
+                   (3.0 * mu2 - 2.0 * mu3) * y2;
+        } else {
+            const T c3 = y3 - y2 - y0 + y1;
+            const T c2 = y0 - y1 - c3;
+            const T c1 = y2 - y0;
+            const T cubic = c3 * (mu * mu * mu) + c2 * (mu * mu) + c1 * mu + y1;
+            // The ends of a segment are its points exactly.
+            return pick(mu == T(1.0), y2, pick(mu == T(0.0), y1, cubic));
+        }
+    }
+
+    static double pick(bool condition, double ifTrue, double ifFalse) { return condition ? ifTrue : ifFalse; }
+    static Dsp::StereoVector pick(Dsp::StereoMask condition, Dsp::StereoVector ifTrue, Dsp::StereoVector ifFalse) {
+        return select(condition, ifTrue, ifFalse);
     }
 };
 
