@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -292,6 +293,40 @@ TEST(DistortionStage, RateReducerCounterWrapsAround) {
     EXPECT_EQ(unit.sampleCounter(), std::numeric_limits<std::int32_t>::min() + 3);
 }
 
+// Samples are taken where the counter is a multiple of the period, also
+// where it wraps from the largest 32-bit value to the smallest (whose
+// multiples lie elsewhere): a per-sample model written from that rule
+// follows the unit over blocks of varied lengths across the wrap.
+TEST(DistortionStage, RateReducerTakesMultiplesOfThePeriodAcrossTheWrap) {
+    struct Case {
+        double amount;
+        int period;
+    };
+    const Case cases[] = {{0.0, 64}, {0.5, 32}, {0.3, 44}, {0.953, 3}, {0.98, 1}};
+    const int lengths[] = {7, 100, 1, 64, 200, 33};
+    for (const Case c : cases) {
+        Distortion unit;
+        unit.setSampleRateAmount(c.amount);
+        std::int32_t counter = std::numeric_limits<std::int32_t>::max() - 150;
+        DistortionTestAccess::setSampleCounter(unit, counter);
+        double held = 0.0;
+        int sample = 0;
+        for (int length : lengths) {
+            std::vector<double> input(static_cast<std::size_t>(length));
+            for (double& v : input) v = 0.001 * ++sample;
+            Block block(input);
+            unit.reduceSampleRate(block.left.data(), block.right.data(), block.size());
+            for (int n = 0; n < length; ++n) {
+                if (counter % c.period == 0) held = input[static_cast<std::size_t>(n)];
+                counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter) + 1u);
+                ASSERT_EQ(block.left[static_cast<std::size_t>(n)], held) << c.period << " at " << sample;
+                ASSERT_EQ(block.right[static_cast<std::size_t>(n)], held) << c.period << " at " << sample;
+            }
+        }
+        EXPECT_EQ(unit.sampleCounter(), counter);
+    }
+}
+
 TEST(DistortionStage, GateSilencesBelowTheFourthPower) {
     Distortion unit;
     unit.setQuantizationAmount(1.0);
@@ -315,6 +350,61 @@ TEST(DistortionStage, LoudnessLiftsTheShapedValue) {
     EXPECT_NEAR(block.left[2], -1.4142, 0.00005);
     EXPECT_EQ(block.left[3], 2.0);
     EXPECT_EQ(block.right, block.left);
+}
+
+// Away from full scale the loudness stage follows 2 sin(y pi/2) of the
+// standard library to within its last bit.
+TEST(DistortionStage, LoudnessFollowsTheStandardSine) {
+    Distortion unit;
+    unit.setQuantizationAmount(1.0);
+    unit.setDrive(0.05);  // "Linear" with gain 2
+    unit.setLoud(true);
+    std::vector<double> input;
+    for (double x = -0.6; x <= 0.6; x += 0.000917) input.push_back(x);
+    Block block(input);
+    std::reverse(block.right.begin(), block.right.end());
+    const Block original = block;
+    unit.process(block.left.data(), block.right.data(), block.size());
+    for (std::size_t n = 0; n < input.size(); ++n) {
+        for (auto [in, out] : {std::pair{original.left[n], block.left[n]}, std::pair{original.right[n], block.right[n]}}) {
+            const double shaped = std::fmin(1.0, std::fmax(-1.0, 2.0 * in));
+            const double expected = 2.0 * std::sin(shaped * 1.5707963267948966);
+            if (std::fabs(shaped) == 1.0) {
+                ASSERT_EQ(out, expected) << in;
+            } else {
+                ASSERT_NEAR(out, expected, 5e-16) << in;
+            }
+        }
+    }
+}
+
+// The stage shapes both channels of a frame at once; every curve and mode
+// must give the same bits as the one-sample shaper.
+TEST(DistortionStage, BlockShapingMatchesTheOneSampleShaper) {
+    std::vector<double> input = {0.0, -0.0, 1e-300, 0.999, 1.0, -1.0, 1.5, -2.5, 3e9,
+                                 std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (double x = -1.2; x <= 1.2; x += 0.00377) input.push_back(x);
+    Distortion unit;
+    unit.setQuantizationAmount(1.0);
+    unit.setDrive(0.35);
+    for (int index = 0; index < Distortion::kCurveCount; ++index) {
+        unit.setType(typeValue(index));
+        for (double modeValue : {0.0, 0.25, 0.5, 0.75, 1.0, 2.0}) {
+            unit.setInterpolation(modeValue);
+            Block block(input);
+            std::reverse(block.right.begin(), block.right.end());
+            const Block original = block;
+            unit.process(block.left.data(), block.right.data(), block.size());
+            for (std::size_t n = 0; n < input.size(); ++n) {
+                for (auto [in, out] :
+                     {std::pair{original.left[n], block.left[n]}, std::pair{original.right[n], block.right[n]}}) {
+                    const double expected = unit.shape(in);
+                    ASSERT_TRUE(std::memcmp(&out, &expected, sizeof out) == 0 || (std::isnan(out) && std::isnan(expected)))
+                        << "type " << index << " mode " << modeValue << " at " << in;
+                }
+            }
+        }
+    }
 }
 
 TEST(DistortionStage, StepsRunInOrderRateQuantizeGateShape) {

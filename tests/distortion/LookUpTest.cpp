@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "distortion/LookUp.h"
 
@@ -128,6 +131,107 @@ TEST(LookUpRead, FractionIsTheRemainderAgainstTheStep) {
     expectLinearUsesRemainderFraction<70>();
     expectLinearUsesRemainderFraction<80>();
     expectLinearUsesRemainderFraction<40>();
+}
+
+// The same, densely: a thousand neighbouring doubles on each side of every
+// segment boundary (taken as k times the stored step and as k / N, which
+// differ in the last bits) and pseudo-random magnitudes, each bit for bit.
+template <int N>
+void expectRemainderFractionBitForBit() {
+    LookUp<N> table;
+    fillBent(table);
+    const double* t = table.positiveTable.get();
+    const auto expected = [&](double a) {
+        const double position = a * N;
+        const int i = position < N ? static_cast<int>(position) : N - 1;
+        const int j = i + 1 < N ? i + 1 : N - 1;
+        const double mu = std::fmod(a, table.step) / table.step;
+        return (1.0 - mu) * t[i] + mu * t[j];
+    };
+    std::vector<double> magnitudes;
+    for (int k = 0; k <= N; ++k) {
+        for (double centre : {k * table.step, static_cast<double>(k) / N}) {
+            double up = centre, down = centre;
+            for (int u = 0; u < 1000; ++u) {
+                magnitudes.push_back(up);
+                magnitudes.push_back(down);
+                up = std::nextafter(up, 2.0);
+                down = std::nextafter(down, 0.0);
+            }
+        }
+    }
+    std::uint64_t state = 0x2545f4914f6cdd1dULL;
+    for (int r = 0; r < 200000; ++r) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        magnitudes.push_back(static_cast<double>(state >> 11) * 0x1p-53);  // uniform in [0, 1)
+    }
+    for (double a : magnitudes) {
+        if (!(a > 0.0)) continue;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(table.readWith(a, 1)), std::bit_cast<std::uint64_t>(expected(a)))
+            << N << " at " << a;
+    }
+}
+
+TEST(LookUpRead, FractionIsTheRemainderBitForBitAroundEveryBoundary) {
+    expectRemainderFractionBitForBit<70>();
+    expectRemainderFractionBitForBit<80>();
+    expectRemainderFractionBitForBit<40>();
+    expectRemainderFractionBitForBit<256>();
+}
+
+// Both lanes of a frame read at once give the bits of two single reads, for
+// every size, every mode and every kind of input: inside the table, on its
+// points, at zero, past the end, infinite and NaN.
+template <int N>
+void expectFramesReadAsTwoValues() {
+    LookUp<N> table;
+    fillBent(table);
+    const double values[] = {0.0,  -0.0, 0.3,         -0.3, 1e-300, 0.5 / N, 7.0 / N, -13.0 / N,
+                             0.75, -0.9, 1.0 - 1e-16, 1.0,  -1.0,   1.2,     -1.7,    3e9,
+                             kInf, -kInf, kNaN};
+    const auto same = [](double a, double b) {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) || (std::isnan(a) && std::isnan(b));
+    };
+    for (int mode : kAllModes) {
+        table.withMode(mode, [&](auto reader) {
+            for (double l : values) {
+                for (double r : values) {
+                    const Dsp::StereoVector y = reader(Dsp::StereoVector(l, r));
+                    ASSERT_TRUE(same(y.left(), table.readWith(l, mode))) << N << " mode " << mode << " at " << l;
+                    ASSERT_TRUE(same(y.right(), table.readWith(r, mode))) << N << " mode " << mode << " at " << r;
+                }
+            }
+            for (double a = -1.3; a < 1.3; a += 0.00123) {
+                const Dsp::StereoVector y = reader(Dsp::StereoVector(a, -0.5 * a));
+                ASSERT_TRUE(same(y.left(), table.readWith(a, mode))) << N << " mode " << mode << " at " << a;
+                ASSERT_TRUE(same(y.right(), table.readWith(-0.5 * a, mode))) << N << " mode " << mode;
+            }
+        });
+    }
+}
+
+TEST(LookUpRead, FramesReadAsTwoSingleValues) {
+    expectFramesReadAsTwoValues<256>();
+    expectFramesReadAsTwoValues<64>();
+    expectFramesReadAsTwoValues<32>();
+    expectFramesReadAsTwoValues<70>();
+    expectFramesReadAsTwoValues<80>();
+    expectFramesReadAsTwoValues<40>();
+}
+
+// The raised-cosine blend with the standard library's cosine as reference.
+TEST(LookUpRead, CosineBlendFollowsTheStandardCosine) {
+    LookUp<70> table;
+    fillBent(table);
+    const double* t = table.positiveTable.get();
+    for (double a = 0.0001; a < 1.0; a += 0.000173) {
+        const double position = a * 70;
+        const int i = static_cast<int>(position);
+        const int j = i + 1 < 70 ? i + 1 : 69;
+        const double mu = std::fmod(a, table.step) / table.step;
+        const double w = (1.0 - std::cos(mu * 3.141592653589793)) * 0.5;
+        EXPECT_NEAR(table.readWith(a, 2), (1.0 - w) * t[i] + w * t[j], 4e-16) << a;
+    }
 }
 
 TEST(LookUpRead, BeyondTheLastPointRipplesAroundIt) {
