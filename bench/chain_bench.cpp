@@ -3,11 +3,14 @@
 // block) and silence after a loud block (decaying tails).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
 
+#include "engine/Saturation.h"
 #include "shell/RozEDavez.h"
 
 namespace {
@@ -106,5 +109,30 @@ void BM_ChainSilenceAfterLoud(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ChainSilenceAfterLoud);
+
+// The shell's saturation stage alone on 512-frame stereo blocks of a 0.5
+// peak saw plus noise, at the drives of the factory programs' input (0.61)
+// and output (1.22) stages and at the weakest gain (0.0244), where few
+// samples reach full scale.
+void BM_SaturationStage(benchmark::State& state) {
+    const double drive = static_cast<double>(state.range(0)) / 10000.0;
+    std::vector<double> signal(kBlock);
+    std::uint32_t noise = 1;
+    for (int i = 0; i < kBlock; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const double saw = 2.0 * std::fmod(i * 110.0 / 44100.0, 1.0) - 1.0;
+        signal[static_cast<std::size_t>(i)] = 0.4 * saw + 0.1 * (static_cast<double>(noise >> 8) / 16777216.0 - 0.5);
+    }
+    std::vector<double> left(kBlock), right(kBlock);
+    for (auto _ : state) {
+        left = signal;
+        std::copy(signal.rbegin(), signal.rend(), right.begin());
+        Saturation(drive).process(left.data(), right.data(), kBlock);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    setFrames(state);
+}
+BENCHMARK(BM_SaturationStage)->Arg(244)->Arg(6100)->Arg(12200);
 
 }  // namespace

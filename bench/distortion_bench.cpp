@@ -74,6 +74,14 @@ void BM_StageFullDriveLoud(benchmark::State& state) {
     state.SetLabel(std::string(Distortion::typeName(static_cast<double>(state.range(0)) / 34.0)) + ", " +
                    unit.interpolationName());
 }
-BENCHMARK(BM_StageFullDriveLoud)->Args({6, 0})->Args({6, 2})->Args({6, 3})->Args({6, 4})->Args({2, 0})->Args({32, 4});
+// Curves 31 and 32 have 70 and 80 points: steps that are not powers of two.
+BENCHMARK(BM_StageFullDriveLoud)
+    ->Args({6, 0})
+    ->Args({6, 2})
+    ->Args({6, 3})
+    ->Args({6, 4})
+    ->Args({2, 0})
+    ->Args({31, 1})
+    ->Args({32, 4});
 
 }  // namespace

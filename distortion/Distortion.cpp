@@ -66,10 +66,20 @@ public:
     template <class Curve>
     [[gnu::always_inline]] Dsp::StereoVector operator()(Dsp::StereoVector x, const Curve& curveOfX) const {
         using Dsp::StereoVector;
+        const StereoVector one(1.0);
+        if (hardOverload_ && !off_) {
+            // The knee of CurveCatalogue::hardOverload, while no product overflows.
+            const StereoVector numerator = (knee_ + 1.0) * x;
+            const StereoVector denominator = abs(x) * knee_ + 1.0;
+            const StereoVector infinity(HUGE_VAL);
+            if (((abs(numerator) < infinity) & (denominator < infinity)).all()) {
+                return clamp(numerator / denominator, -one, one);
+            }
+        }
         if (off_ || hardOverload_ || invertAndDrive_) {
             return StereoVector((*this)(x.left(), curveOfX), (*this)(x.right(), curveOfX));
         }
-        return clamp(curveOfX(x) * gain_, StereoVector(-1.0), StereoVector(1.0));
+        return clamp(curveOfX(x) * gain_, -one, one);
     }
 
 private:
