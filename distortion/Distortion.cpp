@@ -71,7 +71,7 @@ public:
             // The knee of CurveCatalogue::hardOverload, while no product overflows.
             const StereoVector numerator = (knee_ + 1.0) * x;
             const StereoVector denominator = abs(x) * knee_ + 1.0;
-            const StereoVector infinity(HUGE_VAL);
+            const StereoVector infinity(std::numeric_limits<double>::infinity());
             if (((abs(numerator) < infinity) & (denominator < infinity)).all()) {
                 return clamp(numerator / denominator, -one, one);
             }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "platform/dsp/FastMath.h"
 #include "platform/dsp/StereoVector.h"
@@ -48,7 +49,7 @@ public:
     }
 
 private:
-    static constexpr double kInfinity = HUGE_VAL;
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
     static constexpr double kBelowOne = 1.0 - 0x1p-53;  // the largest double below 1
 
     static double gainFor(double drive) {
