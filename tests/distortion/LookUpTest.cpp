@@ -106,19 +106,26 @@ TEST(LookUpRead, HalfwayBlendsMatchTheirDefinitions) {
     EXPECT_NEAR(table.readWith(x, 3), c3 / 8.0 + c2 / 4.0 + c1 / 2.0 + t[k], 1e-15);
 }
 
+// The linear read at magnitude a as defined: the index from a * N, the
+// fraction from fmod against the stored step.
+template <int N>
+double linearByRemainder(const LookUp<N>& table, double a) {
+    const double* t = table.positiveTable.get();
+    const double position = a * N;
+    const int i = position < N ? static_cast<int>(position) : N - 1;
+    const int j = i + 1 < N ? i + 1 : N - 1;
+    const double mu = std::fmod(a, table.step) / table.step;
+    return (1.0 - mu) * t[i] + mu * t[j];
+}
+
 // The fraction comes from the remainder against the stored step, also where
 // it disagrees with a * N minus the index (steps of 1/70, 1/80, 1/40).
 template <int N>
 void expectLinearUsesRemainderFraction() {
     LookUp<N> table;
     fillBent(table);
-    const double* t = table.positiveTable.get();
     const auto expectAt = [&](double a) {
-        const double position = a * N;
-        const int i = position < N ? static_cast<int>(position) : N - 1;
-        const int j = i + 1 < N ? i + 1 : N - 1;
-        const double mu = std::fmod(a, table.step) / table.step;
-        ASSERT_EQ(table.readWith(a, 1), (1.0 - mu) * t[i] + mu * t[j]) << N << " at " << a;
+        ASSERT_EQ(table.readWith(a, 1), linearByRemainder(table, a)) << N << " at " << a;
     };
     for (double a = 0.00037; a < 1.6; a += 0.000731) expectAt(a);
     for (int k = 1; k <= N + 3; ++k) expectAt(k * table.step);  // segment boundaries
@@ -140,14 +147,6 @@ template <int N>
 void expectRemainderFractionBitForBit() {
     LookUp<N> table;
     fillBent(table);
-    const double* t = table.positiveTable.get();
-    const auto expected = [&](double a) {
-        const double position = a * N;
-        const int i = position < N ? static_cast<int>(position) : N - 1;
-        const int j = i + 1 < N ? i + 1 : N - 1;
-        const double mu = std::fmod(a, table.step) / table.step;
-        return (1.0 - mu) * t[i] + mu * t[j];
-    };
     std::vector<double> magnitudes;
     for (int k = 0; k <= N; ++k) {
         for (double centre : {k * table.step, static_cast<double>(k) / N}) {
@@ -167,7 +166,8 @@ void expectRemainderFractionBitForBit() {
     }
     for (double a : magnitudes) {
         if (!(a > 0.0)) continue;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(table.readWith(a, 1)), std::bit_cast<std::uint64_t>(expected(a)))
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(table.readWith(a, 1)),
+                  std::bit_cast<std::uint64_t>(linearByRemainder(table, a)))
             << N << " at " << a;
     }
 }
