@@ -206,7 +206,7 @@ private:
         GlideStep steps[glideChunk];
         const Section* previous = cascade.stages;
         int previousCount = cascade.count;
-        double warped[glideChunk];
+        double warped[glideChunk] = {};  // every entry is written; the zeros quiet a maybe-uninitialized warning
         if constexpr (prewarpsAhead) prewarpAll(positions, n, warped);
         for (int j = 0; j < n; ++j) {
             GlideStep& step = steps[j];
