@@ -6,6 +6,8 @@
 #include <complex>
 #include <numbers>
 
+#include "platform/dsp/StereoVector.h"
+
 namespace Dsp {
 
 namespace {
@@ -50,43 +52,112 @@ void AnalogPrototype::setButterworth(int n) {
     gain = 1.0;
 }
 
+namespace {
+bool rootIsSquareRoots(int n) { return n == 1 || n == 2 || n == 4 || n == 8; }
+
+// What the Chebyshev poles of order n share: sinh and cosh of mu, and the
+// pass-band gain of an even order. T is a double, or a StereoVector holding
+// two prototypes' values, which rounds exactly as the double code does.
+template <class T>
+struct ChebyshevShape {
+    T sinhMu, coshMu, gain;
+};
+
+// epsilon^2 = 10^(ripple / 10) - 1 and mu = asinh(1 / epsilon) / n. With
+// y = 1 / epsilon, e^(n mu) = R = y + sqrt(y^2 + 1), so e^mu = R^(1/n):
+// square roots for the usual orders where asinh and exp would cost a glide
+// most of its time per sample. sinh needs e^mu - 1 without the cancellation
+// of e^mu - e^-mu for the small mu of a large ripple:
+// e^mu - 1 = (R - 1) / (1 + e^mu + ... + e^((n-1) mu)), where
+// R - 1 = y + y^2 / (sqrt(y^2 + 1) + 1) adds positive terms only.
+template <class T, class Root>
+ChebyshevShape<T> chebyshevShape(int n, T epsilonSquared, bool hasRealPole, Root nthRootOf) {
+    using std::sqrt;
+    const T one(1.0);
+    const T y = one / sqrt(epsilonSquared);
+    const T root = sqrt(y * y + one);
+    const T growth = nthRootOf(y + root, n);  // e^mu
+    T powers = one;
+    T power = one;
+    for (int i = 1; i < n; ++i) {
+        power = power * growth;
+        powers = powers + power;
+    }
+    const T grown = (y + y * y / (root + one)) / powers;  // e^mu - 1
+    const T sinhMu = grown * (grown + T(2.0)) / (T(2.0) * growth);
+    // Even orders start the ripple band at its floor.
+    return {sinhMu, sinhMu + one / growth, hasRealPole ? one : one / sqrt(one + epsilonSquared)};
+}
+
+double rippleEpsilonSquared(double ripple) { return std::expm1(ripple * std::numbers::ln10 / 10.0); }
+
+// Pole pair k: -sinh(mu) sin(angle) +- i cosh(mu) cos(angle).
+template <class T>
+struct PolePair {
+    T real, imag, radius, damping;
+};
+
+template <class T>
+PolePair<T> chebyshevPolePair(const ChebyshevShape<T>& shape, double angleSin, double angleCos) {
+    using std::sqrt;
+    PolePair<T> pole;
+    pole.real = -shape.sinhMu * T(angleSin);
+    pole.imag = shape.coshMu * T(angleCos);
+    // Within the ripple limits both parts stay far from overflow and
+    // underflow, so the plain square root serves (hypot is dearer).
+    pole.radius = sqrt(pole.real * pole.real + pole.imag * pole.imag);
+    pole.damping = T(-2.0) * pole.real / pole.radius;
+    return pole;
+}
+
+void storePolePair(AnalogPrototype& p, int k, const PolePair<double>& pole) {
+    p.pairReal[k] = pole.real;
+    p.pairImag[k] = pole.imag;
+    p.pairRadius[k] = pole.radius;
+    p.pairDamping[k] = pole.damping;
+}
+
+// Everything but the pole pairs.
+void storeChebyshevShape(AnalogPrototype& p, int n, double ripple, double sinhMu, double gain) {
+    p.order = n;
+    p.rippleDb = ripple;
+    p.pairs = n / 2;
+    p.hasRealPole = (n % 2) != 0;
+    p.realPole = -sinhMu;
+    p.gain = gain;
+}
+}  // namespace
+
 void AnalogPrototype::setChebyshevI(int n, double ripple) {
     setAngles(n);
-    order = n;
-    rippleDb = ripple;
-    pairs = n / 2;
-    hasRealPole = (n % 2) != 0;
-    // epsilon^2 = 10^(ripple / 10) - 1 and mu = asinh(1 / epsilon) / n. With
-    // y = 1 / epsilon, e^(n mu) = R = y + sqrt(y^2 + 1), so e^mu = R^(1/n):
-    // square roots for the usual orders where asinh and exp would cost a
-    // glide most of its time per sample. sinh needs e^mu - 1 without the
-    // cancellation of e^mu - e^-mu for the small mu of a large ripple:
-    // e^mu - 1 = (R - 1) / (1 + e^mu + ... + e^((n-1) mu)), where
-    // R - 1 = y + y^2 / (sqrt(y^2 + 1) + 1) adds positive terms only.
-    const double epsilonSquared = std::expm1(ripple * std::numbers::ln10 / 10.0);
-    const double y = 1.0 / std::sqrt(epsilonSquared);
-    const double root = std::sqrt(y * y + 1.0);
-    const double growth = nthRoot(y + root, n);  // e^mu
-    double powers = 1.0;
-    double power = 1.0;
-    for (int i = 1; i < n; ++i) {
-        power *= growth;
-        powers += power;
+    const ChebyshevShape<double> shape = chebyshevShape(n, rippleEpsilonSquared(ripple), (n % 2) != 0, nthRoot);
+    storeChebyshevShape(*this, n, ripple, shape.sinhMu, shape.gain);
+    for (int k = 0; k < pairs; ++k) storePolePair(*this, k, chebyshevPolePair(shape, angleSin[k], angleCos[k]));
+}
+
+void AnalogPrototype::setChebyshevIPair(AnalogPrototype& first, AnalogPrototype& second, int n, double rippleFirst,
+                                        double rippleSecond) {
+    if (!rootIsSquareRoots(n)) {
+        first.setChebyshevI(n, rippleFirst);
+        second.setChebyshevI(n, rippleSecond);
+        return;
     }
-    const double grown = (y + y * y / (root + 1.0)) / powers;  // e^mu - 1
-    const double sinhMu = grown * (grown + 2.0) / (2.0 * growth);
-    const double coshMu = sinhMu + 1.0 / growth;
-    for (int k = 0; k < pairs; ++k) {
-        pairReal[k] = -sinhMu * angleSin[k];
-        pairImag[k] = coshMu * angleCos[k];
-        // Within the ripple limits both parts stay far from overflow and
-        // underflow, so the plain square root serves (hypot is dearer).
-        pairRadius[k] = std::sqrt(pairReal[k] * pairReal[k] + pairImag[k] * pairImag[k]);
-        pairDamping[k] = -2.0 * pairReal[k] / pairRadius[k];
+    first.setAngles(n);
+    second.setAngles(n);
+    const StereoVector epsilonSquared(rippleEpsilonSquared(rippleFirst), rippleEpsilonSquared(rippleSecond));
+    // Both lanes take nthRoot's square roots, one sqrtpd for two.
+    auto squareRoots = [](StereoVector r, int order) {
+        for (int halving = order; halving > 1; halving /= 2) r = sqrt(r);
+        return r;
+    };
+    const ChebyshevShape<StereoVector> shape = chebyshevShape(n, epsilonSquared, (n % 2) != 0, squareRoots);
+    storeChebyshevShape(first, n, rippleFirst, shape.sinhMu.left(), shape.gain.left());
+    storeChebyshevShape(second, n, rippleSecond, shape.sinhMu.right(), shape.gain.right());
+    for (int k = 0; k < first.pairs; ++k) {
+        const PolePair<StereoVector> pole = chebyshevPolePair(shape, first.angleSin[k], first.angleCos[k]);
+        storePolePair(first, k, {pole.real.left(), pole.imag.left(), pole.radius.left(), pole.damping.left()});
+        storePolePair(second, k, {pole.real.right(), pole.imag.right(), pole.radius.right(), pole.damping.right()});
     }
-    realPole = -sinhMu;
-    // Even orders start the ripple band at its floor.
-    gain = hasRealPole ? 1.0 : 1.0 / std::sqrt(1.0 + epsilonSquared);
 }
 
 double prewarp(double hz, double sampleRate) { return FastMath::tan(prewarpAngle(hz, sampleRate)); }

@@ -36,6 +36,10 @@ struct AnalogPrototype {
     void setButterworth(int n);
     // Pass-band ripple in dB; the cut-off lies at the edge of the ripple band.
     void setChebyshevI(int n, double ripple);
+    // Two prototypes of one order at once (two samples of a ripple glide),
+    // each the same bit for bit as setChebyshevI() makes it.
+    static void setChebyshevIPair(AnalogPrototype& first, AnalogPrototype& second, int n, double rippleFirst,
+                                  double rippleSecond);
 
 private:
     void setAngles(int n);

@@ -76,12 +76,36 @@ public:
         } else {
             if (order != prototype.order) prototype.setButterworth(order);
         }
-        return P == Pass::low ? lowPassSections(prototype, k, out, maxStages)
-                              : highPassSections(prototype, k, out, maxStages);
+        return sections(prototype, k, out);
+    }
+
+    // Two consecutive glide samples, the same as two designWarped() calls:
+    // a ripple that moves between them gives both prototypes at once.
+    void designWarpedPair(const Params& p0, const Params& p1, double k0, double k1, Section* out0, Section* out1,
+                          int& count0, int& count1) {
+        if constexpr (F == Family::chebyshevI) {
+            const int order = roundOrder(p0[1], MaxOrder);
+            const double ripple0 = limitRipple(p0[3]);
+            const double ripple1 = limitRipple(p1[3]);
+            const bool moves = order != prototype.order || ripple0 != prototype.rippleDb;
+            if (moves && ripple1 != ripple0 && roundOrder(p1[1], MaxOrder) == order) {
+                AnalogPrototype::setChebyshevIPair(ahead, prototype, order, ripple0, ripple1);
+                count0 = sections(ahead, k0, out0);
+                count1 = sections(prototype, k1, out1);
+                return;
+            }
+        }
+        count0 = designWarped(p0, k0, out0);
+        count1 = designWarped(p1, k1, out1);
     }
 
 private:
+    static int sections(const AnalogPrototype& from, double k, Section* out) {
+        return P == Pass::low ? lowPassSections(from, k, out, maxStages) : highPassSections(from, k, out, maxStages);
+    }
+
     AnalogPrototype prototype;
+    AnalogPrototype ahead;  // the first of a pair (designWarpedPair)
 };
 
 // Band-pass around "Fc" with width "BW" in Hz: the band edges are

@@ -208,13 +208,22 @@ private:
         int previousCount = cascade.count;
         double warped[glideChunk] = {};  // every entry is written; the zeros quiet a maybe-uninitialized warning
         if constexpr (prewarpsAhead) prewarpAll(positions, n, warped);
-        for (int j = 0; j < n; ++j) {
-            GlideStep& step = steps[j];
-            if constexpr (prewarpsAhead) {
-                step.count = design.designWarped(positions[j], warped[j], step.stages);
-            } else {
-                step.count = design.design(positions[j], step.stages);
+        int j = 0;
+        if constexpr (designsInPairs) {
+            for (; j + 1 < n; j += 2) {
+                design.designWarpedPair(positions[j], positions[j + 1], warped[j], warped[j + 1], steps[j].stages,
+                                        steps[j + 1].stages, steps[j].count, steps[j + 1].count);
             }
+        }
+        for (; j < n; ++j) {
+            if constexpr (prewarpsAhead) {
+                steps[j].count = design.designWarped(positions[j], warped[j], steps[j].stages);
+            } else {
+                steps[j].count = design.design(positions[j], steps[j].stages);
+            }
+        }
+        for (j = 0; j < n; ++j) {
+            GlideStep& step = steps[j];
             compareSections(step, previous, previousCount);
             previous = step.stages;
             previousCount = step.count;
@@ -233,6 +242,12 @@ private:
         DesignClass::cutoffAngle(p);
         d.designWarped(p, 1.0, out);
     };
+
+    // Designs that take two glide samples in one call.
+    static constexpr bool designsInPairs =
+        prewarpsAhead && requires(DesignClass d, const Params& p, Section* out, int& count) {
+            d.designWarpedPair(p, p, 1.0, 1.0, out, out, count, count);
+        };
 
     void prewarpAll(const Params* positions, int n, double* warped) {
         double angle[glideChunk + 1] = {};
