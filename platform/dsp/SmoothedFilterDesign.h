@@ -145,7 +145,7 @@ private:
         Section stages[maxStages];
         double ratio[maxStages];  // the fall of the pole frequency, for Follow::scale
         Follow follow[maxStages];
-        int count;
+        int count = 0;
     };
 
     // The section changes of one sample: a section that joins the cascade
@@ -228,12 +228,60 @@ private:
             previous = step.stages;
             previousCount = step.count;
         }
-        for (int j = 0; j < n; ++j) {
-            followStep(state, steps[j]);
-            processFrame(channels, from + j, steps[j].stages, steps[j].count);
+        if (!glideFramesOfOneShape(channels, from, steps, n)) {
+            for (j = 0; j < n; ++j) {
+                followStep(state, steps[j]);
+                processFrame(channels, from + j, steps[j].stages, steps[j].count);
+            }
         }
         adopt(steps[n - 1]);
         return n;
+    }
+
+    // The frames of a glide chunk whose every sample has the same count of
+    // second-order sections (all but the samples where the order steps),
+    // with that count as a template argument: the memories stay in
+    // registers over the chunk. The same arithmetic as followStep() and
+    // processFrame(). False, doing nothing, for any other chunk.
+    bool glideFramesOfOneShape(double* const* channels, int from, const GlideStep* steps, int n) {
+        if constexpr (stereo) {
+            const int count = steps[0].count;
+            for (int j = 0; j < n; ++j) {
+                if (steps[j].count != count) return false;
+                for (int s = 0; s < count; ++s) {
+                    if (steps[j].stages[s].firstOrder) return false;
+                }
+            }
+            return glideFramesOfCount<1>(count, channels, from, steps, n);
+        } else {
+            return false;
+        }
+    }
+
+    template <int Count>
+    bool glideFramesOfCount(int count, double* const* channels, int from, const GlideStep* steps, int n) {
+        if constexpr (Count <= maxStages) {
+            if (count != Count) return glideFramesOfCount<Count + 1>(count, channels, from, steps, n);
+            Memory m[Count];
+            for (int s = 0; s < Count; ++s) m[s] = state[s][0];
+            for (int j = 0; j < n; ++j) {
+                const GlideStep& step = steps[j];
+                for (int s = 0; s < Count; ++s) {
+                    if (step.follow[s] == Follow::clear) {
+                        m[s] = Memory{};
+                    } else if (step.follow[s] == Follow::scale) {
+                        m[s].followFallingFrequency(step.ratio[s]);
+                    }
+                }
+                Value x = loadFrame(channels, 0, from + j);
+                for (int s = 0; s < Count; ++s) x = m[s].processSecondOrder(x, Coefficients(step.stages[s]));
+                storeFrame(x, channels, 0, from + j);
+            }
+            for (int s = 0; s < Count; ++s) state[s][0] = m[s];
+            return true;
+        } else {
+            return false;
+        }
     }
 
     // Designs with one prewarped cut-off let a glide take two tan()s in one
