@@ -41,8 +41,15 @@ struct Section {
     }
 
     // Multiplies the whole response by `factor`.
+    // Field by field: a glide does this per sample, and a loop over their
+    // addresses kept the section in memory.
     void scaleGain(double factor) {
-        for (double* v : {&high, &band, &low, &m0, &m1, &m2}) *v *= factor;
+        high *= factor;
+        band *= factor;
+        low *= factor;
+        m0 *= factor;
+        m1 *= factor;
+        m2 *= factor;
     }
 
     // Complex response where s = i * tanHalf / g, i.e. at the digital
