@@ -77,6 +77,13 @@ public:
     // An interleaved pair, as filter states keep it: pair[0] left, pair[1] right.
     static StereoVector loadPair(const double* pair) { return StereoVector(_mm_loadu_pd(pair)); }
     void storePair(double* pair) const { _mm_storeu_pd(pair, v_); }
+    // Two consecutive floats, widened exactly, and back, rounded as static_cast<float> rounds.
+    static StereoVector loadFloats(const float* pair) {
+        return StereoVector(_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair)))));
+    }
+    void storeFloats(float* pair) const {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pair), _mm_castps_si128(_mm_cvtpd_ps(v_)));
+    }
 
     double left() const { return _mm_cvtsd_f64(v_); }
     double right() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(v_, v_)); }
@@ -93,6 +100,8 @@ public:
     friend StereoVector max(StereoVector a, StereoVector b) { return StereoVector(_mm_max_pd(a.v_, b.v_)); }
     friend StereoVector abs(StereoVector a) { return StereoVector(_mm_andnot_pd(_mm_set1_pd(-0.0), a.v_)); }
     friend StereoVector sqrt(StereoVector a) { return StereoVector(_mm_sqrt_pd(a.v_)); }
+    // Each lane rounded to float precision and widened back (exactly static_cast<float>).
+    friend StereoVector roundToFloat(StereoVector a) { return StereoVector(_mm_cvtps_pd(_mm_cvtpd_ps(a.v_))); }
     friend StereoVector copySign(StereoVector magnitude, StereoVector sign) {
         const __m128d signBit = _mm_set1_pd(-0.0);
         return StereoVector(_mm_or_pd(_mm_andnot_pd(signBit, magnitude.v_), _mm_and_pd(signBit, sign.v_)));
@@ -129,6 +138,11 @@ private:
         pair[0] = l_;
         pair[1] = r_;
     }
+    static StereoVector loadFloats(const float* pair) { return {pair[0], pair[1]}; }
+    void storeFloats(float* pair) const {
+        pair[0] = static_cast<float>(l_);
+        pair[1] = static_cast<float>(r_);
+    }
 
     double left() const { return l_; }
     double right() const { return r_; }
@@ -156,6 +170,10 @@ private:
     friend StereoMask operator>(StereoVector a, StereoVector b) { return {a.l_ > b.l_, a.r_ > b.r_}; }
     friend StereoMask operator>=(StereoVector a, StereoVector b) { return {a.l_ >= b.l_, a.r_ >= b.r_}; }
     friend StereoMask operator==(StereoVector a, StereoVector b) { return {a.l_ == b.l_, a.r_ == b.r_}; }
+
+    friend StereoVector roundToFloat(StereoVector a) {
+        return {static_cast<float>(a.l_), static_cast<float>(a.r_)};
+    }
 
     friend StereoVector select(StereoMask mask, StereoVector ifTrue, StereoVector ifFalse) {
         return {mask.left() ? ifTrue.l_ : ifFalse.l_, mask.right() ? ifTrue.r_ : ifFalse.r_};

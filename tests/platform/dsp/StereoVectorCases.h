@@ -181,4 +181,30 @@ TEST(STEREO_VECTOR_SUITE, LoadsAndStoresKeepChannelsApart) {
     EXPECT_EQ(acc.right(), 8.5);
 }
 
+// Narrowing to float must round as static_cast<float> does (ties to even,
+// overflow to infinity, tiny values to zero), and a float pair must be read
+// and written without touching its neighbours.
+TEST(STEREO_VECTOR_SUITE, FloatConversionsRoundAsTheScalarCast) {
+    std::vector<double> values = operands();
+    for (double tie : {1.0 + 0x1p-24, 1.0 + 3 * 0x1p-24, -(1.0 + 0x1p-24), 3.4028235677973366e38, 1e-46})
+        values.push_back(tie);
+    for (double a : values) {
+        const StereoVector v(a, -a);
+        const double expectedLeft = static_cast<double>(static_cast<float>(a));
+        const double expectedRight = static_cast<double>(static_cast<float>(-a));
+        EXPECT_TRUE(sameDouble(roundToFloat(v).left(), expectedLeft)) << a;
+        EXPECT_TRUE(sameDouble(roundToFloat(v).right(), expectedRight)) << a;
+
+        float buffer[4] = {7.0f, 7.0f, 7.0f, 7.0f};
+        v.storeFloats(buffer + 1);
+        EXPECT_EQ(buffer[0], 7.0f);
+        EXPECT_EQ(buffer[3], 7.0f);
+        EXPECT_TRUE(sameDouble(buffer[1], expectedLeft)) << a;
+        EXPECT_TRUE(sameDouble(buffer[2], expectedRight)) << a;
+        const StereoVector back = StereoVector::loadFloats(buffer + 1);
+        EXPECT_TRUE(sameDouble(back.left(), expectedLeft)) << a;
+        EXPECT_TRUE(sameDouble(back.right(), expectedRight)) << a;
+    }
+}
+
 }  // namespace
