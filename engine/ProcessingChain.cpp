@@ -5,11 +5,50 @@
 #include "engine/DenormalGuard.h"
 #include "engine/Engine.h"
 #include "engine/Saturation.h"
+#include "platform/dsp/StereoVector.h"
 
 namespace Graumholt {
 
 namespace {
+using Dsp::StereoVector;
+
 double finiteOrZero(float sample) { return std::isfinite(sample) ? static_cast<double>(sample) : 0.0; }
+
+// The loops below take one channel two frames at a time: each lane is one
+// frame, so the result is the per-sample scalar code's, bit for bit.
+
+// One channel of the host's input times the gain; a non-finite sample reads
+// as 0 (s - s is 0 exactly when s is finite).
+void readInput(const float* in, double* out, double gain, int n) {
+    const StereoVector g(gain), zero(0.0);
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+        const StereoVector s = StereoVector::loadFloats(in + i);
+        (select((s - s) == zero, s, zero) * g).storePair(out + i);
+    }
+    if (i < n) out[i] = finiteOrZero(in[i]) * gain;
+}
+
+// One channel times the volume, narrowed for the host; returns the larger of
+// `peak` and the loudest output magnitude. max() keeps its second operand
+// when the first is NaN, so a NaN output never becomes the peak.
+float writeOutput(const double* in, float* out, double volume, float peak, int n) {
+    const StereoVector v(volume);
+    StereoVector held(static_cast<double>(peak));
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+        const StereoVector y = StereoVector::loadPair(in + i) * v;
+        y.storeFloats(out + i);
+        held = max(abs(roundToFloat(y)), held);
+    }
+    float loudest = static_cast<float>(std::max(held.left(), held.right()));
+    if (i < n) {
+        out[i] = static_cast<float>(in[i] * volume);
+        const float a = std::fabs(out[i]);
+        if (a > loudest) loudest = a;
+    }
+    return loudest;
+}
 }  // namespace
 
 void Engine::process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
@@ -59,10 +98,8 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     //    so hosts may pass the same arrays for both). A non-finite sample is
     //    read as silence here: once inside a filter or the phaser's feedback
     //    it would stay there and silence every later block.
-    for (int i = 0; i < n; ++i) {
-        left[i] = finiteOrZero(inLeft[i]) * inputGain;
-        right[i] = finiteOrZero(inRight[i]) * inputGain;
-    }
+    readInput(inLeft, left, inputGain, n);
+    readInput(inRight, right, inputGain, n);
     // 2. Input saturation.
     if (inputSaturation > 0.0) Saturation(2.44 * inputSaturation).process(left, right, n);
     // 3. Effect stages.
@@ -81,18 +118,10 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         equalizer.process(left, right, n);
     }
     // 6. Output volume and 7. peak meter.
-    float peakL = heldPeakLeft.load(std::memory_order_relaxed);
-    float peakR = heldPeakRight.load(std::memory_order_relaxed);
-    for (int i = 0; i < n; ++i) {
-        outLeft[i] = static_cast<float>(left[i] * volume);
-        outRight[i] = static_cast<float>(right[i] * volume);
-        const float a = std::fabs(outLeft[i]);
-        const float b = std::fabs(outRight[i]);
-        if (a > peakL) peakL = a;
-        if (b > peakR) peakR = b;
-    }
-    heldPeakLeft.store(peakL, std::memory_order_relaxed);
-    heldPeakRight.store(peakR, std::memory_order_relaxed);
+    heldPeakLeft.store(writeOutput(left, outLeft, volume, heldPeakLeft.load(std::memory_order_relaxed), n),
+                       std::memory_order_relaxed);
+    heldPeakRight.store(writeOutput(right, outRight, volume, heldPeakRight.load(std::memory_order_relaxed), n),
+                        std::memory_order_relaxed);
 }
 
 }  // namespace Graumholt

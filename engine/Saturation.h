@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 
 #include "platform/dsp/FastMath.h"
@@ -92,11 +93,14 @@ private:
 };
 
 // Audio thread: every sample of both channels limited to [-1, 1]; NaN passes.
+// Each channel goes two samples per register, straight from memory.
 inline void hardLimit(double* left, double* right, int n) {
     using Dsp::StereoVector;
     const StereoVector one(1.0);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-        clamp(StereoVector::load(left, right, i), -one, one).store(left, right, i);
+    for (double* channel : {left, right}) {
+        int i = 0;
+        for (; i + 1 < n; i += 2) clamp(StereoVector::loadPair(channel + i), -one, one).storePair(channel + i);
+        if (i < n) channel[i] = clamp(StereoVector(channel[i]), -one, one).left();
     }
 }
 
