@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/ParameterTable.h"
 #include "testhost/TestHost.h"
@@ -216,6 +217,33 @@ StereoStream renderAutomatedWorstCase(Plugin& plugin) {
         });
 }
 
+namespace {
+struct SegmentDifference {
+    double referencePower = 0.0;
+    double differencePower = 0.0;
+    std::size_t firstDifference = 0;
+    bool differs = false;
+    // Difference relative to the reference, in dB (NaN-safe for silence).
+    double ratioDb() const { return 10.0 * std::log10(differencePower / std::max(referencePower, 1e-300)); }
+};
+
+SegmentDifference measureSegment(const StereoStream& reference, const StereoStream& rendered,
+                                 const RenderSegment& segment) {
+    SegmentDifference d;
+    for (std::size_t s = 2 * segment.firstFrame; s < 2 * (segment.firstFrame + segment.frames); ++s) {
+        const float a = reference[s];
+        const float b = rendered[s];
+        if (std::bit_cast<std::uint32_t>(a) != std::bit_cast<std::uint32_t>(b) && !d.differs) {
+            d.differs = true;
+            d.firstDifference = s;
+        }
+        d.referencePower += static_cast<double>(a) * a;
+        d.differencePower += (static_cast<double>(a) - b) * (static_cast<double>(a) - b);
+    }
+    return d;
+}
+}  // namespace
+
 std::optional<std::string> compareWithReference(const StereoStream& reference, const StereoStream& rendered,
                                                 Tolerance tolerance, const std::vector<RenderSegment>& segments) {
     if (reference.size() != rendered.size()) {
@@ -224,37 +252,35 @@ std::optional<std::string> compareWithReference(const StereoStream& reference, c
     }
     for (std::size_t index = 0; index < segments.size(); ++index) {
         const RenderSegment& segment = segments[index];
-        double referencePower = 0.0;
-        double differencePower = 0.0;
-        std::size_t firstDifference = 0;
-        bool differs = false;
-        for (std::size_t s = 2 * segment.firstFrame; s < 2 * (segment.firstFrame + segment.frames); ++s) {
-            const float a = reference[s];
-            const float b = rendered[s];
-            if (std::bit_cast<std::uint32_t>(a) != std::bit_cast<std::uint32_t>(b) && !differs) {
-                differs = true;
-                firstDifference = s;
-            }
-            referencePower += static_cast<double>(a) * a;
-            differencePower += (static_cast<double>(a) - b) * (static_cast<double>(a) - b);
-        }
-        if (!differs) {
+        const SegmentDifference d = measureSegment(reference, rendered, segment);
+        if (!d.differs) {
             continue;
         }
-        const double ratioDb = 10.0 * std::log10(differencePower / std::max(referencePower, 1e-300));
+        const double ratioDb = d.ratioDb();
         const bool fails = tolerance.bitIdentical || std::isnan(ratioDb) || ratioDb > tolerance.maxRmsDifferenceDb;
         if (fails) {
             char text[256];
             std::snprintf(text, sizeof text,
                           "program %d (segment %zu) differs first at frame %zu (%s): %.9g instead of %.9g; RMS difference %.1f dB "
                           "relative to the reference",
-                          segment.program, index, firstDifference / 2, firstDifference % 2 == 0 ? "left" : "right",
-                          static_cast<double>(rendered[firstDifference]),
-                          static_cast<double>(reference[firstDifference]), ratioDb);
+                          segment.program, index, d.firstDifference / 2, d.firstDifference % 2 == 0 ? "left" : "right",
+                          static_cast<double>(rendered[d.firstDifference]),
+                          static_cast<double>(reference[d.firstDifference]), ratioDb);
             return std::string(text);
         }
     }
     return std::nullopt;
+}
+
+double worstRmsDifferenceDb(const StereoStream& reference, const StereoStream& rendered,
+                            const std::vector<RenderSegment>& segments) {
+    double worst = -std::numeric_limits<double>::infinity();
+    if (reference.size() != rendered.size()) return std::numeric_limits<double>::infinity();
+    for (const RenderSegment& segment : segments) {
+        const SegmentDifference d = measureSegment(reference, rendered, segment);
+        if (d.differs) worst = std::max(worst, std::isnan(d.ratioDb()) ? std::numeric_limits<double>::infinity() : d.ratioDb());
+    }
+    return worst;
 }
 
 bool writeReferenceFile(const std::string& path, const StereoStream& stream) {

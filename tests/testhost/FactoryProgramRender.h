@@ -50,6 +50,11 @@ std::optional<std::string> compareWithReference(const StereoStream& reference, c
                                                 Tolerance tolerance,
                                                 const std::vector<RenderSegment>& segments = factoryProgramSegments());
 
+// The largest per-segment RMS difference in dB relative to that segment's
+// reference RMS; minus infinity when the rendering is bit identical.
+double worstRmsDifferenceDb(const StereoStream& reference, const StereoStream& rendered,
+                            const std::vector<RenderSegment>& segments);
+
 // The reference file: little-endian float32 samples, zlib-compressed.
 bool writeReferenceFile(const std::string& path, const StereoStream& stream);
 std::optional<StereoStream> readReferenceFile(const std::string& path);
