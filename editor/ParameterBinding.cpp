@@ -66,11 +66,8 @@ void ParameterBinding::updateInputKnobs() {
     show(kInputSaturation);
 }
 
-void ParameterBinding::updateDistortionSection() {
+void ParameterBinding::updateDistortionTexts() {
     if (!active()) return;
-    for (int tag : {kDistortion, kQuantization, kSampleRate, kGate, kDistortionOnOff, kDistortionLoudness}) {
-        show(tag);
-    }
     setText(7, PageTexts::curveText(parameter(kDistortionType)).c_str());
     // What the unit holds once the audio thread has applied the parameter.
     setText(8, PageTexts::interpolationText(parameter(kDistortionInterpMode)).c_str());
@@ -130,7 +127,7 @@ void ParameterBinding::refreshAll() {
             show(index);
         }
     }
-    updateDistortionSection();
+    updateDistortionTexts();
     updateCurves();
     updateFilterTexts();
     updateOutputVolumeText();
@@ -153,7 +150,7 @@ void ParameterBinding::parameterChanged(int index, float value) {
         case kDistortionType:
         case kDistortionLoudness:
         case kDistortionInterpMode:
-            updateDistortionSection();
+            updateDistortionTexts();
             updateCurves();
             break;
         case kFilterCutoff:
@@ -205,20 +202,21 @@ void ParameterBinding::valueChanged(CControl* control) {
             break;
         case kDistortion:
             setParameter(kDistortion, v);
-            updateDistortionSection();
+            if (active()) show(kDistortion);  // the knob shows the value as stored
+            updateDistortionTexts();
             updateCurves();
             break;
         case kDistortionType:
             if (v != 0.0f) {
                 setParameter(kDistortionType, RockerSteps::nextCurve(parameter(kDistortionType), v));
             }
-            updateDistortionSection();
+            updateDistortionTexts();
             updateCurves();
             break;
         case kDistortionInterpMode:
             if (v != 0.0f) {
                 setParameter(kDistortionInterpMode, RockerSteps::nextInterpolation(parameter(kDistortionInterpMode)));
-                updateDistortionSection();
+                updateDistortionTexts();
                 updateCurves();
             }
             break;

@@ -31,7 +31,8 @@ public:
     ControlsGUI* page() const { return controls; }
 
     void updateInputKnobs();
-    void updateDistortionSection();
+    // The curve and interpolation names (the knobs and buttons follow their own parameters).
+    void updateDistortionTexts();
     void updateCurves();
     void updateFilterTexts();
     void updateProgramText();
