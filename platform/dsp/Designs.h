@@ -33,9 +33,15 @@ double limitBandwidthHz(double hz, double sampleRate);
 //   int designWarped(const Params&, double prewarped, Section*).
 // A glide takes the tan() of many cut-off angles at once (prewarp() is the
 // tan of cutoffAngle()) and hands each to designWarped().
+// designWarped() must be linear in the prewarp: every section's g is the
+// prewarp times a factor of the design (its g at a prewarp of 1), and
+// nothing else in a section depends on the prewarp. A glide of the cut-off
+// alone then only moves g (Section::withFrequencyTimes).
 template <class Derived, int FrequencyIndex>
 class OneCutoffDesign {
 public:
+    static constexpr int frequencyIndex = FrequencyIndex;
+
     int design(const Params& p, Section* out) {
         const double rate = sanitizeSampleRate(p[0]);
         return static_cast<Derived&>(*this).designWarped(p, warp(limitFrequency(p[FrequencyIndex], rate), rate), out);

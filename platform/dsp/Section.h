@@ -32,12 +32,45 @@ struct Section {
     double m1 = 0.0;
     double m2 = 0.0;
 
+    // a1, a2 and a3 of a second-order section at pole frequency g and
+    // damping k; T is a double, or a StereoVector holding two glide samples.
+    template <class T>
+    struct Shares {
+        T a1, a2, a3;
+    };
+    template <class T>
+    static Shares<T> secondOrderShares(T g, T k) {
+        const T a1 = T(1.0) / (T(1.0) + g * (g + k));
+        return {a1, g * a1, g * g * a1};
+    }
+    // a1 of a first-order section at pole frequency g.
+    template <class T>
+    static T firstOrderShare(T g) {
+        return g / (T(1.0) + g);
+    }
+
     static Section secondOrder(double g, double k, double high, double band, double low) {
-        const double a1 = 1.0 / (1.0 + g * (g + k));
-        return Section{g, k, high, band, low, false, a1, g * a1, g * g * a1, high, band - k * high, low - high};
+        const Shares<double> a = secondOrderShares(g, k);
+        return Section{g, k, high, band, low, false, a.a1, a.a2, a.a3, high, band - k * high, low - high};
     }
     static Section firstOrderOf(double g, double high, double low) {
-        return Section{g, 0.0, high, 0.0, low, true, g / (1.0 + g), 0.0, 0.0, high, 0.0, low - high};
+        return Section{g, 0.0, high, 0.0, low, true, firstOrderShare(g), 0.0, 0.0, high, 0.0, low - high};
+    }
+
+    // This section with its pole frequency multiplied by `factor`: only g
+    // and the shares that follow from it change.
+    Section withFrequencyTimes(double factor) const {
+        Section moved = *this;
+        moved.g = factor * g;
+        if (firstOrder) {
+            moved.a1 = firstOrderShare(moved.g);
+        } else {
+            const Shares<double> a = secondOrderShares(moved.g, k);
+            moved.a1 = a.a1;
+            moved.a2 = a.a2;
+            moved.a3 = a.a3;
+        }
+        return moved;
     }
 
     // Multiplies the whole response by `factor`.

@@ -11,6 +11,7 @@
 // Each section runs as the trapezoidal integration of its analog section
 // (SectionState.h), so redesigning on every sample does not ring up.
 // Processing allocates nothing; a glide redesigns once per sample.
+#include <algorithm>
 #include <complex>
 #include <cstddef>
 #include <type_traits>
@@ -75,6 +76,7 @@ public:
         start = current;
         elapsed = 0;
         gliding = true;
+        beginCutoffGlide();
     }
 
     void jumpToTarget() override {
@@ -92,7 +94,15 @@ public:
 
     void process(int numSamples, double* const* channels) override {
         int i = 0;
-        while (gliding && i < numSamples) i += processGlide(channels, i, numSamples);
+        while (gliding && i < numSamples) {
+            if constexpr (prewarpsAhead) {
+                if (cutoffGlide) {
+                    i += processCutoffGlide(channels, i, numSamples);
+                    continue;
+                }
+            }
+            i += processGlide(channels, i, numSamples);
+        }
         if (i < numSamples) processBlock(channels, i, numSamples);
     }
 
@@ -316,6 +326,164 @@ private:
         lastWarped = warped[n - 1];
     }
 
+    // A glide that moves the cut-off alone (rate, order, ripple, Q stay):
+    // the sections keep their shape and only their pole frequencies move,
+    // all by the same factor (Designs.h, OneCutoffDesign). So the glide
+    // keeps the sections designed at a prewarp of 1 and per sample takes
+    // only the prewarp, and per section g and one division; the memories
+    // follow a falling cut-off by the fall of the prewarp, the same for every
+    // section. Sample j runs at the same glide position as the general path.
+    void beginCutoffGlide() {
+        cutoffGlide = false;
+        if constexpr (prewarpsAhead) {
+            for (int k = 0; k < numParams; ++k) {
+                if (k != DesignClass::frequencyIndex && !(start[k] == target[k])) return;
+            }
+            shapeCount = design.designWarped(target, 1.0, shape);
+            for (int s = 0; s + 1 < shapeCount; ++s) {
+                if (shape[s].firstOrder) return;  // only the last section may be first order
+            }
+            // The prewarp the sections in use were designed with.
+            warpInUse = FastMath::tan(DesignClass::cutoffAngle(start));
+            cutoffGlide = true;
+        }
+    }
+
+    // Per glide sample j of a chunk, the shares of each section and the
+    // fall of the prewarp since the sample before (at most 1).
+    struct CutoffChunk {
+        alignas(16) double a1[maxStages][glideChunk];
+        alignas(16) double a2[maxStages][glideChunk];
+        alignas(16) double a3[maxStages][glideChunk];
+        alignas(16) double ratio[glideChunk];
+    };
+
+    int processCutoffGlide(double* const* channels, int from, int to) {
+        constexpr int F = DesignClass::frequencyIndex;
+        const int n = std::min(glideChunk, std::min(to - from, transition - elapsed));
+        const double rate = sanitizeSampleRate(target[0]);
+        const double lowest = frequencyFloor * rate;
+        const double highest = nyquistMargin * rate;
+        // warp[0] is the prewarp in use, warp[1 + j] that of sample j; the
+        // pairs below may read one entry past the chunk.
+        alignas(16) double warp[glideChunk + 2] = {};
+        double angle[glideChunk + 1] = {};
+        double hz = current[F];
+        for (int j = 0; j < n; ++j) {
+            const int at = elapsed + 1 + j;
+            hz = at >= transition ? target[F] : start[F] + (target[F] - start[F]) * (at * inverseTransition);
+            angle[j] = prewarpAngle(limitValue(hz, lowest, highest), rate);
+        }
+        angle[n] = angle[n - 1];
+        warp[0] = warpInUse;
+        for (int j = 0; j < n; j += 2) {
+            const StereoVector pair = FastMath::tan(StereoVector(angle[j], angle[j + 1]));
+            warp[1 + j] = pair.left();
+            warp[2 + j] = pair.right();
+        }
+        CutoffChunk chunk;
+        for (int s = 0; s < shapeCount; ++s) {
+            const StereoVector factor(shape[s].g);
+            const StereoVector damping(shape[s].k);
+            for (int j = 0; j < n; j += 2) {
+                const StereoVector g = StereoVector::loadPair(warp + 1 + j) * factor;
+                if (shape[s].firstOrder) {
+                    Section::firstOrderShare(g).storePair(chunk.a1[s] + j);
+                } else {
+                    const Section::Shares<StereoVector> a = Section::secondOrderShares(g, damping);
+                    a.a1.storePair(chunk.a1[s] + j);
+                    a.a2.storePair(chunk.a2[s] + j);
+                    a.a3.storePair(chunk.a3[s] + j);
+                }
+            }
+        }
+        const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
+        if (falls) {
+            for (int j = 0; j < n; j += 2) {
+                const StereoVector fall = StereoVector::loadPair(warp + 1 + j) / StereoVector::loadPair(warp + j);
+                min(fall, StereoVector(1.0)).storePair(chunk.ratio + j);
+            }
+        }
+        const bool firstOrderLast = shape[shapeCount - 1].firstOrder;
+        cutoffGlideShape<0>(shapeCount - (firstOrderLast ? 1 : 0), firstOrderLast, falls, channels, from, n, chunk);
+
+        elapsed += n;
+        warpInUse = warp[n];
+        if (elapsed >= transition) {
+            // Settled: the sections of the target exactly as a fresh design gives them.
+            gliding = false;
+            current = target;
+            cascade.count = design.design(target, cascade.stages);
+        } else {
+            current[F] = hz;
+            for (int s = 0; s < shapeCount; ++s) cascade.stages[s] = shape[s].withFrequencyTimes(warpInUse);
+            cascade.count = shapeCount;
+        }
+        return n;
+    }
+
+    // The shape (second-order sections, then at most one first-order one)
+    // and the direction as template arguments, so the memories stay in
+    // registers over the chunk.
+    template <int SecondOrders>
+    void cutoffGlideShape(int secondOrders, bool firstOrderLast, bool falls, double* const* channels, int from,
+                          int n, const CutoffChunk& chunk) {
+        if constexpr (SecondOrders <= maxStages) {
+            if (secondOrders != SecondOrders) {
+                return cutoffGlideShape<SecondOrders + 1>(secondOrders, firstOrderLast, falls, channels, from, n,
+                                                          chunk);
+            }
+            if constexpr (SecondOrders < maxStages) {
+                if (firstOrderLast) {
+                    if (falls) return cutoffGlideFrames<SecondOrders, true, true>(channels, from, n, chunk);
+                    return cutoffGlideFrames<SecondOrders, true, false>(channels, from, n, chunk);
+                }
+            }
+            if (falls) return cutoffGlideFrames<SecondOrders, false, true>(channels, from, n, chunk);
+            cutoffGlideFrames<SecondOrders, false, false>(channels, from, n, chunk);
+        }
+    }
+
+    // The coefficients of one section for one glide sample.
+    struct SampleCoefficients {
+        Value a1, a2, a3, m0, m1, m2;
+    };
+
+    template <int SecondOrders, bool FirstOrder, bool Falls>
+    void cutoffGlideFrames(double* const* channels, int from, int n, const CutoffChunk& chunk) {
+        constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
+        if constexpr (count > 0) {
+            for (int lane = 0; lane < lanes; ++lane) {
+                Memory m[count];
+                SampleCoefficients c[count];
+                for (int s = 0; s < count; ++s) {
+                    m[s] = state[s][lane];
+                    c[s].m0 = Value(shape[s].m0);
+                    c[s].m1 = Value(shape[s].m1);
+                    c[s].m2 = Value(shape[s].m2);
+                }
+                for (int j = 0; j < n; ++j) {
+                    if constexpr (Falls) {
+                        for (int s = 0; s < count; ++s) m[s].followFallingFrequency(chunk.ratio[j]);
+                    }
+                    Value x = loadFrame(channels, lane, from + j);
+                    for (int s = 0; s < SecondOrders; ++s) {
+                        c[s].a1 = Value(chunk.a1[s][j]);
+                        c[s].a2 = Value(chunk.a2[s][j]);
+                        c[s].a3 = Value(chunk.a3[s][j]);
+                        x = m[s].processSecondOrder(x, c[s]);
+                    }
+                    if constexpr (FirstOrder) {
+                        c[SecondOrders].a1 = Value(chunk.a1[SecondOrders][j]);
+                        x = m[SecondOrders].processFirstOrder(x, c[SecondOrders]);
+                    }
+                    storeFrame(x, channels, lane, from + j);
+                }
+                for (int s = 0; s < count; ++s) state[s][lane] = m[s];
+            }
+        }
+    }
+
     static Value loadFrame(double* const* channels, int lane, int i) {
         if constexpr (stereo) {
             return StereoVector::load(channels[0], channels[1], static_cast<std::size_t>(i));
@@ -413,6 +581,12 @@ private:
     bool configured = false;
     double lastAngle = -1.0;  // the last cut-off angle a glide prewarped
     double lastWarped = 0.0;
+    // A glide of the cut-off alone (beginCutoffGlide): the sections at a
+    // prewarp of 1 and the prewarp of the sections in use.
+    bool cutoffGlide = false;
+    Section shape[maxStages];
+    int shapeCount = 0;
+    double warpInUse = 0.0;
 };
 
 }  // namespace Dsp
