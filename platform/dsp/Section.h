@@ -43,6 +43,20 @@ struct Section {
         const T a1 = T(1.0) / (T(1.0) + g * (g + k));
         return {a1, g * a1, g * g * a1};
     }
+    // The same at g = factor * sine / cosine (a prewarp given as the sine
+    // and cosine of its angle), with no division for the prewarp itself.
+    template <class T>
+    static Shares<T> secondOrderShares(T sine, T cosine, T factor, T k) {
+        const T u = factor * sine;
+        const T cosineSquared = cosine * cosine;
+        const T r = T(1.0) / (cosineSquared + u * (u + k * cosine));
+        return {cosineSquared * r, u * cosine * r, u * u * r};
+    }
+    template <class T>
+    static T firstOrderShare(T sine, T cosine, T factor) {
+        const T u = factor * sine;
+        return u / (cosine + u);
+    }
     // a1 of a first-order section at pole frequency g.
     template <class T>
     static T firstOrderShare(T g) {

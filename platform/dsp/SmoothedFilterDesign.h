@@ -343,8 +343,18 @@ private:
             for (int s = 0; s + 1 < shapeCount; ++s) {
                 if (shape[s].firstOrder) return;  // only the last section may be first order
             }
-            // The prewarp the sections in use were designed with.
-            warpInUse = FastMath::tan(DesignClass::cutoffAngle(start));
+            // The angle of the sections in use, and the angle steps of a chunk.
+            const double angle = DesignClass::cutoffAngle(start);
+            sineInUse = FastMath::sin(angle);
+            cosineInUse = FastMath::cos(angle);
+            const double rate = sanitizeSampleRate(target[0]);
+            const int F = DesignClass::frequencyIndex;
+            const double step = prewarpAngle((target[F] - start[F]) * inverseTransition, rate);
+            for (int i = 0; i < glideChunk + 2; i += 2) {
+                const StereoVector steps(i * step, (i + 1) * step);
+                FastMath::sin(steps).storePair(stepSine + i);
+                FastMath::cos(steps).storePair(stepCosine + i);
+            }
             cutoffGlide = true;
         }
     }
@@ -358,39 +368,65 @@ private:
         alignas(16) double ratio[glideChunk];
     };
 
+    // The glide in chunks aligned to the glide position (groups of
+    // glideChunk samples), so that every sample comes out the same whatever
+    // the block sizes. Within a group whose cut-offs all lie inside the
+    // frequency limits, the cut-off angle is linear in the position: each
+    // sample's sine and cosine are the group's first one's, exact, turned by
+    // the angle steps (angle addition; tests bound the error). A group that
+    // touches a limit takes each sample's own.
     int processCutoffGlide(double* const* channels, int from, int to) {
         constexpr int F = DesignClass::frequencyIndex;
-        const int n = std::min(glideChunk, std::min(to - from, transition - elapsed));
+        const int offset = elapsed % glideChunk;  // of the chunk's first sample in its group
+        const int n = std::min(glideChunk - offset, std::min(to - from, transition - elapsed));
         const double rate = sanitizeSampleRate(target[0]);
         const double lowest = frequencyFloor * rate;
         const double highest = nyquistMargin * rate;
-        // warp[0] is the prewarp in use, warp[1 + j] that of sample j; the
-        // pairs below may read one entry past the chunk.
-        alignas(16) double warp[glideChunk + 2] = {};
-        double angle[glideChunk + 1] = {};
-        double hz = current[F];
-        for (int j = 0; j < n; ++j) {
-            const int at = elapsed + 1 + j;
-            hz = at >= transition ? target[F] : start[F] + (target[F] - start[F]) * (at * inverseTransition);
-            angle[j] = prewarpAngle(limitValue(hz, lowest, highest), rate);
-        }
-        angle[n] = angle[n - 1];
-        warp[0] = warpInUse;
-        for (int j = 0; j < n; j += 2) {
-            const StereoVector pair = FastMath::tan(StereoVector(angle[j], angle[j + 1]));
-            warp[1 + j] = pair.left();
-            warp[2 + j] = pair.right();
+        auto position = [&](int at) {
+            return at >= transition ? target[F] : start[F] + (target[F] - start[F]) * (at * inverseTransition);
+        };
+        // Sine and cosine of each sample's angle; entry 0 holds the sample
+        // before the chunk; the pairs below may fill one entry past it.
+        alignas(16) double sine[glideChunk + 2] = {};
+        alignas(16) double cosine[glideChunk + 2] = {};
+        sine[0] = sineInUse;
+        cosine[0] = cosineInUse;
+        const int groupFirst = elapsed - offset + 1;
+        const double firstHz = position(groupFirst);
+        const double lastHz = position(std::min(groupFirst + glideChunk - 1, transition));
+        if (std::min(firstHz, lastHz) >= lowest && std::max(firstHz, lastHz) <= highest) {
+            const double angle = prewarpAngle(firstHz, rate);
+            const StereoVector anchorSine(FastMath::sin(angle));
+            const StereoVector anchorCosine(FastMath::cos(angle));
+            for (int j = 0; j < n; j += 2) {
+                const StereoVector s = StereoVector::loadPair(stepSine + offset + j);
+                const StereoVector c = StereoVector::loadPair(stepCosine + offset + j);
+                (anchorSine * c + anchorCosine * s).storePair(sine + 1 + j);
+                (anchorCosine * c - anchorSine * s).storePair(cosine + 1 + j);
+            }
+        } else {
+            double angle[glideChunk + 1] = {};
+            for (int j = 0; j < n; ++j) {
+                angle[j] = prewarpAngle(limitValue(position(elapsed + 1 + j), lowest, highest), rate);
+            }
+            angle[n] = angle[n - 1];
+            for (int j = 0; j < n; j += 2) {
+                const StereoVector pair(angle[j], angle[j + 1]);
+                FastMath::sin(pair).storePair(sine + 1 + j);
+                FastMath::cos(pair).storePair(cosine + 1 + j);
+            }
         }
         CutoffChunk chunk;
         for (int s = 0; s < shapeCount; ++s) {
             const StereoVector factor(shape[s].g);
             const StereoVector damping(shape[s].k);
             for (int j = 0; j < n; j += 2) {
-                const StereoVector g = StereoVector::loadPair(warp + 1 + j) * factor;
+                const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
+                const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
                 if (shape[s].firstOrder) {
-                    Section::firstOrderShare(g).storePair(chunk.a1[s] + j);
+                    Section::firstOrderShare(sj, cj, factor).storePair(chunk.a1[s] + j);
                 } else {
-                    const Section::Shares<StereoVector> a = Section::secondOrderShares(g, damping);
+                    const Section::Shares<StereoVector> a = Section::secondOrderShares(sj, cj, factor, damping);
                     a.a1.storePair(chunk.a1[s] + j);
                     a.a2.storePair(chunk.a2[s] + j);
                     a.a3.storePair(chunk.a3[s] + j);
@@ -400,7 +436,10 @@ private:
         const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
         if (falls) {
             for (int j = 0; j < n; j += 2) {
-                const StereoVector fall = StereoVector::loadPair(warp + 1 + j) / StereoVector::loadPair(warp + j);
+                // tan(a_j) / tan(a_j-1)
+                const StereoVector fall =
+                    (StereoVector::loadPair(sine + 1 + j) * StereoVector::loadPair(cosine + j)) /
+                    (StereoVector::loadPair(cosine + 1 + j) * StereoVector::loadPair(sine + j));
                 min(fall, StereoVector(1.0)).storePair(chunk.ratio + j);
             }
         }
@@ -408,15 +447,17 @@ private:
         cutoffGlideShape<0>(shapeCount - (firstOrderLast ? 1 : 0), firstOrderLast, falls, channels, from, n, chunk);
 
         elapsed += n;
-        warpInUse = warp[n];
+        sineInUse = sine[n];
+        cosineInUse = cosine[n];
         if (elapsed >= transition) {
             // Settled: the sections of the target exactly as a fresh design gives them.
             gliding = false;
             current = target;
             cascade.count = design.design(target, cascade.stages);
         } else {
-            current[F] = hz;
-            for (int s = 0; s < shapeCount; ++s) cascade.stages[s] = shape[s].withFrequencyTimes(warpInUse);
+            current[F] = position(elapsed);
+            const double warp = sineInUse / cosineInUse;
+            for (int s = 0; s < shapeCount; ++s) cascade.stages[s] = shape[s].withFrequencyTimes(warp);
             cascade.count = shapeCount;
         }
         return n;
@@ -582,11 +623,15 @@ private:
     double lastAngle = -1.0;  // the last cut-off angle a glide prewarped
     double lastWarped = 0.0;
     // A glide of the cut-off alone (beginCutoffGlide): the sections at a
-    // prewarp of 1 and the prewarp of the sections in use.
+    // prewarp of 1, the sine and cosine of the angle of the sections in use,
+    // and those of i angle steps of the glide.
     bool cutoffGlide = false;
     Section shape[maxStages];
     int shapeCount = 0;
-    double warpInUse = 0.0;
+    double sineInUse = 0.0;
+    double cosineInUse = 1.0;
+    alignas(16) double stepSine[glideChunk + 2] = {};
+    alignas(16) double stepCosine[glideChunk + 2] = {};
 };
 
 }  // namespace Dsp
