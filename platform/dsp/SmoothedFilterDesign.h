@@ -137,14 +137,17 @@ private:
         return true;
     }
 
-    // The next glide position into `current`; false once the glide ended.
-    void advanceGlide() {
+    // The next glide position into `position`; the last one is the target.
+    // Written where the design reads it: copying each sample's values on
+    // from `current` would read whole registers of just-stored halves,
+    // which the processor cannot forward.
+    void advanceGlide(Params& position) {
         if (++elapsed >= transition) {
-            current = target;
+            position = target;
             gliding = false;
         } else {
             const double fraction = elapsed * inverseTransition;
-            for (int k = 0; k < numParams; ++k) current[k] = start[k] + (target[k] - start[k]) * fraction;
+            for (int k = 0; k < numParams; ++k) position[k] = start[k] + (target[k] - start[k]) * fraction;
         }
     }
 
@@ -209,10 +212,8 @@ private:
     int processGlide(double* const* channels, int from, int to) {
         Params positions[glideChunk];
         int n = 0;
-        while (gliding && n < glideChunk && from + n < to) {
-            advanceGlide();
-            positions[n++] = current;
-        }
+        while (gliding && n < glideChunk && from + n < to) advanceGlide(positions[n++]);
+        current = positions[n - 1];
         GlideStep steps[glideChunk];
         const Section* previous = cascade.stages;
         int previousCount = cascade.count;
