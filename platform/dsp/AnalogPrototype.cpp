@@ -84,9 +84,11 @@ ChebyshevShape<T> chebyshevShape(int n, T epsilonSquared, bool hasRealPole, Root
         powers = powers + power;
     }
     const T grown = (y + y * y / (root + one)) / powers;  // e^mu - 1
-    const T sinhMu = grown * (grown + T(2.0)) / (T(2.0) * growth);
-    // Even orders start the ripple band at its floor.
-    return {sinhMu, sinhMu + one / growth, hasRealPole ? one : one / sqrt(one + epsilonSquared)};
+    const T shrink = one / growth;                         // e^-mu
+    const T sinhMu = grown * (grown + T(2.0)) * (T(0.5) * shrink);
+    // Even orders start the ripple band at its floor, 1 / sqrt(1 + epsilon^2)
+    // = y / sqrt(y^2 + 1).
+    return {sinhMu, sinhMu + shrink, hasRealPole ? one : y / root};
 }
 
 double rippleEpsilonSquared(double ripple) { return std::expm1(ripple * std::numbers::ln10 / 10.0); }
