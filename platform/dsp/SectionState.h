@@ -26,6 +26,35 @@ struct StereoSection {
         : a1(c.a1), a2(c.a2), a3(c.a3), m0(c.m0), m1(c.m1), m2(c.m2), firstOrder(c.firstOrder) {}
 };
 
+// A second-order section's coefficients for blocks in which it stays put.
+// They advance the same memories as process() does, written out from the
+// memories and the input directly:
+//   u   = x - s2
+//   y   = cx x + c1 s1 + c2 s2      (the mix of input, band and low)
+//   s1' = (s1 + d1 s1) + e1 u       d1 = 2 a1 - 2, e1 = 2 a2
+//   s2' = (s2 + e1 s1) + e2 u       e2 = 2 a3
+// Each memory now waits on one product and two sums per sample, where
+// process() chains six operations; the results differ only in rounding.
+// d1 is formed from g and k, not as 2 a1 - 2, so a low cut-off (a1 near 1)
+// keeps its full precision, and the memories keep the same meaning, so a
+// glide that follows continues from them.
+template <class Value>
+struct SteadySecondOrderOf {
+    Value d1, e1, e2, cx, c1, c2;
+
+    SteadySecondOrderOf() = default;
+    explicit SteadySecondOrderOf(const Section& c)
+        : d1(-2.0 * (c.g * (c.g + c.k)) * c.a1),
+          e1(2.0 * c.a2),
+          e2(2.0 * c.a3),
+          cx(c.m0 + c.m1 * c.a2 + c.m2 * c.a3),
+          c1(c.m1 * c.a1 + c.m2 * c.a2),
+          c2(c.m2 * ((1.0 + c.g * c.k) * c.a1) - c.m1 * c.a2) {}
+};
+
+using SteadySecondOrder = SteadySecondOrderOf<double>;
+using StereoSteadySecondOrder = SteadySecondOrderOf<StereoVector>;
+
 template <class Value>
 struct SectionStateOf {
     Value s1 = Value(0.0);  // band-pass integrator (the low-pass one, first order)
@@ -67,6 +96,16 @@ struct SectionStateOf {
         s1 = 2.0 * bandPass - s1;
         s2 = 2.0 * lowPass - s2;
         return c.m0 * x + c.m1 * bandPass + c.m2 * lowPass;
+    }
+
+    // The same section in its steady form (SteadySecondOrderOf above).
+    Value processSteadySecondOrder(Value x, const SteadySecondOrderOf<Value>& c) {
+        const Value u = x - s2;
+        const Value y = (c.cx * x + c.c2 * s2) + c.c1 * s1;
+        const Value band = (s1 + c.d1 * s1) + c.e1 * u;
+        s2 = (s2 + c.e1 * s1) + c.e2 * u;
+        s1 = band;
+        return y;
     }
 };
 

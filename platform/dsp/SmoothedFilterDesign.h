@@ -588,16 +588,17 @@ private:
         constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
         if constexpr (count > 0) {
             for (int lane = 0; lane < lanes; ++lane) {
-                Coefficients c[count];
+                SteadySecondOrderOf<Value> c[SecondOrders > 0 ? SecondOrders : 1];
+                Coefficients last = FirstOrder ? Coefficients(cascade.stages[count - 1]) : Coefficients();
                 Memory m[count];
                 for (int s = 0; s < count; ++s) {
-                    c[s] = Coefficients(cascade.stages[s]);
+                    if (s < SecondOrders) c[s] = SteadySecondOrderOf<Value>(cascade.stages[s]);
                     m[s] = state[s][lane];
                 }
                 for (int i = from; i < to; ++i) {
                     Value x = loadFrame(channels, lane, i);
-                    for (int s = 0; s < SecondOrders; ++s) x = m[s].processSecondOrder(x, c[s]);
-                    if constexpr (FirstOrder) x = m[SecondOrders].processFirstOrder(x, c[SecondOrders]);
+                    for (int s = 0; s < SecondOrders; ++s) x = m[s].processSteadySecondOrder(x, c[s]);
+                    if constexpr (FirstOrder) x = m[SecondOrders].processFirstOrder(x, last);
                     storeFrame(x, channels, lane, i);
                 }
                 for (int s = 0; s < count; ++s) state[s][lane] = m[s];

@@ -2,8 +2,9 @@
 // A steady two-channel cascade of second-order sections held in registers
 // for a caller's own block loop, so that a unit can run several filters
 // side by side on one frame (their recursions overlap) and mix them in the
-// same pass. The arithmetic is the filter's own (SectionState.h): the
-// samples are the same bit for bit as the filter's process().
+// same pass. The arithmetic is the filter's own steady form
+// (SectionState.h): the samples are the same bit for bit as the filter's
+// process() gives for a steady block.
 #include <type_traits>
 
 #include "platform/dsp/SectionState.h"
@@ -26,13 +27,13 @@ class SteadyCascade {
 public:
     explicit SteadyCascade(const StereoCascadeView& view) : view_(view) {
         for (int s = 0; s < N; ++s) {
-            coefficients_[s] = StereoSection(view.stages[s]);
+            coefficients_[s] = StereoSteadySecondOrder(view.stages[s]);
             memories_[s] = view.memories[s];
         }
     }
 
     StereoVector operator()(StereoVector x) {
-        for (int s = 0; s < N; ++s) x = memories_[s].processSecondOrder(x, coefficients_[s]);
+        for (int s = 0; s < N; ++s) x = memories_[s].processSteadySecondOrder(x, coefficients_[s]);
         return x;
     }
 
@@ -42,7 +43,7 @@ public:
 
 private:
     StereoCascadeView view_;
-    StereoSection coefficients_[N > 0 ? N : 1];
+    StereoSteadySecondOrder coefficients_[N > 0 ? N : 1];
     StereoSectionState memories_[N > 0 ? N : 1];
 };
 
