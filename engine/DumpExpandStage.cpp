@@ -1,10 +1,7 @@
 #include "engine/DumpExpandStage.h"
 
 #include <cmath>
-#include <cstring>
-#include <new>
 
-#include "filters/WorkBuffers.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
 #include "engine/ParameterTable.h"
 
@@ -56,15 +53,8 @@ void DumpExpandStage::setSampleRate(double hz) {
 }
 
 bool DumpExpandStage::ensureCapacity(int maxBlock) {
-    if (maxBlock <= bufferCapacity) {
-        return true;
-    }
-    try {
-        adoptWorkBuffers(buffers, allocateWorkBuffers(buffers, maxBlock));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    bufferCapacity = maxBlock;
+    // The filter works in place on the chain's channels: nothing to allocate.
+    if (maxBlock > bufferCapacity) bufferCapacity = maxBlock;
     return true;
 }
 
@@ -96,12 +86,8 @@ void DumpExpandStage::process(double* left, double* right, int n) noexcept {
     if (n > bufferCapacity || n <= 0) {
         return;
     }
-    double* copies[2] = {buffers[0].get(), buffers[1].get()};
-    std::memcpy(copies[0], left, sizeof(double) * static_cast<std::size_t>(n));
-    std::memcpy(copies[1], right, sizeof(double) * static_cast<std::size_t>(n));
-    (knob >= 0.5 ? expandHighPass : dumpLowPass)->process(n, copies);
-    std::memcpy(left, copies[0], sizeof(double) * static_cast<std::size_t>(n));
-    std::memcpy(right, copies[1], sizeof(double) * static_cast<std::size_t>(n));
+    double* const channels[2] = {left, right};
+    running().process(n, channels);
 }
 
 void DumpExpandStage::applyParameter(int index, double v) noexcept {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/dsp/Dsp.h"
+#include "platform/dsp/StereoCascade.h"
 
 namespace Graumholt {
 
@@ -27,7 +28,7 @@ public:
     // Suspended: both designs at the new rate (a glide in progress restarts
     // from the values reached).
     void setSampleRate(double hz);
-    // Suspended: grows the work buffers; a failure keeps the old ones (false).
+    // Suspended: raises the longest block the stage filters (never lowers it).
     bool ensureCapacity(int maxBlock);
     // Audio thread: clears both filters' state.
     void reset() noexcept;
@@ -39,6 +40,25 @@ public:
     // Audio thread: filters the block in place with the filter the value
     // selects; blocks longer than the capacity pass unchanged.
     void process(double* left, double* right, int n) noexcept;
+    // Audio thread: when the filter that runs is steady this block and n
+    // fits the capacity, calls f(cascade) with its sections as a
+    // SteadyCascade for the caller's own frame loop (the same samples as
+    // process()), keeps the memories the loop left, and returns true; else
+    // returns false and does nothing.
+    template <class F>
+    bool withSteadyFilter(int n, F&& f) noexcept {
+        if (n > bufferCapacity || n <= 0) return false;
+        Dsp::StereoCascadeView view;
+        const int count = Dsp::steadySectionCount(running().steadyStereoView(view), view);
+        if (count <= 0) return false;
+        return Dsp::withSectionCount(count, [&](auto sections) {
+            if constexpr (sections() > 0) {
+                Dsp::SteadyCascade<sections()> cascade(view);
+                f(cascade);
+                cascade.writeBack();
+            }
+        });
+    }
 
     // Read-only views for tests.
     const Dsp::Filter& lowPass() const { return *dumpLowPass; }
@@ -46,13 +66,15 @@ public:
     int capacity() const { return bufferCapacity; }
 
 private:
+    // The filter the knob selects.
+    Dsp::Filter& running() noexcept { return knob >= 0.5 ? *expandHighPass : *dumpLowPass; }
+
     std::unique_ptr<Dsp::Filter> dumpLowPass;
     std::unique_ptr<Dsp::Filter> expandHighPass;
     Dsp::Params dumpLowPassParams;
     Dsp::Params expandHighPassParams;
     double knob = 0.5;
     int bufferCapacity = 0;
-    std::unique_ptr<double[]> buffers[2];
 };
 
 }  // namespace Graumholt

@@ -69,37 +69,18 @@ void Equalizer::jumpToTargets() noexcept {
     for (Band& band : bands_) band.filter->jumpToTarget();
 }
 
-namespace {
-// The bands that run, side by side in one pass (a count of 0 is a band at
-// gain 0): their recursions overlap, and each is added to the frame as it
-// comes out, in band order as the separate passes would add it.
-template <int LowSections, int MidSections, int HighSections>
-void processSteady(const Dsp::StereoCascadeView (&views)[Equalizer::numBands], const double (&gains)[Equalizer::numBands],
-                   double* left, double* right, int n) {
-    Dsp::SteadyCascade<LowSections> low(views[0]);
-    Dsp::SteadyCascade<MidSections> mid(views[1]);
-    Dsp::SteadyCascade<HighSections> high(views[2]);
-    const Dsp::StereoVector lowGain(gains[0]);
-    const Dsp::StereoVector midGain(gains[1]);
-    const Dsp::StereoVector highGain(gains[2]);
-    for (int i = 0; i < n; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        const Dsp::StereoVector x = Dsp::StereoVector::load(left, right, at);
-        Dsp::StereoVector y = x;
-        if constexpr (LowSections > 0) y = y + lowGain * low(x);
-        if constexpr (MidSections > 0) y = y + midGain * mid(x);
-        if constexpr (HighSections > 0) y = y + highGain * high(x);
-        y.store(left, right, at);
-    }
-    low.writeBack();
-    mid.writeBack();
-    high.writeBack();
-}
-}  // namespace
-
 void Equalizer::process(double* left, double* right, int n) noexcept {
     if (n > capacity_ || n <= 0) return;
-    if (processSteadyBands(left, right, n)) return;
+    if (!(gains_[0] > 0.0 || gains_[1] > 0.0 || gains_[2] > 0.0)) return;  // nothing to add
+    // Every band that runs is steady: all of them side by side in one pass,
+    // their recursions overlapping.
+    const bool steady = withSteadyBands(n, [&](auto& bands) {
+        for (int i = 0; i < n; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            bands(Dsp::StereoVector::load(left, right, at)).store(left, right, at);
+        }
+    });
+    if (steady) return;
     // A band at gain 0 is neither copied nor run: its filter keeps its state
     // until the gain is raised again.
     for (int b = 0; b < numBands; ++b) {
@@ -131,30 +112,14 @@ void Equalizer::applyParameter(int index, double v) noexcept {
     }
 }
 
-bool Equalizer::processSteadyBands(double* left, double* right, int n) noexcept {
-    Dsp::StereoCascadeView views[numBands];
-    int counts[numBands];
-    bool anyOn = false;
+bool Equalizer::steadyBandViews(Dsp::StereoCascadeView (&views)[numBands], int (&counts)[numBands]) noexcept {
     for (int b = 0; b < numBands; ++b) {
-        if (!(gains_[b] > 0.0)) {
-            counts[b] = 0;
-            continue;
-        }
-        anyOn = true;
+        counts[b] = 0;
+        if (!(gains_[b] > 0.0)) continue;
         counts[b] = Dsp::steadySectionCount(bands_[b].filter->steadyStereoView(views[b]), views[b]);
         if (counts[b] <= 0) return false;  // gliding or another shape: the bands' own passes
     }
-    if (!anyOn) return true;  // nothing to add
-    bool done = false;
-    Dsp::withSectionCount(counts[0], [&](auto low) {
-        Dsp::withSectionCount(counts[1], [&](auto mid) {
-            Dsp::withSectionCount(counts[2], [&](auto high) {
-                processSteady<low(), mid(), high()>(views, gains_, left, right, n);
-                done = true;
-            });
-        });
-    });
-    return done;
+    return true;
 }
 
 }  // namespace Graumholt

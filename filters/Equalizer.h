@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 
+#include "filters/SteadyEqualizerBands.h"
 #include "platform/dsp/Dsp.h"
+#include "platform/dsp/StereoCascade.h"
 
 namespace Graumholt {
 
@@ -31,6 +33,30 @@ public:
     // Audio thread: adds the weighted bands to the block; longer blocks than
     // the capacity pass unchanged.
     void process(double* left, double* right, int n) noexcept;
+    // Audio thread: when every band that runs is steady this block and n fits
+    // the capacity, calls f(bands) with a SteadyEqualizerBands for the
+    // caller's own frame loop (the same samples as process()), keeps the
+    // memories the loop left, and returns true; else returns false and does
+    // nothing.
+    template <class F>
+    bool withSteadyBands(int n, F&& f) noexcept {
+        if (n > capacity_ || n <= 0) return false;
+        Dsp::StereoCascadeView views[numBands];
+        int counts[numBands];
+        if (!steadyBandViews(views, counts)) return false;
+        bool done = false;
+        Dsp::withSectionCount(counts[0], [&](auto low) {
+            Dsp::withSectionCount(counts[1], [&](auto mid) {
+                Dsp::withSectionCount(counts[2], [&](auto high) {
+                    SteadyEqualizerBands<low(), mid(), high()> bands(views, gains_);
+                    f(bands);
+                    bands.writeBack();
+                    done = true;
+                });
+            });
+        });
+        return done;
+    }
 
     // Audio thread (between blocks): takes the host parameters this unit
     // reads (by their table index) and ignores the others.
@@ -62,9 +88,9 @@ private:
     std::unique_ptr<double[]> buffers_[2 * numBands];
 
     void allocateBuffers();
-    // Audio thread: the bands that run, side by side when every one of them
-    // is steady; false (nothing done) when one glides.
-    bool processSteadyBands(double* left, double* right, int n) noexcept;
+    // Audio thread: the views of the bands that run (a count of 0 for a band
+    // at gain 0); false when one of them glides or has another shape.
+    bool steadyBandViews(Dsp::StereoCascadeView (&views)[numBands], int (&counts)[numBands]) noexcept;
 };
 
 }  // namespace Graumholt
