@@ -4,6 +4,7 @@
 
 #include "engine/DenormalGuard.h"
 #include "engine/Engine.h"
+#include "engine/OutputStage.h"
 #include "engine/Saturation.h"
 #include "platform/dsp/StereoVector.h"
 
@@ -48,27 +49,6 @@ float writeOutput(const double* in, float* out, double volume, float peak, int n
         if (a > loudest) loudest = a;
     }
     return loudest;
-}
-// The output stage in one pass over the frames when the Dump/Expand filter
-// and every running equalizer band are steady: each frame goes through the
-// filter, the limit and the bands in turn, exactly as the three separate
-// passes take it, but the recursions of the filter and the bands overlap
-// instead of each pass waiting on its own. False, doing nothing, when
-// something glides.
-bool processSteadyOutputStage(DumpExpandStage& dumpExpand, Equalizer& equalizer, double* left, double* right,
-                              int n) noexcept {
-    bool done = false;
-    equalizer.withSteadyBands(n, [&](auto& bands) {
-        done = dumpExpand.withSteadyFilter(n, [&](auto& filter) {
-            const StereoVector one(1.0);
-            for (int i = 0; i < n; ++i) {
-                const auto at = static_cast<std::size_t>(i);
-                const StereoVector limited = clamp(filter(StereoVector::load(left, right, at)), -one, one);
-                bands(limited).store(left, right, at);
-            }
-        });
-    });
-    return done;
 }
 }  // namespace
 
@@ -134,11 +114,7 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     if (outputSaturation > 0.0) Saturation(2.44 * outputSaturation).process(left, right, n);
     // 5. Output stage: Dump/Expand filter, hard limit, equalizer.
     if (effectsOn && n <= bufferCapacity) {
-        if (!processSteadyOutputStage(dumpExpand, equalizer, left, right, n)) {
-            dumpExpand.process(left, right, n);
-            hardLimit(left, right, n);
-            equalizer.process(left, right, n);
-        }
+        processOutputStage(dumpExpand, equalizer, left, right, n);
     }
     // 6. Output volume and 7. peak meter.
     heldPeakLeft.store(writeOutput(left, outLeft, volume, heldPeakLeft.load(std::memory_order_relaxed), n),

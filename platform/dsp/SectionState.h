@@ -31,20 +31,23 @@ struct StereoSection {
 // memories and the input directly:
 //   u   = x - s2
 //   y   = cx x + c1 s1 + c2 s2      (the mix of input, band and low)
-//   s1' = (s1 + d1 s1) + e1 u       d1 = 2 a1 - 2, e1 = 2 a2
+//   s1' = (p1 s1 + d1 s1) + e1 u    p1 + d1 = 2 a1 - 1, e1 = 2 a2
 //   s2' = (s2 + e1 s1) + e2 u       e2 = 2 a3
 // Each memory now waits on one product and two sums per sample, where
 // process() chains six operations; the results differ only in rounding.
-// d1 is formed from g and k, not as 2 a1 - 2, so a low cut-off (a1 near 1)
-// keeps its full precision, and the memories keep the same meaning, so a
-// glide that follows continues from them.
+// p1 is +1 or -1 (exact), whichever leaves d1 the smaller: a low pole
+// frequency (a1 near 1) takes d1 = 2 a1 - 2, formed from g and k, a high one
+// (a1 near 0) d1 = 2 a1, so the band memory's pole keeps its precision at
+// both ends. The memories keep their meaning, so a glide that follows
+// continues from them.
 template <class Value>
 struct SteadySecondOrderOf {
-    Value d1, e1, e2, cx, c1, c2;
+    Value p1, d1, e1, e2, cx, c1, c2;
 
     SteadySecondOrderOf() = default;
     explicit SteadySecondOrderOf(const Section& c)
-        : d1(-2.0 * (c.g * (c.g + c.k)) * c.a1),
+        : p1(c.a1 >= 0.5 ? 1.0 : -1.0),
+          d1(c.a1 >= 0.5 ? -2.0 * (c.g * (c.g + c.k)) * c.a1 : 2.0 * c.a1),
           e1(2.0 * c.a2),
           e2(2.0 * c.a3),
           cx(c.m0 + c.m1 * c.a2 + c.m2 * c.a3),
@@ -102,7 +105,7 @@ struct SectionStateOf {
     Value processSteadySecondOrder(Value x, const SteadySecondOrderOf<Value>& c) {
         const Value u = x - s2;
         const Value y = (c.cx * x + c.c2 * s2) + c.c1 * s1;
-        const Value band = (s1 + c.d1 * s1) + c.e1 * u;
+        const Value band = (c.p1 * s1 + c.d1 * s1) + c.e1 * u;
         s2 = (s2 + c.e1 * s1) + c.e2 * u;
         s1 = band;
         return y;

@@ -1,0 +1,37 @@
+#include "engine/OutputStage.h"
+
+#include <cstddef>
+
+#include "engine/Saturation.h"
+#include "platform/dsp/StereoVector.h"
+
+namespace Graumholt {
+
+void processOutputStage(DumpExpandStage& dumpExpand, Equalizer& equalizer, double* left, double* right,
+                        int n) noexcept {
+    if (processSteadyOutputStage(dumpExpand, equalizer, left, right, n)) return;
+    dumpExpand.process(left, right, n);
+    hardLimit(left, right, n);
+    equalizer.process(left, right, n);
+}
+
+bool processSteadyOutputStage(DumpExpandStage& dumpExpand, Equalizer& equalizer, double* left, double* right,
+                              int n) noexcept {
+    using Dsp::StereoVector;
+    bool done = false;
+    // A band kernel whose filter pass then declines writes back the memories
+    // it was given, unchanged.
+    equalizer.withSteadyBands(n, [&](auto& bands) {
+        done = dumpExpand.withSteadyFilter(n, [&](auto& filter) {
+            const StereoVector one(1.0);
+            for (int i = 0; i < n; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                const StereoVector limited = clamp(filter(StereoVector::load(left, right, at)), -one, one);
+                bands(limited).store(left, right, at);
+            }
+        });
+    });
+    return done;
+}
+
+}  // namespace Graumholt
