@@ -24,7 +24,11 @@ bool processSteadyOutputStage(DumpExpandStage& dumpExpand, Equalizer& equalizer,
     equalizer.withSteadyBands(n, [&](auto& bands) {
         done = dumpExpand.withSteadyFilter(n, [&](auto& filter) {
             const StereoVector one(1.0);
-            Dsp::processStereoFrames(left, right, n, [&](auto x) { return bands(clamp(filter(x), -one, one)); });
+            for (int i = 0; i < n; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                const StereoVector limited = clamp(filter(StereoVector::load(left, right, at)), -one, one);
+                bands(limited).store(left, right, at);
+            }
         });
     });
     return done;

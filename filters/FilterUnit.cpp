@@ -121,7 +121,11 @@ void processSteady(const Dsp::StereoCascadeView& rbjView, const Dsp::StereoCasca
     Dsp::SteadyCascade<ChebyshevSections> chebyshev(chebyshevView);
     const Dsp::StereoVector dryGain(dry);
     const Dsp::StereoVector wetGain(wet);
-    Dsp::processStereoFrames(left, right, n, [&](auto x) { return dryGain * rbj(x) + wetGain * chebyshev(x); });
+    for (int i = 0; i < n; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const Dsp::StereoVector x = Dsp::StereoVector::load(left, right, at);
+        (dryGain * rbj(x) + wetGain * chebyshev(x)).store(left, right, at);
+    }
     rbj.writeBack();
     chebyshev.writeBack();
 }
