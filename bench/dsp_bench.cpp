@@ -1,17 +1,18 @@
-// Cost per stereo frame of the filter stages of the chain: the filter unit,
-// one Chebyshev order-2 filter (as Dump/Expand) and the equalizer, at
-// 44.1 kHz in 512-frame blocks. Goals: steady state at least 150x real
+// Cost per stereo frame of the filter stages of the chain: the filter unit
+// and the output stage (the Dump/Expand Chebyshev order-2 filter, the limit
+// and the equalizer, as the chain runs them), at 44.1 kHz in 512-frame
+// blocks. Goals: steady state at least 150x real
 // time; cut-off glides at most 4x the steady cost; silence after a loud
 // block at most 1.5x a normal block.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <cmath>
 #include <random>
 #include <vector>
 
+#include "engine/OutputStage.h"
 #include "filters/Equalizer.h"
 #include "filters/FilterUnit.h"
-#include "platform/dsp/SmoothedFilterDesign.h"
 
 #if defined(__SSE__) || defined(_M_X64)
 #include <xmmintrin.h>
@@ -31,19 +32,17 @@ void flushDenormals() {
 
 class FilterChain {
 public:
-    FilterChain() : dumpExpand(std::make_unique<Dsp::SmoothedFilterDesign<Dsp::ChebyshevI::Design::LowPass<4>, 2>>(1024)) {
+    FilterChain() {
         unit.ensureCapacity(blockSize);
         eq.ensureCapacity(blockSize);
+        dumpExpand.prepare(sampleRate, blockSize);
         unit.setCutoff(0.6);
         unit.setResonance(0.4);
         unit.setRbjMode(0.5);        // band-pass
         unit.setChebyshevMode(1.0);  // 24 dB low-pass
         unit.setMix(0.5);
         for (int band = 0; band < Graumholt::Equalizer::numBands; ++band) eq.setGain(band, 0.5);
-        dumpParams = dumpExpand->getDefaultParams();
-        dumpParams[dumpExpand->findParamId(Dsp::idOrder)] = 2.0;
-        dumpParams[dumpExpand->findParamId(Dsp::idFrequency)] = 8000.0;
-        dumpExpand->setParams(dumpParams);
+        setDumpExpandCutoff(std::log(800.0) / std::log(2204.0));  // an 8000 Hz low-pass
 
         std::mt19937 generator(1);
         std::uniform_real_distribution<double> uniform(-0.8, 0.8);
@@ -56,8 +55,7 @@ public:
 
     void setCutoff(double v) {
         unit.setCutoff(v);
-        dumpParams[dumpExpand->findParamId(Dsp::idFrequency)] = 10.0 * std::pow(2204.0, v);
-        dumpExpand->setParams(dumpParams);
+        setDumpExpandCutoff(v);
     }
 
     // Q, "BW" and ripple of the unit move; the cut-offs stay.
@@ -76,19 +74,19 @@ public:
     }
 
 private:
+    // The low-pass half of the knob: cut-off 10 * 2204^v Hz.
+    void setDumpExpandCutoff(double v) { dumpExpand.setDumpExpand(0.5 * v); }
+
     void run() {
         unit.process(left.data(), right.data(), blockSize);
-        double* channels[2] = {left.data(), right.data()};
-        dumpExpand->process(blockSize, channels);
-        eq.process(left.data(), right.data(), blockSize);
+        Graumholt::processOutputStage(dumpExpand, eq, left.data(), right.data(), blockSize);
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
     }
 
     Graumholt::FilterUnit unit;
     Graumholt::Equalizer eq;
-    std::unique_ptr<Dsp::Filter> dumpExpand;
-    Dsp::Params dumpParams;
+    Graumholt::DumpExpandStage dumpExpand;
     std::vector<double> loudLeft = std::vector<double>(blockSize);
     std::vector<double> loudRight = std::vector<double>(blockSize);
     std::vector<double> left = std::vector<double>(blockSize);
