@@ -42,7 +42,9 @@ struct StereoSection {
 // continues from them.
 template <class Value>
 struct SteadySecondOrderOf {
-    Value p1, d1, e1, e2, cx, c1, c2;
+    // The default passes nothing through and holds nothing.
+    Value p1 = Value(1.0), d1 = Value(0.0), e1 = Value(0.0), e2 = Value(0.0);
+    Value cx = Value(0.0), c1 = Value(0.0), c2 = Value(0.0);
 
     SteadySecondOrderOf() = default;
     explicit SteadySecondOrderOf(const Section& c)
