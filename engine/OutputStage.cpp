@@ -24,11 +24,7 @@ bool processSteadyOutputStage(DumpExpandStage& dumpExpand, Equalizer& equalizer,
     equalizer.withSteadyBands(n, [&](auto& bands) {
         done = dumpExpand.withSteadyFilter(n, [&](auto& filter) {
             const StereoVector one(1.0);
-            for (int i = 0; i < n; ++i) {
-                const auto at = static_cast<std::size_t>(i);
-                const StereoVector limited = clamp(filter(StereoVector::load(left, right, at)), -one, one);
-                bands(limited).store(left, right, at);
-            }
+            Dsp::processStereoFrames(left, right, n, [&](auto x) { return bands(clamp(filter(x), -one, one)); });
         });
     });
     return done;

@@ -75,10 +75,7 @@ void Equalizer::process(double* left, double* right, int n) noexcept {
     // Every band that runs is steady: all of them side by side in one pass,
     // their recursions overlapping.
     const bool steady = withSteadyBands(n, [&](auto& bands) {
-        for (int i = 0; i < n; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            bands(Dsp::StereoVector::load(left, right, at)).store(left, right, at);
-        }
+        Dsp::processStereoFrames(left, right, n, [&](auto x) { return bands(x); });
     });
     if (steady) return;
     // A band at gain 0 is neither copied nor run: its filter keeps its state

@@ -121,11 +121,7 @@ void processSteady(const Dsp::StereoCascadeView& rbjView, const Dsp::StereoCasca
     Dsp::SteadyCascade<ChebyshevSections> chebyshev(chebyshevView);
     const Dsp::StereoVector dryGain(dry);
     const Dsp::StereoVector wetGain(wet);
-    for (int i = 0; i < n; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        const Dsp::StereoVector x = Dsp::StereoVector::load(left, right, at);
-        (dryGain * rbj(x) + wetGain * chebyshev(x)).store(left, right, at);
-    }
+    Dsp::processStereoFrames(left, right, n, [&](auto x) { return dryGain * rbj(x) + wetGain * chebyshev(x); });
     rbj.writeBack();
     chebyshev.writeBack();
 }

@@ -14,8 +14,10 @@ public:
     SteadyEqualizerBands(const Dsp::StereoCascadeView (&views)[3], const double (&gains)[3])
         : low_(views[0]), mid_(views[1]), high_(views[2]), lowGain_(gains[0]), midGain_(gains[1]), highGain_(gains[2]) {}
 
-    Dsp::StereoVector operator()(Dsp::StereoVector x) {
-        Dsp::StereoVector y = x;
+    // A frame (StereoVector) or two (StereoFramePair).
+    template <class Frame>
+    Frame operator()(Frame x) {
+        Frame y = x;
         if constexpr (LowSections > 0) y = y + lowGain_ * low_(x);
         if constexpr (MidSections > 0) y = y + midGain_ * mid_(x);
         if constexpr (HighSections > 0) y = y + highGain_ * high_(x);

@@ -57,8 +57,50 @@ struct SteadySecondOrderOf {
           c2(c.m2 * ((1.0 + c.g * c.k) * c.a1) - c.m1 * c.a2) {}
 };
 
+// The same section two samples per step, for the body of a steady block:
+// with the one-sample update written s' = A s + B x, y = C s + D x,
+//   s''  = s + M s + N0 x0 + N1 x1      M = A A - I, N0 = A B, N1 = B
+//   y0   = C s + D x0
+//   y1   = F s + Fx0 x0 + D x1           F = C A, Fx0 = C B
+// so each memory waits on one product and two sums per two samples. A A
+// lies near the identity at both ends of the band (A near I or near -I),
+// so M is formed as (A - I)(A + I) from the entries that are small there,
+// keeping the poles' precision as the one-sample form does. `one` takes an
+// odd frame at the end of a block.
+template <class Value>
+struct SteadyPairOf {
+    SteadySecondOrderOf<Value> one;
+    Value m11, m12, m21, m22;
+    Value n01, n02, n11, n12;  // N0 and N1, first and second memory
+    Value f1, f2, fx0;
+
+    SteadyPairOf() = default;
+    explicit SteadyPairOf(const Section& c) : one(c) {
+        const SteadySecondOrderOf<double> o(c);
+        const bool nearOne = o.p1 > 0.0;
+        const double a11 = o.p1 + o.d1;
+        const double a22 = 1.0 - o.e2;
+        const double a11Minus1 = nearOne ? o.d1 : o.d1 - 2.0;
+        const double a11Plus1 = nearOne ? o.d1 + 2.0 : o.d1;
+        const double a22Plus1 = 2.0 * ((1.0 + c.g * c.k) * c.a1);  // 2 - e2, without the cancellation
+        m11 = Value(a11Minus1 * a11Plus1 - o.e1 * o.e1);
+        m12 = Value(-o.e1 * (a11Minus1 + a22Plus1));
+        m21 = Value(o.e1 * (a11Plus1 - o.e2));
+        m22 = Value(-(o.e1 * o.e1) - o.e2 * a22Plus1);
+        n01 = Value(o.e1 * (a11 - o.e2));
+        n02 = Value(o.e1 * o.e1 + a22 * o.e2);
+        n11 = Value(o.e1);
+        n12 = Value(o.e2);
+        f1 = Value(o.c1 * a11 + o.c2 * o.e1);
+        f2 = Value(o.c2 * a22 - o.c1 * o.e1);
+        fx0 = Value(o.c1 * o.e1 + o.c2 * o.e2);
+    }
+};
+
 using SteadySecondOrder = SteadySecondOrderOf<double>;
+using SteadyPair = SteadyPairOf<double>;
 using StereoSteadySecondOrder = SteadySecondOrderOf<StereoVector>;
+using StereoSteadyPair = SteadyPairOf<StereoVector>;
 
 template <class Value>
 struct SectionStateOf {
@@ -111,6 +153,18 @@ struct SectionStateOf {
         s2 = (s2 + c.e1 * s1) + c.e2 * u;
         s1 = band;
         return y;
+    }
+
+    // Two samples of the section in its steady form (SteadyPairOf above),
+    // in place.
+    void processSteadyPair(Value& x0, Value& x1, const SteadyPairOf<Value>& c) {
+        const Value y0 = (c.one.cx * x0 + c.one.c2 * s2) + c.one.c1 * s1;
+        const Value y1 = ((c.one.cx * x1 + c.fx0 * x0) + c.f2 * s2) + c.f1 * s1;
+        const Value band = (s1 + (c.n01 * x0 + c.n11 * x1)) + (c.m11 * s1 + c.m12 * s2);
+        s2 = (s2 + (c.n02 * x0 + c.n12 * x1)) + (c.m21 * s1 + c.m22 * s2);
+        s1 = band;
+        x0 = y0;
+        x1 = y1;
     }
 };
 

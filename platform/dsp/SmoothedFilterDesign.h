@@ -588,16 +588,30 @@ private:
         constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
         if constexpr (count > 0) {
             for (int lane = 0; lane < lanes; ++lane) {
-                SteadySecondOrderOf<Value> c[SecondOrders > 0 ? SecondOrders : 1];
+                SteadyPairOf<Value> c[SecondOrders > 0 ? SecondOrders : 1];
                 Coefficients last = FirstOrder ? Coefficients(cascade.stages[count - 1]) : Coefficients();
                 Memory m[count];
                 for (int s = 0; s < count; ++s) {
-                    if (s < SecondOrders) c[s] = SteadySecondOrderOf<Value>(cascade.stages[s]);
+                    if (s < SecondOrders) c[s] = SteadyPairOf<Value>(cascade.stages[s]);
                     m[s] = state[s][lane];
                 }
-                for (int i = from; i < to; ++i) {
+                // Two frames per step from `from` (as SteadyCascade's callers
+                // take a block), an odd one last.
+                int i = from;
+                for (; i + 1 < to; i += 2) {
+                    Value x0 = loadFrame(channels, lane, i);
+                    Value x1 = loadFrame(channels, lane, i + 1);
+                    for (int s = 0; s < SecondOrders; ++s) m[s].processSteadyPair(x0, x1, c[s]);
+                    if constexpr (FirstOrder) {
+                        x0 = m[SecondOrders].processFirstOrder(x0, last);
+                        x1 = m[SecondOrders].processFirstOrder(x1, last);
+                    }
+                    storeFrame(x0, channels, lane, i);
+                    storeFrame(x1, channels, lane, i + 1);
+                }
+                if (i < to) {
                     Value x = loadFrame(channels, lane, i);
-                    for (int s = 0; s < SecondOrders; ++s) x = m[s].processSteadySecondOrder(x, c[s]);
+                    for (int s = 0; s < SecondOrders; ++s) x = m[s].processSteadySecondOrder(x, c[s].one);
                     if constexpr (FirstOrder) x = m[SecondOrders].processFirstOrder(x, last);
                     storeFrame(x, channels, lane, i);
                 }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "platform/dsp/SectionState.h"
+#include "platform/dsp/StereoFramePair.h"
 
 namespace Dsp {
 
@@ -20,20 +21,27 @@ struct StereoCascadeView {
     bool secondOrderOnly = false;
 };
 
-// N second-order sections copied in (a filter's view), run per frame, and
-// written back with writeBack() after the block.
+// N second-order sections copied in (a filter's view), run per frame or per
+// pair of frames, and written back with writeBack() after the block. A block
+// run as processStereoFrames() runs it (pairs from its start, an odd frame
+// last) gives the filter's own process() bit for bit.
 template <int N>
 class SteadyCascade {
 public:
     explicit SteadyCascade(const StereoCascadeView& view) : view_(view) {
         for (int s = 0; s < N; ++s) {
-            coefficients_[s] = StereoSteadySecondOrder(view.stages[s]);
+            coefficients_[s] = StereoSteadyPair(view.stages[s]);
             memories_[s] = view.memories[s];
         }
     }
 
     StereoVector operator()(StereoVector x) {
-        for (int s = 0; s < N; ++s) x = memories_[s].processSteadySecondOrder(x, coefficients_[s]);
+        for (int s = 0; s < N; ++s) x = memories_[s].processSteadySecondOrder(x, coefficients_[s].one);
+        return x;
+    }
+
+    StereoFramePair operator()(StereoFramePair x) {
+        for (int s = 0; s < N; ++s) memories_[s].processSteadyPair(x.first, x.second, coefficients_[s]);
         return x;
     }
 
@@ -43,7 +51,7 @@ public:
 
 private:
     StereoCascadeView view_;
-    StereoSteadySecondOrder coefficients_[N > 0 ? N : 1];
+    StereoSteadyPair coefficients_[N > 0 ? N : 1];
     StereoSectionState memories_[N > 0 ? N : 1];
 };
 
