@@ -138,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Designs, Glide, testing::ValuesIn(glideCases),
                              return name;
                          });
 
-// The output of a glide does not depend on how the host cuts the blocks.
+// The output does not depend on how the host cuts the blocks: a glide runs
+// sample by sample, the same whatever the cuts; steady blocks advance their
+// sections two frames per step from each block's start, which moves the
+// rounding (never more than a few ulp of the signal) but not the sound.
 TEST(SmoothedFilter, GlideOutputIndependentOfBlockSizes) {
     auto run = [](int blockSize) {
         SmoothedFilterDesign<ChebyshevI::Design::LowPass<4>, 2> filter(transition);
@@ -157,7 +160,20 @@ TEST(SmoothedFilter, GlideOutputIndependentOfBlockSizes) {
         return left;
     };
     const std::vector<double> whole = run(3000);
-    for (int blockSize : {1, 7, 512, 1024}) EXPECT_EQ(run(blockSize), whole) << "block size " << blockSize;
+    for (int blockSize : {1, 7, 512, 1024}) {
+        const std::vector<double> cut = run(blockSize);
+        ASSERT_EQ(cut.size(), whole.size());
+        double steadyDifference = 0.0;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            const std::size_t frame = i % 3000;
+            if (frame < static_cast<std::size_t>(transition)) {
+                ASSERT_EQ(cut[i], whole[i]) << "block size " << blockSize << ", glide frame " << frame;
+            } else {
+                steadyDifference = std::max(steadyDifference, std::fabs(cut[i] - whole[i]));
+            }
+        }
+        EXPECT_LT(steadyDifference, 1e-14) << "block size " << blockSize;
+    }
 }
 
 // Two channels share one register; each must come out exactly as a filter
