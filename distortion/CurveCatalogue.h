@@ -1,5 +1,8 @@
 #pragma once
 #include <cmath>
+#include <limits>
+
+#include "platform/dsp/StereoVector.h"
 
 namespace Graumholt {
 
@@ -20,14 +23,18 @@ const char* nameOf(int index);
 // and anything unknown (or null) gives 0.
 int indexOf(const char* name);
 
-// Soft knee (k + 1) x / (|x| k + 1); where the products overflow, the
-// knee's limit (k + 1) / k stands in for inf / inf.
-inline double hardOverload(double x, double k) {
-    const double numerator = (k + 1.0) * x;
-    const double denominator = std::fabs(x) * k + 1.0;
-    if (std::isinf(numerator) || std::isinf(denominator)) return std::copysign((k + 1.0) / k, x);
-    return numerator / denominator;
+// Soft knee (k + 1) x / (|x| k + 1), lane by lane; where the products
+// overflow, the knee's limit (k + 1) / k stands in for inf / inf. A NaN passes.
+inline Dsp::StereoVector hardOverload(Dsp::StereoVector x, double k) {
+    using Dsp::StereoVector;
+    const StereoVector numerator = (k + 1.0) * x;
+    const StereoVector denominator = abs(x) * k + 1.0;
+    const StereoVector infinity(std::numeric_limits<double>::infinity());
+    const auto overflows = (abs(numerator) == infinity) | (denominator == infinity);
+    return select(overflows, copySign(StereoVector((k + 1.0) / k), x), numerator / denominator);
 }
+// One value: the two-lane code, so both give the same bits.
+inline double hardOverload(double x, double k) { return hardOverload(Dsp::StereoVector(x), k).left(); }
 // The display form of "Hard-Overload": its knee at a fixed drive of 0.99.
 inline double hardOverloadRaw(double x) { return hardOverload(x, 0.99 / (1.0 - 0.99)); }
 

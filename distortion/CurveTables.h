@@ -38,6 +38,20 @@ struct CurveTables {
     LookUp<256> graumholtDrive3Table;
     LookUp<256> graumholtDrive4Table;
     LookUp<256> industrialFuzz1Table;
+
+    // Calls `visit` on every table, in member order.
+    template <class Visit>
+    void forEach(Visit&& visit) {
+        visit(compressorTable); visit(softTubeDistortTable); visit(tubeDistortTable); visit(varnFuzzTable);
+        visit(vuzFuzz1Table); visit(vuzFuzz2Table); visit(fuzzDriveTable); visit(ghSigmoid1Table);
+        visit(ghSigmoid2Table); visit(ghSigmoid3Table); visit(typhoonFuzzTable); visit(dezuzIvaviFuzz1Table);
+        visit(dezuzIvaviFuzz2Table); visit(dezuzIvaviFuzz3Table); visit(bigBadDriveTable); visit(bigFatDriveTable);
+        visit(viciousViperTable); visit(assKickingTable); visit(tigersBloodTable); visit(madDogTable);
+        visit(noiseGate1Table); visit(transistor1Table); visit(hardcoreFuzz1Table); visit(hardcoreFuzz2Table);
+        visit(hardcoreFuzz3Table); visit(hardcoreFuzz4Table); visit(graumholtDrive1Table);
+        visit(graumholtDrive2Table); visit(graumholtDrive3Table); visit(graumholtDrive4Table);
+        visit(industrialFuzz1Table);
+    }
 };
 
 }  // namespace Graumholt

@@ -12,11 +12,14 @@
 namespace Graumholt {
 namespace {
 
+// Limits to [-1, 1]; a NaN passes.
 double limitToUnit(double y) {
     if (y > 1.0) return 1.0;
     if (y < -1.0) return -1.0;
     return y;
 }
+Dsp::StereoVector limitToUnit(Dsp::StereoVector y) { return clamp(y, Dsp::StereoVector(-1.0), Dsp::StereoVector(1.0)); }
+double select(bool condition, double ifTrue, double ifFalse) { return condition ? ifTrue : ifFalse; }
 
 // Where the tables' interpolation mode comes from: the mode stored in each
 // table (the audio thread's view), or a mode given by the caller.
@@ -46,40 +49,24 @@ public:
           gain_(range * driveValue + 1.0),
           knee_(kneeFor(driveValue, range)) {}
 
-    // One sample, given the raw curve of the shaper's type (inlined always:
-    // it runs per sample in the block loop).
-    template <class Curve>
-    [[gnu::always_inline]] double operator()(double x, const Curve& curveOfX) const {
+    // The curve read times the gain and limited, with nothing else to
+    // decide: the block loop then runs free of per-sample settings.
+    bool plain() const { return !off_ && !hardOverload_ && !invertAndDrive_; }
+
+    // One sample or both lanes of a frame (the frame as two one-value
+    // calls), given the raw curve of the shaper's type (inlined always: it
+    // runs per sample in the block loop).
+    template <class Value, class Curve>
+    [[gnu::always_inline]] Value operator()(Value x, const Curve& curveOfX) const {
         if (off_) return x;
-        double y = 0.0;
-        if (hardOverload_) {
-            y = CurveCatalogue::hardOverload(x, knee_);
-        } else if (invertAndDrive_ && x == 0.0) {
-            y = 0.0;
-        } else {
-            y = curveOfX(x) * gain_;
-        }
-        return limitToUnit(y);
+        if (hardOverload_) return limitToUnit(CurveCatalogue::hardOverload(x, knee_));
+        if (invertAndDrive_) return limitToUnit(select(x == Value(0.0), Value(0.0), curveOfX(x) * Value(gain_)));
+        return scaled(x, curveOfX);
     }
 
-    // Both lanes of a frame, bit for bit as two one-value calls.
-    template <class Curve>
-    [[gnu::always_inline]] Dsp::StereoVector operator()(Dsp::StereoVector x, const Curve& curveOfX) const {
-        using Dsp::StereoVector;
-        const StereoVector one(1.0);
-        if (hardOverload_ && !off_) {
-            // The knee of CurveCatalogue::hardOverload, while no product overflows.
-            const StereoVector numerator = (knee_ + 1.0) * x;
-            const StereoVector denominator = abs(x) * knee_ + 1.0;
-            const StereoVector infinity(std::numeric_limits<double>::infinity());
-            if (((abs(numerator) < infinity) & (denominator < infinity)).all()) {
-                return clamp(numerator / denominator, -one, one);
-            }
-        }
-        if (off_ || hardOverload_ || invertAndDrive_) {
-            return StereoVector((*this)(x.left(), curveOfX), (*this)(x.right(), curveOfX));
-        }
-        return clamp(curveOfX(x) * gain_, -one, one);
+    template <class Value, class Curve>
+    [[gnu::always_inline]] Value scaled(Value x, const Curve& curveOfX) const {
+        return limitToUnit(curveOfX(x) * Value(gain_));
     }
 
 private:
@@ -135,11 +122,26 @@ Dsp::StereoVector truncate(Dsp::StereoVector v) {
     return copySign(select(magnitude < StereoVector(0x1p52), truncated, magnitude), v);
 }
 
+// Shapes every frame of a block, then the loudness stage when Loud. The
+// shape is taken by value and the pointers are locals: the vector stores may
+// alias any memory, so values read through a reference would be reloaded on
+// every frame.
+template <bool Loud, class Shape>
+void shapeBlock(double* const left, double* const right, int count, const Shape shape) {
+    const auto frames = static_cast<std::size_t>(count);
+    for (std::size_t n = 0; n < frames; ++n) {
+        Dsp::StereoVector y = shape(Dsp::StereoVector::load(left, right, n));
+        if constexpr (Loud) y = loudness(y);
+        y.store(left, right, n);
+    }
+}
+
 }  // namespace
 
 Distortion::Distortion() {
     CurveCatalogue::buildClosedFormCurves(tables_);
     CurveCatalogue::buildIrregularCurves(tables_);
+    tables_.forEach([](auto& table) { table.updateReadPolynomials(); });
 }
 
 Distortion::~Distortion() = default;
@@ -151,37 +153,7 @@ void Distortion::setType(double value) { type_ = curveIndexFor(value); }
 void Distortion::setInterpolation(double value) {
     const int mode = interpolationModeFor(value);
     interpolation_ = mode;
-    tables_.compressorTable.mode = mode;
-    tables_.softTubeDistortTable.mode = mode;
-    tables_.tubeDistortTable.mode = mode;
-    tables_.varnFuzzTable.mode = mode;
-    tables_.vuzFuzz1Table.mode = mode;
-    tables_.vuzFuzz2Table.mode = mode;
-    tables_.fuzzDriveTable.mode = mode;
-    tables_.ghSigmoid1Table.mode = mode;
-    tables_.ghSigmoid2Table.mode = mode;
-    tables_.ghSigmoid3Table.mode = mode;
-    tables_.typhoonFuzzTable.mode = mode;
-    tables_.dezuzIvaviFuzz1Table.mode = mode;
-    tables_.dezuzIvaviFuzz2Table.mode = mode;
-    tables_.dezuzIvaviFuzz3Table.mode = mode;
-    tables_.bigBadDriveTable.mode = mode;
-    tables_.bigFatDriveTable.mode = mode;
-    tables_.viciousViperTable.mode = mode;
-    tables_.assKickingTable.mode = mode;
-    tables_.tigersBloodTable.mode = mode;
-    tables_.madDogTable.mode = mode;
-    tables_.noiseGate1Table.mode = mode;
-    tables_.transistor1Table.mode = mode;
-    tables_.hardcoreFuzz1Table.mode = mode;
-    tables_.hardcoreFuzz2Table.mode = mode;
-    tables_.hardcoreFuzz3Table.mode = mode;
-    tables_.hardcoreFuzz4Table.mode = mode;
-    tables_.graumholtDrive1Table.mode = mode;
-    tables_.graumholtDrive2Table.mode = mode;
-    tables_.graumholtDrive3Table.mode = mode;
-    tables_.graumholtDrive4Table.mode = mode;
-    tables_.industrialFuzz1Table.mode = mode;
+    tables_.forEach([mode](auto& table) { table.mode = mode; });
 }
 
 const char* Distortion::interpolationName() const { return interpolationNameOf(interpolation_); }
@@ -320,21 +292,15 @@ void Distortion::process(double* left, double* right, int count) noexcept {
     if (gateLevel_ != 0.0) applyGate(left, right, count);
     if (drive_ == 0.0) return;
     const Shaper shaper(type_, drive_, driveRange_);
-    const bool loud = loud_;
-    withCurve(type_, StoredMode{}, [&](const auto& curve) {
-        // Everything the loop reads is copied into locals: the vector stores
-        // below may alias any memory, so values read through a reference
-        // would be reloaded on every frame.
-        const auto curveOfX = curve;
-        const Shaper shapeOf = shaper;
-        const bool loudOn = loud;
-        double* const l = left;
-        double* const r = right;
-        const auto frames = static_cast<std::size_t>(count);
-        for (std::size_t n = 0; n < frames; ++n) {
-            Dsp::StereoVector y = shapeOf(Dsp::StereoVector::load(l, r, n), curveOfX);
-            if (loudOn) y = loudness(y);
-            y.store(l, r, n);
+    withCurve(type_, StoredMode{}, [&](const auto& curveOfX) {
+        // The settings are resolved here, once per block, so the loop holds
+        // no per-sample decision but the data's own.
+        if (shaper.plain()) {
+            const auto shape = [curveOfX, shaper](Dsp::StereoVector x) { return shaper.scaled(x, curveOfX); };
+            loud_ ? shapeBlock<true>(left, right, count, shape) : shapeBlock<false>(left, right, count, shape);
+        } else {
+            const auto shape = [curveOfX, shaper](Dsp::StereoVector x) { return shaper(x, curveOfX); };
+            loud_ ? shapeBlock<true>(left, right, count, shape) : shapeBlock<false>(left, right, count, shape);
         }
     });
 }

@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,6 +17,17 @@ namespace Graumholt {
 // magnitudes, negated on reading), read with one of five interpolation modes:
 // 0 nearest lower point, 1 linear, 2 cosine, 3 cubic, 4 Hermite; any other
 // mode reads as cubic.
+//
+// Reads do not touch the two arrays: once a curve is built,
+// `updateReadPolynomials` turns every segment of both sides into the
+// coefficients of its polynomial in the fraction mu (negated for the negative
+// side, so a read needs no side selection and no negation), and a read
+// evaluates one of them with Horner's rule. The polynomials are the textbook
+// formulas' own, their coefficients computed in long double and rounded once,
+// so a read lies within a few ulp of the formula evaluated step by step
+// (tests/distortion/LookUpTest.cpp bounds it against a long double reference).
+// What forms a step stays exact: the index and fraction of each mode, a read
+// of 0 (0), of NaN (NaN), a segment's start (its point) and mode 0 (the point).
 template <int N>
 class LookUp {
     static_assert(N >= 2, "a curve needs at least two points");
@@ -24,11 +36,16 @@ public:
     static constexpr int kPoints = N;
 
     LookUp()
-        : step(1.0 / N), positiveTable(std::make_unique<double[]>(N)), negativeTable(std::make_unique<double[]>(N)) {
+        : step(1.0 / N),
+          positiveTable(std::make_unique<double[]>(N)),
+          negativeTable(std::make_unique<double[]>(N)),
+          polynomialStorage_(std::make_unique<double[]>(kStorageSize + kAlignment)),
+          polynomials_(aligned(polynomialStorage_.get())) {
         for (int i = 0; i < N; ++i) {
             positiveTable[i] = static_cast<double>(i) / N;
             negativeTable[i] = static_cast<double>(i) / N;
         }
+        updateReadPolynomials();
     }
     virtual ~LookUp() = default;
     LookUp(const LookUp&) = delete;
@@ -40,11 +57,40 @@ public:
     std::unique_ptr<double[]> positiveTable;
     std::unique_ptr<double[]> negativeTable;
 
+    // Construction only (before any read can run): rebuilds what the reads
+    // use from the two arrays. Call it after writing them.
+    void updateReadPolynomials() {
+        for (int side = 0; side < 2; ++side) {
+            const double* t = side == 0 ? positiveTable.get() : negativeTable.get();
+            const long double sign = side == 0 ? 1.0L : -1.0L;
+            double* nearest = polynomials_ + kNearestOffset + side * (N + 1);
+            for (int i = 0; i < N; ++i) nearest[i] = static_cast<double>(sign * t[i]);
+            nearest[N] = static_cast<double>(sign * 0.0L);  // past N/(N-1): 0
+            for (int i = 0; i < N; ++i) {
+                const long double y0 = t[below(i)], y1 = t[i], y2 = t[above(i, 1)], y3 = t[above(i, 2)];
+                const int segment = i + side * N;
+                const auto store = [&](int offset, int width, std::initializer_list<long double> coefficients) {
+                    double* c = polynomials_ + offset + segment * width;
+                    for (long double coefficient : coefficients) *c++ = static_cast<double>(sign * coefficient);
+                };
+                // Linear and cosine: y1 + w (y2 - y1), w = mu or the raised cosine.
+                store(kLinearOffset, 2, {y1, y2 - y1});
+                // Cubic: c3 mu^3 + c2 mu^2 + c1 mu + y1.
+                const long double c3 = y3 - y2 - y0 + y1;
+                store(kCubicOffset, 4, {y1, y2 - y0, y0 - y1 - c3, c3});
+                // Hermite, tension 0 and bias 0 (Catmull-Rom), in powers of mu:
+                // the tangents m0 = (y2 - y0)/2 and m1 = (y3 - y1)/2 at y1 and y2.
+                const long double m0 = (y2 - y0) / 2, m1 = (y3 - y1) / 2;
+                store(kHermiteOffset, 4, {y1, m0, 3 * (y2 - y1) - 2 * m0 - m1, 2 * (y1 - y2) + m0 + m1});
+            }
+        }
+    }
+
     // Loads `mode` once, so a concurrent mode change applies from the next read.
     double read(double x) const { return readWith(x, mode); }
 
-    // The curve as `mode` would read it; touches nothing but the two arrays,
-    // which are constant once the curve is built.
+    // The curve as `mode` would read it; touches nothing but what
+    // `updateReadPolynomials` built, which is constant once the curve is built.
     double readWith(double x, int interpolationMode) const {
         return withMode(interpolationMode, [x](auto reader) { return reader(x); });
     }
@@ -52,8 +98,8 @@ public:
     // Hands `visit` a callable that reads the curve in `interpolationMode`,
     // for one value (double) or both lanes of a frame (Dsp::StereoVector):
     // the mode is resolved once, so a block of reads runs without a
-    // per-sample dispatch. The callable holds the two arrays' addresses by
-    // value, so a loop keeps them in registers.
+    // per-sample dispatch. The callable holds its coefficients' address by
+    // value, so a loop keeps it in a register.
     template <class Visit>
     decltype(auto) withMode(int interpolationMode, Visit&& visit) const {
         switch (interpolationMode) {
@@ -112,62 +158,148 @@ public:
 private:
     static_assert(N < (1 << 20), "the exact remainder needs q * step to split into exact products");
 
+    // Where each mode's coefficients lie in one block (in doubles): mode 0's
+    // signed points with a trailing 0 per side, then per segment (positive
+    // side first, then negative) two linear and four cubic and Hermite
+    // coefficients. 64-byte aligned, so no segment straddles a cache line.
+    static constexpr int kAlignment = 8;
+    static constexpr int kNearestOffset = 0;
+    static constexpr int kLinearOffset = (2 * (N + 1) + 7) / 8 * 8;
+    static constexpr int kCubicOffset = kLinearOffset + 2 * N * 2;
+    static constexpr int kHermiteOffset = kCubicOffset + 2 * N * 4;
+    static constexpr int kStorageSize = kHermiteOffset + 2 * N * 4;
+
+    static double* aligned(double* storage) {
+        const auto address = reinterpret_cast<std::uintptr_t>(storage);
+        return storage + ((64 - address % 64) % 64) / sizeof(double);
+    }
+
     // Reads both sides in one mode. Inlined always: it runs per sample,
     // inside the unit's block loops.
     template <int Mode>
     struct Reader {
-        const double* positive;
-        const double* negative;
+        const double* coefficients;  // this mode's, from the block above
 
-        [[gnu::always_inline]] double operator()(double x) const {
-            if (x == 0.0) return 0.0;
-            if (std::isnan(x)) return x;  // NaN passes, as through every other stage
-            const bool isPositive = x > 0.0;
-            const double y = readMagnitude<Mode>(isPositive ? positive : negative, std::fabs(x));
-            return isPositive ? y : -y;
-        }
+        // The two-lane code with x in both lanes, so both give the same bits.
+        [[gnu::always_inline]] double operator()(double x) const { return (*this)(Dsp::StereoVector(x)).left(); }
 
-        // Lanes inside the table share the arithmetic; a frame with a lane
-        // at zero, past the table or not a number reads lane by lane.
+        // Branch-free for every lane inside 2^20 steps (past the table the
+        // index holds at N-1 while mu follows the remainder); a frame with a
+        // lane beyond, infinite or not a number reads lane by lane.
         [[gnu::always_inline]] Dsp::StereoVector operator()(Dsp::StereoVector x) const {
             using Dsp::StereoVector;
+            const StereoVector zero(0.0);
             const StereoVector a = abs(x);
-            const StereoVector position = a * static_cast<double>(Mode == 0 ? N - 1 : N);
-            if (!((position < StereoVector(N)) & (a > StereoVector(0.0))).all()) {
-                return StereoVector((*this)(x.left()), (*this)(x.right()));
-            }
-            const double* left = x.left() > 0.0 ? positive : negative;
-            const double* right = x.right() > 0.0 ? positive : negative;
-            const int i = static_cast<int>(position.left());
-            const int k = static_cast<int>(position.right());
+            const auto negative = x < zero;
             StereoVector y;
             if constexpr (Mode == 0) {
-                y = StereoVector(left[i], right[k]);
+                // Index scaled by N-1; magnitudes at or beyond N/(N-1) read
+                // the trailing 0 (a NaN reads it too, and passes below).
+                const StereoVector index = min(a * static_cast<double>(N - 1), StereoVector(N));
+                y = StereoVector(coefficients[lane(index.left(), negative.left(), N + 1)],
+                                 coefficients[lane(index.right(), negative.right(), N + 1)]);
             } else {
+                const StereoVector position = a * static_cast<double>(N);
+                if (!(position < StereoVector(kFastLimit)).all()) {
+                    return StereoVector(readOutside(x.left()), readOutside(x.right()));
+                }
+                const StereoVector whole = truncate(position);
                 StereoVector mu;
                 if constexpr (kStepIsPowerOfTwo) {
-                    mu = position - StereoVector(i, k);
+                    mu = position - whole;
                 } else {
-                    mu = remainderInsideTable(a) / kStep;
+                    mu = remainderInsideRange(a) / kStep;
                 }
-                y = interpolate<Mode>(StereoVector(left[below(i)], right[below(k)]), StereoVector(left[i], right[k]),
-                                      StereoVector(left[above(i, 1)], right[above(k, 1)]),
-                                      StereoVector(left[above(i, 2)], right[above(k, 2)]), mu);
+                const StereoVector index = min(whole, StereoVector(N - 1));
+                const int left = lane(index.left(), negative.left(), N);
+                const int right = lane(index.right(), negative.right(), N);
+                y = evaluate<Mode>(coefficients, left, right, mu);
+                if constexpr (!kStepIsPowerOfTwo && (Mode == 3)) {
+                    // The end of a segment is its next point exactly; only a
+                    // remainder a hair below the step rounds mu up to 1.
+                    if ((mu == StereoVector(1.0)).any()) y = select(mu == StereoVector(1.0), nextPoint(x), y);
+                }
             }
-            return select(x > StereoVector(0.0), y, -y);
+            return select(x == zero, zero, select(x == x, y, x));  // 0 reads 0; NaN passes
+        }
+
+        // One lane of a frame with a magnitude of 2^20 steps or more, infinite or NaN.
+        double readOutside(double x) const {
+            if (std::isnan(x)) return x;
+            if (std::fabs(x) * N < kFastLimit) return (*this)(Dsp::StereoVector(x)).left();
+            // Past the table the index holds at N-1 while mu keeps following
+            // the remainder; an infinity has no remainder: mu 0.
+            const double a = std::fabs(x);
+            const double mu = std::isinf(a) ? 0.0 : std::fmod(a, kStep) / kStep;
+            const int segment = (N - 1) + (x < 0.0 ? N : 0);
+            return evaluate<Mode>(coefficients, segment, segment, Dsp::StereoVector(mu)).left();
+        }
+
+        // The signed point after each lane's segment, for mu == 1 (cubic).
+        Dsp::StereoVector nextPoint(Dsp::StereoVector x) const {
+            const double* nearest = coefficients - kCubicOffset + kNearestOffset;
+            const auto point = [nearest](double v) {
+                const int i = static_cast<int>(std::fabs(v) * N);
+                return nearest[above(i < N ? i : N - 1, 1) + (v < 0.0 ? N + 1 : 0)];
+            };
+            return Dsp::StereoVector(point(x.left()), point(x.right()));
         }
     };
 
     template <int Mode>
     Reader<Mode> reader() const {
-        return {positiveTable.get(), negativeTable.get()};
+        constexpr int offset = Mode == 0   ? kNearestOffset
+                               : Mode == 1 ? kLinearOffset
+                               : Mode == 2 ? kLinearOffset
+                               : Mode == 4 ? kHermiteOffset
+                                           : kCubicOffset;
+        return {polynomials_ + offset};
+    }
+
+    // A segment's index from a whole number below 2^31 and its side.
+    [[gnu::always_inline]] static int lane(double whole, bool negative, int sideSize) {
+        return static_cast<int>(whole) + static_cast<int>(negative) * sideSize;
+    }
+
+    // Evaluates the segments `left` and `right` (signed indices) at mu, one per lane.
+    template <int Mode>
+    [[gnu::always_inline]] static Dsp::StereoVector evaluate(const double* coefficients, int left, int right,
+                                                             Dsp::StereoVector mu) {
+        using Dsp::StereoVector;
+        if constexpr (Mode == 1 || Mode == 2) {
+            const double* l = coefficients + 2 * left;
+            const double* r = coefficients + 2 * right;
+            StereoVector w = mu;
+            if constexpr (Mode == 2) {
+                // The fast cosine lies within 2.3e-16 of the standard one.
+                w = (1.0 - Dsp::FastMath::cos(mu * 3.141592653589793)) * 0.5;
+            }
+            return StereoVector::load(l, r, 0) + w * StereoVector::load(l, r, 1);
+        } else {
+            const double* l = coefficients + 4 * left;
+            const double* r = coefficients + 4 * right;
+            const StereoVector c3 = StereoVector::load(l, r, 3), c2 = StereoVector::load(l, r, 2);
+            const StereoVector c1 = StereoVector::load(l, r, 1), c0 = StereoVector::load(l, r, 0);
+            return ((c3 * mu + c2) * mu + c1) * mu + c0;
+        }
     }
 
     static constexpr double kStep = 1.0 / N;
-    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    // Magnitudes below this many steps read branch-free (the exact remainder
+    // below holds up to 2^20 steps; the whole part fits an int).
+    static constexpr double kFastLimit = 0x1p20;
     // With a step of 1/2^k, a * N and its fraction are exact, so the fraction
     // equals fmod(a, step) / step bit for bit at a fraction of its cost.
     static constexpr bool kStepIsPowerOfTwo = (N & (N - 1)) == 0;
+
+    // trunc(p) for 0 <= p < 2^51: the nearest integer (by the shift through
+    // the mantissa of 2^52), one back where rounding went up.
+    [[gnu::always_inline]] static Dsp::StereoVector truncate(Dsp::StereoVector p) {
+        using Dsp::StereoVector;
+        constexpr double kShifter = 0x1p52;
+        const StereoVector nearest = (p + kShifter) - kShifter;
+        return nearest - select(nearest > p, StereoVector(1.0), StereoVector(0.0));
+    }
 
     // For other steps, fmod(a, step) = a - q step exactly, q = floor(a / step),
     // computed without fmod: step = high + low with `high` the step rounded
@@ -183,26 +315,14 @@ private:
     static constexpr double kStepLow = kStep - kStepHigh;
     // a * N (1 + 2^-45) truncated is floor(a / step) or one more: the factor
     // outweighs every rounding of a * N and of the step (N + N 2^-45 is exact
-    // for N < 2^8), and adds far less than 1 for a below 1.
+    // for N < 2^8), and adds less than 1 for a * N below 2^44.
     static constexpr double kQuotientCeiling = N + N * 0x1p-45;
     static_assert(kStepIsPowerOfTwo || N < 256, "kQuotientCeiling must be exact");
 
-    [[gnu::always_inline]] static double remainderFor(double a, int q) {
-        const double quotient = q;
-        return (a - quotient * kStepHigh) - quotient * kStepLow;
-    }
-
-    // fmod(a, step) bit for bit, for 0 < a with a * N < N.
-    [[gnu::always_inline]] static double remainderInsideTable(double a) {
-        const int q = static_cast<int>(a * kQuotientCeiling);
-        const double r = remainderFor(a, q);
-        return r < 0.0 ? remainderFor(a, q - 1) : r;  // q was one too many
-    }
-
-    [[gnu::always_inline]] static Dsp::StereoVector remainderInsideTable(Dsp::StereoVector a) {
+    // fmod(a, step) bit for bit, for 0 <= a with a * N < 2^20, lane by lane.
+    [[gnu::always_inline]] static Dsp::StereoVector remainderInsideRange(Dsp::StereoVector a) {
         using Dsp::StereoVector;
-        const StereoVector scaled = a * kQuotientCeiling;
-        const StereoVector q(static_cast<int>(scaled.left()), static_cast<int>(scaled.right()));
+        const StereoVector q = truncate(a * kQuotientCeiling);
         const StereoVector r = (a - q * kStepHigh) - q * kStepLow;
         const auto oneTooMany = r < StereoVector(0.0);
         if (!oneTooMany.any()) return r;
@@ -214,69 +334,8 @@ private:
     static int below(int i) { return i > 0 ? i - 1 : 0; }
     static int above(int i, int by) { return i + by < N ? i + by : N - 1; }
 
-    // Reads one side at magnitude a > 0 (possibly infinite).
-    template <int Mode>
-    [[gnu::always_inline]] static double readMagnitude(const double* table, double a) {
-        if constexpr (Mode == 0) {
-            // Index scaled by N-1; magnitudes at or beyond N/(N-1) read 0.
-            const double scaled = a * (N - 1);
-            if (!(scaled < N)) return 0.0;
-            return table[static_cast<int>(scaled)];
-        } else {
-            const double position = a * N;
-            int i = N - 1;
-            double mu = 0.0;
-            if (position < N) {
-                i = static_cast<int>(position);
-                if constexpr (kStepIsPowerOfTwo) {
-                    mu = position - i;
-                } else {
-                    mu = remainderInsideTable(a) / kStep;
-                }
-            } else if (kStepIsPowerOfTwo && position < kInfinity) {
-                // Past the last point the index holds at N-1 while mu keeps
-                // following the remainder.
-                mu = position - std::floor(position);
-            } else if (!std::isinf(a)) {
-                mu = std::fmod(a, kStep) / kStep;  // an infinity has no remainder: mu 0
-            }
-            return interpolate<Mode>(table[below(i)], table[i], table[above(i, 1)], table[above(i, 2)], mu);
-        }
-    }
-
-    // Modes 1 to 4 between points y1 and y2 (y0 before, y3 after), at the
-    // fraction mu; written once for one value and for a stereo pair.
-    template <int Mode, class T>
-    [[gnu::always_inline]] static T interpolate(T y0, T y1, T y2, T y3, T mu) {
-        if constexpr (Mode == 1) {
-            return (1.0 - mu) * y1 + mu * y2;
-        } else if constexpr (Mode == 2) {
-            // The fast cosine lies within 2.3e-16 of the standard one.
-            const T w = (1.0 - Dsp::FastMath::cos(mu * 3.141592653589793)) * 0.5;
-            return (1.0 - w) * y1 + w * y2;
-        } else if constexpr (Mode == 4) {
-            // Hermite with tension 0 and bias 0: the factors (1 + b)(1 - t)/2
-            // are exactly 1/2, so this is the general form bit for bit.
-            const T m0 = (y1 - y0) * 0.5 + (y2 - y1) * 0.5;
-            const T m1 = (y2 - y1) * 0.5 + (y3 - y2) * 0.5;
-            const T mu2 = mu * mu;
-            const T mu3 = mu2 * mu;
-            return (2.0 * mu3 - 3.0 * mu2 + 1.0) * y1 + (mu3 - 2.0 * mu2 + mu) * m0 + (mu3 - mu2) * m1 +
-                   (3.0 * mu2 - 2.0 * mu3) * y2;
-        } else {
-            const T c3 = y3 - y2 - y0 + y1;
-            const T c2 = y0 - y1 - c3;
-            const T c1 = y2 - y0;
-            const T cubic = c3 * (mu * mu * mu) + c2 * (mu * mu) + c1 * mu + y1;
-            // The ends of a segment are its points exactly.
-            return pick(mu == T(1.0), y2, pick(mu == T(0.0), y1, cubic));
-        }
-    }
-
-    static double pick(bool condition, double ifTrue, double ifFalse) { return condition ? ifTrue : ifFalse; }
-    static Dsp::StereoVector pick(Dsp::StereoMask condition, Dsp::StereoVector ifTrue, Dsp::StereoVector ifFalse) {
-        return select(condition, ifTrue, ifFalse);
-    }
+    std::unique_ptr<double[]> polynomialStorage_;
+    double* polynomials_;
 };
 
 }  // namespace Graumholt

@@ -23,6 +23,7 @@ void fillBent(LookUp<N>& table) {
         table.positiveTable[i] = std::sin(i * 0.37) * 0.5 + i * 0.002;
         table.negativeTable[i] = std::cos(i * 0.23) * 0.4 - i * 0.001;
     }
+    table.updateReadPolynomials();
 }
 
 template <int N>
@@ -50,6 +51,7 @@ TEST(LookUpRead, ZeroReadsZeroInEveryModeWhateverPointZeroHolds) {
     LookUp<256> table;
     table.positiveTable[0] = 0.7;
     table.negativeTable[0] = -0.3;
+    table.updateReadPolynomials();
     for (int mode : kAllModes) {
         EXPECT_EQ(table.readWith(0.0, mode), 0.0) << mode;
         EXPECT_EQ(table.readWith(-0.0, mode), 0.0) << mode;
@@ -106,52 +108,108 @@ TEST(LookUpRead, HalfwayBlendsMatchTheirDefinitions) {
     EXPECT_NEAR(table.readWith(x, 3), c3 / 8.0 + c2 / 4.0 + c1 / 2.0 + t[k], 1e-15);
 }
 
-// The linear read at magnitude a as defined: the index from a * N, the
-// fraction from fmod against the stored step.
+// The read as the textbook formulas define it, evaluated step by step in
+// long double: the index from a * N (truncated, held at N-1), the fraction
+// from fmod against the stored step, the sides' own points, and each mode's
+// formula as written, with tension and bias 0 for Hermite and the cubic's
+// exact segment ends. The reads evaluate precomputed polynomials instead, so
+// they agree with it to a few ulp of the table's largest entry.
 template <int N>
-double linearByRemainder(const LookUp<N>& table, double a) {
-    const double* t = table.positiveTable.get();
+long double textbookRead(const LookUp<N>& table, double x, int mode) {
+    if (x == 0.0) return 0.0L;
+    const double* t = x > 0.0 ? table.positiveTable.get() : table.negativeTable.get();
+    const double a = std::fabs(x);
     const double position = a * N;
     const int i = position < N ? static_cast<int>(position) : N - 1;
-    const int j = i + 1 < N ? i + 1 : N - 1;
     const double mu = std::fmod(a, table.step) / table.step;
-    return (1.0 - mu) * t[i] + mu * t[j];
+    const auto at = [t](int k) -> long double { return t[k < 0 ? 0 : (k > N - 1 ? N - 1 : k)]; };
+    const long double y0 = at(i - 1), y1 = at(i), y2 = at(i + 1), y3 = at(i + 2), m = mu;
+    long double y = 0.0L;
+    if (mode == 1) {
+        y = (1 - m) * y1 + m * y2;
+    } else if (mode == 2) {
+        const long double w = (1 - std::cos(m * 3.141592653589793238462643383279502884L)) / 2;
+        y = (1 - w) * y1 + w * y2;
+    } else if (mode == 4) {
+        const long double m0 = (y1 - y0) / 2 + (y2 - y1) / 2;
+        const long double m1 = (y2 - y1) / 2 + (y3 - y2) / 2;
+        y = (2 * m * m * m - 3 * m * m + 1) * y1 + (m * m * m - 2 * m * m + m) * m0 + (m * m * m - m * m) * m1 +
+            (3 * m * m - 2 * m * m * m) * y2;
+    } else if (mu == 1.0) {
+        y = y2;
+    } else if (mu == 0.0) {
+        y = y1;
+    } else {
+        const long double c3 = y3 - y2 - y0 + y1, c2 = y0 - y1 - c3, c1 = y2 - y0;
+        y = c3 * m * m * m + c2 * m * m + c1 * m + y1;
+    }
+    return x > 0.0 ? y : -y;
+}
+
+// How far a read may lie from the textbook value: kReadUlps units of 2^-52
+// times the largest entry of the side read (the polynomials' coefficients are
+// rounded once, and Horner's rule rounds three more times).
+constexpr double kReadUlps = 4.0;
+
+template <int N>
+double readBound(const LookUp<N>& table, bool positive) {
+    const double* t = positive ? table.positiveTable.get() : table.negativeTable.get();
+    double largest = 0.0;
+    for (int i = 0; i < N; ++i) largest = std::fmax(largest, std::fabs(t[i]));
+    return kReadUlps * largest * 0x1p-52;
+}
+
+// Every mode 1..4 on both sides at the magnitudes given, against the textbook read.
+template <int N>
+void expectTextbookReads(const LookUp<N>& table, const std::vector<double>& magnitudes) {
+    const double positiveBound = readBound(table, true), negativeBound = readBound(table, false);
+    for (int mode : {1, 2, 3, 4}) {
+        for (double a : magnitudes) {
+            if (!(a > 0.0)) continue;
+            for (double x : {a, -a}) {
+                ASSERT_NEAR(table.readWith(x, mode), static_cast<double>(textbookRead(table, x, mode)),
+                            x > 0.0 ? positiveBound : negativeBound)
+                    << N << " mode " << mode << " at " << x;
+            }
+        }
+    }
 }
 
 // The fraction comes from the remainder against the stored step, also where
-// it disagrees with a * N minus the index (steps of 1/70, 1/80, 1/40).
+// it disagrees with a * N minus the index (steps of 1/70, 1/80, 1/40): there
+// the two disagree by a whole segment, far beyond the bound.
 template <int N>
-void expectLinearUsesRemainderFraction() {
-    LookUp<N> table;
-    fillBent(table);
-    const auto expectAt = [&](double a) {
-        ASSERT_EQ(table.readWith(a, 1), linearByRemainder(table, a)) << N << " at " << a;
-    };
-    for (double a = 0.00037; a < 1.6; a += 0.000731) expectAt(a);
-    for (int k = 1; k <= N + 3; ++k) expectAt(k * table.step);  // segment boundaries
-}
-
-TEST(LookUpRead, FractionIsTheRemainderAgainstTheStep) {
-    expectLinearUsesRemainderFraction<256>();
-    expectLinearUsesRemainderFraction<64>();
-    expectLinearUsesRemainderFraction<32>();
-    expectLinearUsesRemainderFraction<70>();
-    expectLinearUsesRemainderFraction<80>();
-    expectLinearUsesRemainderFraction<40>();
-}
-
-// The same, densely: a thousand neighbouring doubles on each side of every
-// segment boundary (taken as k times the stored step and as k / N, which
-// differ in the last bits) and pseudo-random magnitudes, each bit for bit.
-template <int N>
-void expectRemainderFractionBitForBit() {
+void expectReadsUseRemainderFraction() {
     LookUp<N> table;
     fillBent(table);
     std::vector<double> magnitudes;
-    for (int k = 0; k <= N; ++k) {
+    for (double a = 0.00037; a < 1.6; a += 0.000731) magnitudes.push_back(a);
+    for (int k = 1; k <= N + 3; ++k) magnitudes.push_back(k * table.step);  // segment boundaries
+    expectTextbookReads(table, magnitudes);
+}
+
+TEST(LookUpRead, FractionIsTheRemainderAgainstTheStep) {
+    expectReadsUseRemainderFraction<256>();
+    expectReadsUseRemainderFraction<64>();
+    expectReadsUseRemainderFraction<32>();
+    expectReadsUseRemainderFraction<70>();
+    expectReadsUseRemainderFraction<80>();
+    expectReadsUseRemainderFraction<40>();
+}
+
+// The same, densely: neighbouring doubles on each side of every segment
+// boundary (taken as k times the stored step and as k / N, which differ in
+// the last bits), including the table's first and last points and beyond,
+// and pseudo-random magnitudes inside and past the table.
+template <int N>
+void expectTextbookReadsAroundEveryBoundary() {
+    LookUp<N> table;
+    fillBent(table);
+    std::vector<double> magnitudes;
+    for (int k = 0; k <= N + 3; ++k) {
         for (double centre : {k * table.step, static_cast<double>(k) / N}) {
             double up = centre, down = centre;
-            for (int u = 0; u < 1000; ++u) {
+            for (int u = 0; u < 200; ++u) {
                 magnitudes.push_back(up);
                 magnitudes.push_back(down);
                 up = std::nextafter(up, 2.0);
@@ -160,23 +218,33 @@ void expectRemainderFractionBitForBit() {
         }
     }
     std::uint64_t state = 0x2545f4914f6cdd1dULL;
-    for (int r = 0; r < 200000; ++r) {
+    for (int r = 0; r < 50000; ++r) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        magnitudes.push_back(static_cast<double>(state >> 11) * 0x1p-53);  // uniform in [0, 1)
+        magnitudes.push_back(static_cast<double>(state >> 11) * 0x1p-52);  // uniform in [0, 2)
     }
-    for (double a : magnitudes) {
-        if (!(a > 0.0)) continue;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(table.readWith(a, 1)),
-                  std::bit_cast<std::uint64_t>(linearByRemainder(table, a)))
-            << N << " at " << a;
-    }
+    expectTextbookReads(table, magnitudes);
 }
 
-TEST(LookUpRead, FractionIsTheRemainderBitForBitAroundEveryBoundary) {
-    expectRemainderFractionBitForBit<70>();
-    expectRemainderFractionBitForBit<80>();
-    expectRemainderFractionBitForBit<40>();
-    expectRemainderFractionBitForBit<256>();
+TEST(LookUpRead, EveryModeFollowsTheTextbookFormulasAroundEveryBoundary) {
+    expectTextbookReadsAroundEveryBoundary<70>();
+    expectTextbookReadsAroundEveryBoundary<80>();
+    expectTextbookReadsAroundEveryBoundary<40>();
+    expectTextbookReadsAroundEveryBoundary<256>();
+    expectTextbookReadsAroundEveryBoundary<64>();
+    expectTextbookReadsAroundEveryBoundary<32>();
+}
+
+// Reads on a table of a large range keep the bound relative to that range.
+TEST(LookUpRead, TextbookBoundScalesWithTheTable) {
+    LookUp<70> table;
+    for (int i = 0; i < 70; ++i) {
+        table.positiveTable[i] = (i % 3 - 1) * 1e6 + i;
+        table.negativeTable[i] = -(i % 5) * 3e-4;
+    }
+    table.updateReadPolynomials();
+    std::vector<double> magnitudes;
+    for (double a = 0.0001; a < 1.3; a += 0.00037) magnitudes.push_back(a);
+    expectTextbookReads(table, magnitudes);
 }
 
 // Both lanes of a frame read at once give the bits of two single reads, for
@@ -266,6 +334,7 @@ TEST(LookUpRead, SidesAreIndependent) {
         table.positiveTable[i] = 0.5;
         table.negativeTable[i] = 0.25;
     }
+    table.updateReadPolynomials();
     for (int mode : kAllModes) {
         EXPECT_EQ(table.readWith(0.3, mode), 0.5) << mode;
         EXPECT_EQ(table.readWith(-0.3, mode), -0.25) << mode;
