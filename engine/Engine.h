@@ -9,6 +9,7 @@
 #include "engine/DumpExpandStage.h"
 #include "engine/EngineObserver.h"
 #include "engine/ParameterTable.h"
+#include "engine/Saturation.h"
 #include "engine/SettingsMailbox.h"
 #include "filters/Equalizer.h"
 #include "filters/FilterUnit.h"
@@ -140,6 +141,10 @@ private:
     RingModulator ringModulator;
     Phaser phaser;
     Distortion distortion;
+    // The two saturation stages, kept so their threshold is searched only
+    // when a drive changes (audio thread only).
+    Saturation inputSaturationStage{1.0};
+    Saturation outputSaturationStage{1.0};
     DumpExpandStage dumpExpand;
     int bufferCapacity = kInitialCapacity;
     std::unique_ptr<double[]> channelBuffers[2];

@@ -102,7 +102,10 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     readInput(inLeft, left, inputGain, n);
     readInput(inRight, right, inputGain, n);
     // 2. Input saturation.
-    if (inputSaturation > 0.0) Saturation(2.44 * inputSaturation).process(left, right, n);
+    if (inputSaturation > 0.0) {
+        inputSaturationStage.setDrive(2.44 * inputSaturation);
+        inputSaturationStage.process(left, right, n);
+    }
     // 3. Effect stages.
     if (effectsOn) {
         ringModulator.process(left, right, n);
@@ -111,7 +114,10 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         distortion.process(left, right, n);
     }
     // 4. Output saturation, also when the effect stages are bypassed.
-    if (outputSaturation > 0.0) Saturation(2.44 * outputSaturation).process(left, right, n);
+    if (outputSaturation > 0.0) {
+        outputSaturationStage.setDrive(2.44 * outputSaturation);
+        outputSaturationStage.process(left, right, n);
+    }
     // 5. Output stage: Dump/Expand filter, hard limit, equalizer.
     if (effectsOn && n <= bufferCapacity) {
         processOutputStage(dumpExpand, equalizer, left, right, n);

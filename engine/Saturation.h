@@ -14,16 +14,24 @@ namespace Graumholt {
 // below 1. NaN passes unchanged; infinities map to +-1.
 //
 // Most of a driven signal lies where the result is exactly +-1, so the
-// magnitude from which std::atan(s) * gain reaches 1 is found once per block
-// and those samples skip the arctangent. Below it the fast arctangent (within
-// 1.3 ulp of std::atan) serves, held strictly inside +-1 there: a sample is
-// +-1 exactly where the std::atan form gives +-1, and otherwise lies within a
-// few ulp of it, so a quantizer or gate after the stage sees no full-scale
-// value appear or vanish.
+// magnitude from which std::atan(s) * gain reaches 1 is found once per drive
+// and frames wholly at or above it skip the arctangent (measured: cheaper on
+// noisy material than taking both forms every frame, the branch's misses
+// included). Below it the fast arctangent (within 1.3 ulp of std::atan)
+// serves, held strictly inside +-1 there: a sample is +-1 exactly where the
+// std::atan form gives +-1, and otherwise lies within a few ulp of it, so a
+// quantizer or gate after the stage sees no full-scale value appear or vanish.
 class Saturation {
 public:
-    // Any thread: the stage for one block at `drive` (> 0).
-    explicit Saturation(double drive) : gain_(gainFor(drive)), fullScaleFrom_(fullScaleThreshold(gain_)) {}
+    // Any thread: the stage at `drive` (> 0).
+    explicit Saturation(double drive) : gain_(gainFor(drive)), fullScaleFrom_(fullScaleThreshold(gain_)), drive_(drive) {}
+
+    // Audio thread (between blocks): the stage at `drive` (> 0); the
+    // threshold is searched again only when the drive changed.
+    void setDrive(double drive) {
+        if (drive == drive_) return;
+        *this = Saturation(drive);
+    }
 
     double gain() const { return gain_; }
     // Smallest magnitude that leaves as +-1 (infinity when none was found).
@@ -90,6 +98,7 @@ private:
 
     double gain_;
     double fullScaleFrom_;
+    double drive_;
 };
 
 // Audio thread: every sample of both channels limited to [-1, 1]; NaN passes.

@@ -106,6 +106,23 @@ TEST(Saturation, SpecialValues) {
     EXPECT_TRUE(std::signbit(right));
 }
 
+// A stage kept across blocks follows each new drive: its full-scale
+// threshold and gain are the ones of that drive, also when the drive returns
+// to an earlier value.
+TEST(Saturation, KeptStageFollowsEveryDriveChange) {
+    Saturation stage(1.0);
+    for (double drive : {1.22, 0.0244, 1.22, 1.22, 2.44, 1e-9, 0.61}) {
+        stage.setDrive(drive);
+        const double threshold = stage.fullScaleFrom();
+        EXPECT_EQ(reference(threshold, drive), 1.0) << drive;
+        EXPECT_LT(reference(std::nextafter(threshold, 0.0), drive), 1.0) << drive;
+        double left = 0.01, right = -0.01;
+        stage.process(&left, &right, 1);
+        EXPECT_LE(ulpsBetween(left, reference(0.01, drive)), 3) << drive;
+        EXPECT_LE(ulpsBetween(right, reference(-0.01, drive)), 3) << drive;
+    }
+}
+
 TEST(Saturation, HardLimitKeepsTheUnitRangeAndPassesNaN) {
     std::vector<double> left = {-3.0, -1.0, -0.5, -0.0, 0.25, 1.0, 1.0000001, kInf, kNaN};
     std::vector<double> right = {kNaN, 7.0, 0.999, -kInf, -1.5, 0.0, -0.25, 1e-300, 2.0};
