@@ -271,8 +271,11 @@ private:
             const double* r = coefficients + 2 * right;
             StereoVector w = mu;
             if constexpr (Mode == 2) {
-                // The fast cosine lies within 2.3e-16 of the standard one.
-                w = (1.0 - Dsp::FastMath::cos(mu * 3.141592653589793)) * 0.5;
+                // The raised cosine (1 - cos(mu pi)) / 2 as 1/2 + sin((mu - 1/2) pi) / 2,
+                // whose argument lies within +-pi/2 (no reduction; within 2.3e-16).
+                // A segment's start stays its point exactly.
+                w = 0.5 + 0.5 * Dsp::FastMath::sinWithinHalfPi((mu - 0.5) * 3.141592653589793);
+                w = select(mu == StereoVector(0.0), mu, w);
             }
             return StereoVector::load(l, r, 0) + w * StereoVector::load(l, r, 1);
         } else {

@@ -9,6 +9,7 @@
 //   atan      every double   relative error <= 2.9e-16 (1.3 ulp)
 //   sinWideRange  |x| <= 4e8 absolute error <= 2.3e-16 (1 ulp of 1), for
 //                 oscillator phases that grow without wrapping
+//   sinWithinHalfPi  |x| <= pi/2 absolute error <= 2.3e-16, no reduction
 //
 // Outside the range above (and for infinities and NaN) sin, cos, tan and
 // sinWideRange hand over to the standard library, so they never return a
@@ -233,6 +234,12 @@ DSP_FAST_MATH_INLINE double tan(double x) {
 }
 
 DSP_FAST_MATH_INLINE double atan(double x) { return detail::atanAnyRange(StereoVector(x)).left(); }
+
+// sin(r) for |r| <= pi/2 with no reduction at all (the kernel of sin and
+// cos, same error bound), for callers whose argument is in range by
+// construction; outside that range, infinities and NaN it is undefined.
+DSP_FAST_MATH_INLINE StereoVector sinWithinHalfPi(StereoVector r) { return detail::keepZero(r, detail::sinWideKernel(r)); }
+DSP_FAST_MATH_INLINE double sinWithinHalfPi(double r) { return sinWithinHalfPi(StereoVector(r)).left(); }
 
 // sin for the phase of an oscillator that is never wrapped: the reduction by
 // pi/2 uses shorter parts, so it stays exact far beyond the range of sin at

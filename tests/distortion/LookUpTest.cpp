@@ -78,12 +78,12 @@ TEST(LookUpRead, NoInterpolationCoversUpToNOverNMinusOne) {
     EXPECT_EQ(table.readWith(2.0, 0), 0.0);
 }
 
-TEST(LookUpRead, GridPointsReadTheirEntryInLinearAndCubic) {
+TEST(LookUpRead, GridPointsReadTheirEntryInEveryInterpolatingMode) {
     LookUp<256> table;
     fillBent(table);
     for (int k = 1; k < 256; ++k) {
         const double x = k / 256.0;
-        for (int mode : {1, 3}) {
+        for (int mode : {1, 2, 3, 4}) {
             EXPECT_EQ(table.readWith(x, mode), table.positiveTable[k]) << "mode " << mode << " point " << k;
             EXPECT_EQ(table.readWith(-x, mode), -table.negativeTable[k]) << "mode " << mode << " point " << k;
         }

@@ -41,6 +41,8 @@ const Function kFunctions[] = {
     {"atan", FastMath::atan, FastMath::atan, [](double x) { return std::atan(x); }, Measure::relative, 2.9e-16},
     {"sinWideRange", FastMath::sinWideRange, FastMath::sinWideRange, [](double x) { return std::sin(x); },
      Measure::absolute, 2.3e-16},
+    {"sinWithinHalfPi", FastMath::sinWithinHalfPi, FastMath::sinWithinHalfPi, [](double x) { return std::sin(x); },
+     Measure::absolute, 2.3e-16},
 };
 
 // Unoptimised (sanitizer) builds sweep an eighth of the points, so they stay
@@ -72,6 +74,12 @@ std::vector<double> arguments(const Function& f) {
         for (int i = 0; i < 200000 / kSweepDivisor; ++i) {
             double x = std::pow(10.0, exponent(generator));
             xs.push_back(i % 2 ? x : -x);
+        }
+    } else if (std::string_view(f.name) == "sinWithinHalfPi") {
+        addSweep(xs, -kPi / 2, kPi / 2, 400000, generator);
+        for (double end : {kPi / 2, -kPi / 2}) {  // the range's ends and their neighbours inside
+            double x = end;
+            for (int i = 0; i < 1000; ++i, x = std::nextafter(x, 0.0)) xs.push_back(x);
         }
     } else if (std::string_view(f.name) == "sinWideRange") {
         addSweep(xs, -8.0 * kPi, 8.0 * kPi, 200000, generator);
@@ -156,6 +164,8 @@ TEST(FastMath, SpecialValuesAndOutOfRangeArgumentsBehaveAsTheStandardLibrary) {
     const double cases[] = {0.0, -0.0, inf, -inf, nan, 1e5 * (1 + 1e-15), -3e7, 4e8 * (1 + 1e-15), -1e9, 1e300, 5e-324, -1e-310};
     for (const Function& f : kFunctions) {
         for (double x : cases) {
+            // Without a reduction it is defined inside +-pi/2 only.
+            if (std::string_view(f.name) == "sinWithinHalfPi" && !(std::fabs(x) <= kPi / 2)) continue;
             const double expected = f.reference(x);
             const double got = f.fast(x);
             const double pairLeft = f.fastPair(StereoVector(x, 0.5)).left();
