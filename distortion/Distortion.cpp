@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "distortion/CurveCatalogue.h"
 #include "engine/ParameterTable.h"
@@ -121,6 +122,22 @@ Dsp::StereoVector truncate(Dsp::StereoVector v) {
     const StereoVector truncated = nearest - select(nearest > magnitude, StereoVector(1.0), StereoVector(0.0));
     return copySign(select(magnitude < StereoVector(0x1p52), truncated, magnitude), v);
 }
+
+// The shaper with its curve, for the block loop: the plain form, or every
+// type's (inlined always, as a lambda might not be).
+template <class Curve>
+struct PlainShape {
+    Curve curveOfX;
+    Shaper shaper;
+    [[gnu::always_inline]] Dsp::StereoVector operator()(Dsp::StereoVector x) const { return shaper.scaled(x, curveOfX); }
+};
+
+template <class Curve>
+struct FullShape {
+    Curve curveOfX;
+    Shaper shaper;
+    [[gnu::always_inline]] Dsp::StereoVector operator()(Dsp::StereoVector x) const { return shaper(x, curveOfX); }
+};
 
 // Shapes every frame of a block, then the loudness stage when Loud. The
 // shape is taken by value and the pointers are locals: the vector stores may
@@ -296,10 +313,10 @@ void Distortion::process(double* left, double* right, int count) noexcept {
         // The settings are resolved here, once per block, so the loop holds
         // no per-sample decision but the data's own.
         if (shaper.plain()) {
-            const auto shape = [curveOfX, shaper](Dsp::StereoVector x) { return shaper.scaled(x, curveOfX); };
+            const PlainShape<std::decay_t<decltype(curveOfX)>> shape{curveOfX, shaper};
             loud_ ? shapeBlock<true>(left, right, count, shape) : shapeBlock<false>(left, right, count, shape);
         } else {
-            const auto shape = [curveOfX, shaper](Dsp::StereoVector x) { return shaper(x, curveOfX); };
+            const FullShape<std::decay_t<decltype(curveOfX)>> shape{curveOfX, shaper};
             loud_ ? shapeBlock<true>(left, right, count, shape) : shapeBlock<false>(left, right, count, shape);
         }
     });
