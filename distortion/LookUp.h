@@ -39,7 +39,8 @@ public:
         : step(1.0 / N),
           positiveTable(std::make_unique<double[]>(N)),
           negativeTable(std::make_unique<double[]>(N)),
-          polynomialStorage_(std::make_unique<double[]>(kStorageSize + kAlignment)),
+          // Not zeroed first: every coefficient is written right below.
+          polynomialStorage_(new double[kStorageSize + kAlignment]),
           polynomials_(aligned(polynomialStorage_.get())) {
         for (int i = 0; i < N; ++i) {
             positiveTable[i] = static_cast<double>(i) / N;
