@@ -10,11 +10,6 @@
 
 namespace Dsp {
 
-namespace {
-// Pole angle of pair k of an order-n prototype, from the imaginary axis.
-double poleAngle(int k, int n) { return std::numbers::pi * (2.0 * k + 1.0) / (2.0 * n); }
-
-// r^(1/n): square roots for the orders 1, 2, 4 and 8.
 double nthRoot(double r, int n) {
     switch (n) {
         case 1: return r;
@@ -25,7 +20,6 @@ double nthRoot(double r, int n) {
         default: return std::pow(r, 1.0 / n);
     }
 }
-}  // namespace
 
 void AnalogPrototype::setAngles(int n) {
     if (n == angleOrder) return;
@@ -53,8 +47,6 @@ void AnalogPrototype::setButterworth(int n) {
 }
 
 namespace {
-bool rootIsSquareRoots(int n) { return n == 1 || n == 2 || n == 4 || n == 8; }
-
 // What the Chebyshev poles of order n share: sinh and cosh of mu, and the
 // pass-band gain of an even order. T is a double, or a StereoVector holding
 // two prototypes' values, which rounds exactly as the double code does.

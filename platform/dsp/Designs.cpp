@@ -27,14 +27,8 @@ namespace RBJ::Design::detail {
 // The bilinear transforms, prewarped at the centre, of the analog
 // sections over s^2 + s / Q + 1.
 Section cookbook(Kind kind, double g, double q) {
-    const double k = 1.0 / Dsp::detail::limitQ(q);
-    switch (kind) {
-        case Kind::lowPass: return Section::secondOrder(g, k, 0.0, 0.0, 1.0);
-        case Kind::highPass: return Section::secondOrder(g, k, 1.0, 0.0, 0.0);
-        case Kind::bandPass1: return Section::secondOrder(g, k, 0.0, 1.0, 0.0);  // peak gain Q
-        case Kind::bandStop:
-        default: return Section::secondOrder(g, k, 1.0, 0.0, 1.0);
-    }
+    const Numerator shape = numerator(kind);
+    return Section::secondOrder(g, 1.0 / Dsp::detail::limitQ(q), shape.high, shape.band, shape.low);
 }
 
 }  // namespace RBJ::Design::detail

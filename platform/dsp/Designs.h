@@ -8,7 +8,10 @@
 // order, a continuous parameter while it glides, is rounded half up and
 // limited to 1..MaxOrder.
 #include "platform/dsp/AnalogPrototype.h"
+#include "platform/dsp/ChebyshevRippleGlide.h"
 #include "platform/dsp/Dsp.h"
+#include "platform/dsp/GlideRun.h"
+#include "platform/dsp/StereoVector.h"
 
 namespace Dsp {
 
@@ -25,7 +28,7 @@ int roundOrder(double order, int maxOrder);
 // Limits keep every design finite and stable for any input; the control
 // ranges (Q 1/16..16, ripple 0.001..12 dB) lie well inside them.
 inline double limitQ(double q) { return limitValue(q, 1e-3, 1e3); }
-inline double limitRipple(double rippleDb) { return limitValue(rippleDb, 1e-4, 40.0); }
+inline double limitRipple(double rippleDb) { return limitValue(rippleDb, lowestRippleDb, highestRippleDb); }
 double limitBandwidthHz(double hz, double sampleRate);
 
 // design() and cutoffAngle() of a design with one prewarped cut-off, its
@@ -37,6 +40,12 @@ double limitBandwidthHz(double hz, double sampleRate);
 // prewarp times a factor of the design (its g at a prewarp of 1), and
 // nothing else in a section depends on the prewarp. A glide of the cut-off
 // alone then only moves g (Section::withFrequencyTimes).
+//
+// A design may also take a glide of its resonance alone (Q, "BW" or ripple,
+// parameter `resonanceIndex`; the caller makes sure nothing else moves):
+//   GlideShape beginResonanceGlide(const Params& from, const Params& to, const GlideLine&);
+//   void resonanceRows(int first, int n, GlideRows<maxStages>&);
+// rows of glide samples first .. first + n - 1 (1-based, within one group).
 template <class Derived, int FrequencyIndex>
 class OneCutoffDesign {
 public:
@@ -50,6 +59,12 @@ public:
     static double cutoffAngle(const Params& p) {
         const double rate = sanitizeSampleRate(p[0]);
         return prewarpAngle(limitFrequency(p[FrequencyIndex], rate), rate);
+    }
+
+    // The prewarp design() takes for these parameters, without the memo.
+    static double prewarped(const Params& p) {
+        const double rate = sanitizeSampleRate(p[0]);
+        return prewarp(limitFrequency(p[FrequencyIndex], rate), rate);
     }
 
 private:
@@ -67,6 +82,7 @@ class PassDesign : public OneCutoffDesign<PassDesign<F, P, MaxOrder>, 2> {
 public:
     static constexpr int maxStages = (MaxOrder + 1) / 2;
     static constexpr int numParams = F == Family::chebyshevI ? 4 : 3;
+    static constexpr int resonanceIndex = 3;  // "Ripple", Chebyshev only
 
     static const ParamInfo& paramInfo(int index) {
         static const ParamInfo* const infos[] = {&sampleRateInfo, &orderInfo, &frequencyInfo, &rippleInfo};
@@ -105,6 +121,18 @@ public:
         count1 = designWarped(p1, k1, out1);
     }
 
+    GlideShape beginResonanceGlide(const Params&, const Params& to, const GlideLine& line)
+        requires(F == Family::chebyshevI)
+    {
+        return rippleGlide.begin(roundOrder(to[1], MaxOrder), P == Pass::low, this->prewarped(to), line);
+    }
+
+    void resonanceRows(int first, int n, GlideRows<maxStages>& rows)
+        requires(F == Family::chebyshevI)
+    {
+        rippleGlide.rows(first, n, rows);
+    }
+
 private:
     static int sections(const AnalogPrototype& from, double k, Section* out) {
         return P == Pass::low ? lowPassSections(from, k, out, maxStages) : highPassSections(from, k, out, maxStages);
@@ -112,6 +140,7 @@ private:
 
     AnalogPrototype prototype;
     AnalogPrototype ahead;  // the first of a pair (designWarpedPair)
+    ChebyshevRippleGlide rippleGlide;
 };
 
 // Band-pass around "Fc" with width "BW" in Hz: the band edges are
@@ -178,6 +207,21 @@ using BandPass = detail::BandDesign<detail::Family::chebyshevI, MaxOrder>;
 namespace RBJ::Design {
 namespace detail {
 enum class Kind { lowPass, highPass, bandPass1, bandStop };
+
+// The numerator high s^2 + band s + low over s^2 + s / Q + 1.
+struct Numerator {
+    double high, band, low;
+};
+constexpr Numerator numerator(Kind kind) {
+    switch (kind) {
+        case Kind::lowPass: return {0.0, 0.0, 1.0};
+        case Kind::highPass: return {1.0, 0.0, 0.0};
+        case Kind::bandPass1: return {0.0, 1.0, 0.0};  // peak gain Q
+        case Kind::bandStop:
+        default: return {1.0, 0.0, 1.0};
+    }
+}
+
 // The section for the prewarped cut-off g and Q (or "BW").
 Section cookbook(Kind kind, double g, double q);
 
@@ -193,10 +237,43 @@ struct Cookbook : Dsp::detail::OneCutoffDesign<Cookbook<K>, 1> {
         return *infos[index];
     }
 
+    static constexpr int resonanceIndex = 2;
+
     int designWarped(const Params& p, double g, Section* out) {
         out[0] = cookbook(K, g, p[2]);
         return 1;
     }
+
+    // A Q glide keeps g: per sample only k = 1 / Q and what follows from it.
+    GlideShape beginResonanceGlide(const Params&, const Params& to, const GlideLine& line) {
+        glideG = this->prewarped(to);
+        qLine = line;
+        return {1, false, false};
+    }
+
+    void resonanceRows(int first, int n, GlideRows<1>& rows) const {
+        constexpr Numerator shape = numerator(K);
+        const StereoVector g(glideG);
+        const StereoVector high(shape.high);
+        for (int j = 0; j < n; j += 2) {
+            const double q = Dsp::detail::limitQ(qLine.at(first + j));
+            const double nextQ = j + 1 < n ? Dsp::detail::limitQ(qLine.at(first + j + 1)) : q;
+            const StereoVector k = StereoVector(1.0) / StereoVector(q, nextQ);
+            const Section::Shares<StereoVector> a = Section::secondOrderShares(g, k);
+            a.a1.storePair(rows.a1[0] + j);
+            a.a2.storePair(rows.a2[0] + j);
+            a.a3.storePair(rows.a3[0] + j);
+            high.storePair(rows.m0[0] + j);
+            (StereoVector(shape.band) - k * high).storePair(rows.m1[0] + j);
+            StereoVector(shape.low - shape.high).storePair(rows.m2[0] + j);
+            g.storePair(rows.g[0] + j);
+        }
+        rows.last[0] = cookbook(K, glideG, qLine.at(first + n - 1));
+    }
+
+private:
+    double glideG = 1.0;
+    GlideLine qLine;
 };
 }  // namespace detail
 

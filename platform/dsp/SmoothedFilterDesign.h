@@ -13,11 +13,13 @@
 // Processing allocates nothing; a glide redesigns once per sample.
 #include <algorithm>
 #include <complex>
+#include <concepts>
 #include <cstddef>
 #include <type_traits>
 
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/FastMath.h"
+#include "platform/dsp/GlideRun.h"
 #include "platform/dsp/SectionState.h"
 #include "platform/dsp/StereoCascade.h"
 
@@ -31,7 +33,7 @@ class SmoothedFilterDesign final : public Filter {
     // lanes); any other count runs channel by channel.
     static constexpr bool stereo = Channels == 2;
     // Glide samples designed ahead at a time (processGlide).
-    static constexpr int glideChunk = 16;
+    static constexpr int glideChunk = glideGroup;
     static constexpr int lanes = stereo ? 1 : Channels;
     using Value = std::conditional_t<stereo, StereoVector, double>;
     using Memory = SectionStateOf<Value>;
@@ -77,6 +79,7 @@ public:
         elapsed = 0;
         gliding = true;
         beginCutoffGlide();
+        if (!cutoffGlide) beginResonanceGlide();
     }
 
     void jumpToTarget() override {
@@ -98,6 +101,12 @@ public:
             if constexpr (prewarpsAhead) {
                 if (cutoffGlide) {
                     i += processCutoffGlide(channels, i, numSamples);
+                    continue;
+                }
+            }
+            if constexpr (glidesResonance) {
+                if (resonanceGlide) {
+                    i += processResonanceGlide(channels, i, numSamples);
                     continue;
                 }
             }
@@ -360,15 +369,6 @@ private:
         }
     }
 
-    // Per glide sample j of a chunk, the shares of each section and the
-    // fall of the prewarp since the sample before (at most 1).
-    struct CutoffChunk {
-        alignas(16) double a1[maxStages][glideChunk];
-        alignas(16) double a2[maxStages][glideChunk];
-        alignas(16) double a3[maxStages][glideChunk];
-        alignas(16) double ratio[glideChunk];
-    };
-
     // The glide in chunks aligned to the glide position (groups of
     // glideChunk samples), so that every sample comes out the same whatever
     // the block sizes. Within a group whose cut-offs all lie inside the
@@ -383,9 +383,8 @@ private:
         const double rate = sanitizeSampleRate(target[0]);
         const double lowest = frequencyFloor * rate;
         const double highest = nyquistMargin * rate;
-        auto position = [&](int at) {
-            return at >= transition ? target[F] : start[F] + (target[F] - start[F]) * (at * inverseTransition);
-        };
+        const GlideLine line = glideLine(F);
+        auto position = [&](int at) { return line.at(at); };
         // Sine and cosine of each sample's angle; entry 0 holds the sample
         // before the chunk; the pairs below may fill one entry past it.
         alignas(16) double sine[glideChunk + 2] = {};
@@ -417,7 +416,7 @@ private:
                 FastMath::cos(pair).storePair(cosine + 1 + j);
             }
         }
-        CutoffChunk chunk;
+        GlideRows<maxStages> rows;
         for (int s = 0; s < shapeCount; ++s) {
             const StereoVector factor(shape[s].g);
             const StereoVector damping(shape[s].k);
@@ -425,27 +424,31 @@ private:
                 const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
                 const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
                 if (shape[s].firstOrder) {
-                    Section::firstOrderShare(sj, cj, factor).storePair(chunk.a1[s] + j);
+                    Section::firstOrderShare(sj, cj, factor).storePair(rows.a1[s] + j);
                 } else {
                     const Section::Shares<StereoVector> a = Section::secondOrderShares(sj, cj, factor, damping);
-                    a.a1.storePair(chunk.a1[s] + j);
-                    a.a2.storePair(chunk.a2[s] + j);
-                    a.a3.storePair(chunk.a3[s] + j);
+                    a.a1.storePair(rows.a1[s] + j);
+                    a.a2.storePair(rows.a2[s] + j);
+                    a.a3.storePair(rows.a3[s] + j);
                 }
+                StereoVector(shape[s].m0).storePair(rows.m0[s] + j);
+                StereoVector(shape[s].m1).storePair(rows.m1[s] + j);
+                StereoVector(shape[s].m2).storePair(rows.m2[s] + j);
             }
         }
         const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
         if (falls) {
             for (int j = 0; j < n; j += 2) {
-                // tan(a_j) / tan(a_j-1)
+                // tan(a_j) / tan(a_j-1), the same for every section
                 const StereoVector fall =
-                    (StereoVector::loadPair(sine + 1 + j) * StereoVector::loadPair(cosine + j)) /
-                    (StereoVector::loadPair(cosine + 1 + j) * StereoVector::loadPair(sine + j));
-                min(fall, StereoVector(1.0)).storePair(chunk.ratio + j);
+                    min((StereoVector::loadPair(sine + 1 + j) * StereoVector::loadPair(cosine + j)) /
+                            (StereoVector::loadPair(cosine + 1 + j) * StereoVector::loadPair(sine + j)),
+                        StereoVector(1.0));
+                for (int s = 0; s < shapeCount; ++s) fall.storePair(rows.ratio[s] + j);
             }
         }
         const bool firstOrderLast = shape[shapeCount - 1].firstOrder;
-        cutoffGlideShape<0>(shapeCount - (firstOrderLast ? 1 : 0), firstOrderLast, falls, channels, from, n, chunk);
+        glideShape<0>(shapeCount - (firstOrderLast ? 1 : 0), firstOrderLast, falls, channels, from, n, rows);
 
         elapsed += n;
         sineInUse = sine[n];
@@ -464,60 +467,106 @@ private:
         return n;
     }
 
+    // A glide of the resonance alone (Q, "BW" or ripple; the rate, cut-off
+    // and order stay): the design gives each run of samples its rows with
+    // only the work the moving value needs (Designs.h), and the memories
+    // follow falling pole frequencies as on the general path.
+    static constexpr bool glidesResonance =
+        requires(DesignClass d, const Params& p, const GlideLine& line, GlideRows<maxStages>& rows) {
+            { d.beginResonanceGlide(p, p, line) } -> std::same_as<GlideShape>;
+            d.resonanceRows(1, 1, rows);
+        };
+
+    void beginResonanceGlide() {
+        resonanceGlide = false;
+        if constexpr (glidesResonance) {
+            constexpr int R = DesignClass::resonanceIndex;
+            for (int k = 0; k < numParams; ++k) {
+                if (k != R && !(start[k] == target[k])) return;
+            }
+            resonanceShape = design.beginResonanceGlide(start, target, glideLine(R));
+            resonanceGlide = resonanceShape.count > 0 && resonanceShape.count == cascade.count;
+        }
+    }
+
+    // The glide in chunks within the groups of glideChunk samples aligned
+    // to the glide position (GlideRun.h), so every sample comes out the same
+    // whatever the block sizes.
+    int processResonanceGlide(double* const* channels, int from, int to) {
+        const int offset = elapsed % glideChunk;
+        const int n = std::min(glideChunk - offset, std::min(to - from, transition - elapsed));
+        const int count = resonanceShape.count;
+        GlideRows<maxStages> rows;
+        design.resonanceRows(elapsed + 1, n, rows);
+        if (resonanceShape.falls) {
+            for (int s = 0; s < count; ++s) {
+                // g_j / g_j-1 where it fell, else 1: what followStep() does.
+                const double before = cascade.stages[s].g;
+                for (int j = 0; j < n; j += 2) {
+                    const StereoVector now = StereoVector::loadPair(rows.g[s] + j);
+                    const StereoVector previous(j == 0 ? before : rows.g[s][j - 1], rows.g[s][j]);
+                    min(now / previous, StereoVector(1.0)).storePair(rows.ratio[s] + j);
+                }
+            }
+        }
+        const bool firstOrderLast = resonanceShape.lastFirstOrder;
+        glideShape<0>(count - (firstOrderLast ? 1 : 0), firstOrderLast, resonanceShape.falls, channels, from, n,
+                      rows);
+
+        elapsed += n;
+        constexpr int R = DesignClass::resonanceIndex;
+        if (elapsed >= transition) {
+            // Settled: the sections of the target exactly as a fresh design gives them.
+            gliding = false;
+            current = target;
+            cascade.count = design.design(target, cascade.stages);
+        } else {
+            current[R] = glideLine(R).at(elapsed);
+            for (int s = 0; s < count; ++s) cascade.stages[s] = rows.last[s];
+        }
+        return n;
+    }
+
     // The shape (second-order sections, then at most one first-order one)
     // and the direction as template arguments, so the memories stay in
     // registers over the chunk.
     template <int SecondOrders>
-    void cutoffGlideShape(int secondOrders, bool firstOrderLast, bool falls, double* const* channels, int from,
-                          int n, const CutoffChunk& chunk) {
+    void glideShape(int secondOrders, bool firstOrderLast, bool falls, double* const* channels, int from, int n,
+                    const GlideRows<maxStages>& rows) {
         if constexpr (SecondOrders <= maxStages) {
             if (secondOrders != SecondOrders) {
-                return cutoffGlideShape<SecondOrders + 1>(secondOrders, firstOrderLast, falls, channels, from, n,
-                                                          chunk);
+                return glideShape<SecondOrders + 1>(secondOrders, firstOrderLast, falls, channels, from, n, rows);
             }
             if constexpr (SecondOrders < maxStages) {
                 if (firstOrderLast) {
-                    if (falls) return cutoffGlideFrames<SecondOrders, true, true>(channels, from, n, chunk);
-                    return cutoffGlideFrames<SecondOrders, true, false>(channels, from, n, chunk);
+                    if (falls) return glideFrames<SecondOrders, true, true>(channels, from, n, rows);
+                    return glideFrames<SecondOrders, true, false>(channels, from, n, rows);
                 }
             }
-            if (falls) return cutoffGlideFrames<SecondOrders, false, true>(channels, from, n, chunk);
-            cutoffGlideFrames<SecondOrders, false, false>(channels, from, n, chunk);
+            if (falls) return glideFrames<SecondOrders, false, true>(channels, from, n, rows);
+            glideFrames<SecondOrders, false, false>(channels, from, n, rows);
         }
     }
 
-    // The coefficients of one section for one glide sample.
-    struct SampleCoefficients {
-        Value a1, a2, a3, m0, m1, m2;
-    };
-
+    // n samples of a glide through sections that keep their shape, each
+    // sample on its own row of coefficients.
     template <int SecondOrders, bool FirstOrder, bool Falls>
-    void cutoffGlideFrames(double* const* channels, int from, int n, const CutoffChunk& chunk) {
+    void glideFrames(double* const* channels, int from, int n, const GlideRows<maxStages>& rows) {
         constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
         if constexpr (count > 0) {
             for (int lane = 0; lane < lanes; ++lane) {
                 Memory m[count];
-                SampleCoefficients c[count];
-                for (int s = 0; s < count; ++s) {
-                    m[s] = state[s][lane];
-                    c[s].m0 = Value(shape[s].m0);
-                    c[s].m1 = Value(shape[s].m1);
-                    c[s].m2 = Value(shape[s].m2);
-                }
+                for (int s = 0; s < count; ++s) m[s] = state[s][lane];
                 for (int j = 0; j < n; ++j) {
                     if constexpr (Falls) {
-                        for (int s = 0; s < count; ++s) m[s].followFallingFrequency(chunk.ratio[j]);
+                        for (int s = 0; s < count; ++s) m[s].followFallingFrequency(rows.ratio[s][j]);
                     }
                     Value x = loadFrame(channels, lane, from + j);
                     for (int s = 0; s < SecondOrders; ++s) {
-                        c[s].a1 = Value(chunk.a1[s][j]);
-                        c[s].a2 = Value(chunk.a2[s][j]);
-                        c[s].a3 = Value(chunk.a3[s][j]);
-                        x = m[s].processSecondOrder(x, c[s]);
+                        x = m[s].processSecondOrder(x, rowCoefficients<true>(rows, s, j));
                     }
                     if constexpr (FirstOrder) {
-                        c[SecondOrders].a1 = Value(chunk.a1[SecondOrders][j]);
-                        x = m[SecondOrders].processFirstOrder(x, c[SecondOrders]);
+                        x = m[SecondOrders].processFirstOrder(x, rowCoefficients<false>(rows, SecondOrders, j));
                     }
                     storeFrame(x, channels, lane, from + j);
                 }
@@ -525,6 +574,24 @@ private:
             }
         }
     }
+
+    // Row j of section s; a first-order section reads only a1, m0 and m2.
+    template <bool SecondOrder>
+    static Coefficients rowCoefficients(const GlideRows<maxStages>& rows, int s, int j) {
+        Coefficients c;
+        c.a1 = Value(rows.a1[s][j]);
+        c.m0 = Value(rows.m0[s][j]);
+        c.m2 = Value(rows.m2[s][j]);
+        if constexpr (SecondOrder) {
+            c.a2 = Value(rows.a2[s][j]);
+            c.a3 = Value(rows.a3[s][j]);
+            c.m1 = Value(rows.m1[s][j]);
+        }
+        return c;
+    }
+
+    // The glide line of parameter k.
+    GlideLine glideLine(int k) const { return GlideLine{start[k], target[k], transition, inverseTransition}; }
 
     static Value loadFrame(double* const* channels, int lane, int i) {
         if constexpr (stereo) {
@@ -648,6 +715,9 @@ private:
     double cosineInUse = 1.0;
     alignas(16) double stepSine[glideChunk + 2] = {};
     alignas(16) double stepCosine[glideChunk + 2] = {};
+    // A glide of the resonance alone (beginResonanceGlide).
+    bool resonanceGlide = false;
+    GlideShape resonanceShape;
 };
 
 }  // namespace Dsp

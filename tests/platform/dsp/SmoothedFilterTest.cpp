@@ -84,6 +84,14 @@ const GlideCase glideCases[] = {
      {{idBandwidth, 0.0625}},
      {{idBandwidth, 8.0}, {idFrequency, 12000.0}},
      {{idBandwidth, 1.0}}},
+    {"ripple alone", make<ChebyshevI::Design::HighPass<4>>,
+     {{idRippleDb, 9.0}, {idOrder, 4.0}},
+     {{idRippleDb, 0.001}, {idOrder, 4.0}},
+     {{idRippleDb, 5.0}, {idOrder, 4.0}}},
+    {"cookbook Q alone", make<RBJ::Design::HighPass>,
+     {{idQ, 16.0}},
+     {{idQ, 0.0625}},
+     {{idQ, 2.0}}},
 };
 
 class Glide : public testing::TestWithParam<GlideCase> {};
