@@ -3,8 +3,8 @@
 // sections of their bilinear transforms (prewarped to the wanted cut-off).
 // The prototypes change only with order and ripple, so a design keeps one
 // and recomputes it only then; the per-sample work of a cut-off glide is one
-// tan() and a division per section, that of a ripple glide a few
-// exponentials (the pole angles' sines stay with the order).
+// tan() and a division per section; a glide of the ripple alone takes its
+// own path (ChebyshevRippleGlide.h).
 #include <numbers>
 
 #include "platform/dsp/Section.h"

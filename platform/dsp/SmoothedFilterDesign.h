@@ -10,7 +10,9 @@
 //
 // Each section runs as the trapezoidal integration of its analog section
 // (SectionState.h), so redesigning on every sample does not ring up.
-// Processing allocates nothing; a glide redesigns once per sample.
+// Processing allocates nothing; a glide redesigns once per sample. A glide
+// of the cut-off alone, or of the resonance alone, keeps the shape of the
+// sections and per sample takes only what its moving value changes.
 #include <algorithm>
 #include <complex>
 #include <concepts>

@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "platform/dsp/SmoothedFilterDesign.h"
+#include "tests/platform/dsp/GlideChecks.h"
 
 namespace {
 
 using namespace Dsp;
 
-constexpr int transition = 1024;
+using glidechecks::transition;
 
 struct CutoffCase {
     const char* name;
@@ -33,10 +34,7 @@ struct CutoffCase {
 
 void PrintTo(const CutoffCase& c, std::ostream* os) { *os << c.name; }
 
-template <class Design>
-std::unique_ptr<Filter> make() {
-    return std::make_unique<SmoothedFilterDesign<Design, 2>>(transition);
-}
+using glidechecks::make;
 
 Params paramsOf(const Filter& filter, const CutoffCase& c, double hz) {
     Params p = filter.getDefaultParams();
@@ -124,8 +122,7 @@ TEST_P(CutoffGlide, SoundsAsThePerSampleDesigns) {
     fast->setParams(from);
     general->setParams(nudged);
     constexpr int length = 3 * transition;
-    std::vector<double> input(length);
-    for (int i = 0; i < length; ++i) input[i] = std::sin(0.37 * i) + 0.5 * std::sin(0.013 * i * i / length);
+    const std::vector<double> input = glidechecks::testInput(length);
     std::vector<double> fastOut[2] = {input, input};
     std::vector<double> generalOut[2] = {input, input};
     int done = 0;
@@ -141,13 +138,7 @@ TEST_P(CutoffGlide, SoundsAsThePerSampleDesigns) {
         done += block;
     }
     ASSERT_EQ(done, length);
-    double signal = 0.0;
-    double difference = 0.0;
-    for (int i = 0; i < length; ++i) {
-        signal += generalOut[0][i] * generalOut[0][i];
-        difference += (fastOut[0][i] - generalOut[0][i]) * (fastOut[0][i] - generalOut[0][i]);
-    }
-    const double db = 10.0 * std::log10(difference / signal);
+    const double db = glidechecks::differenceDb(fastOut[0], generalOut[0]);
     EXPECT_LE(db, -200.0) << c.name;
     EXPECT_EQ(fastOut[0], fastOut[1]) << "both channels alike";
     std::printf("%s: %.1f dB\n", c.name, db);
@@ -166,47 +157,12 @@ TEST_P(CutoffGlide, NeverRingsAboveTheStartAndEndResponses) {
     std::unique_ptr<Filter> filter = c.make();
     const Params from = paramsOf(*filter, c, c.fromHz);
     const Params to = paramsOf(*filter, c, c.toHz);
-    double peakGain = 0.0;
-    for (const Params& ends : {from, to}) {
-        std::unique_ptr<Filter> steady = c.make();
-        steady->setParams(ends);
-        for (double f = 1e-5; f < 0.5; f *= 1.0005) peakGain = std::max(peakGain, std::abs(steady->response(f)));
-    }
-    filter->setParams(from);
-    // A strong low tone and a weak high one: the memories hold the low one
-    // where a high-pass is swept down across it.
-    auto input = [&](int i) {
-        const double w = 2.0 * std::numbers::pi / c.rate * i;
-        return 0.8 * std::sin(25.0 * w) + 0.2 * std::sin(3000.0 * w);
-    };
-    double peak = 0.0;
-    int at = 0;
-    auto run = [&](int n, bool measure) {
-        for (int i = 0; i < n; ++i, ++at) {
-            double left = input(at);
-            double right = -left;
-            double* channels[2] = {&left, &right};
-            filter->process(1, channels);
-            if (measure) peak = std::max({peak, std::abs(left), std::abs(right)});
-        }
-    };
-    run(20000, false);  // settled on the start design
-    run(4096, true);
-    for (int hold : {1024, 700, 300, 100, 30, 7, 1}) {
-        for (int turn = 0; turn < 8; ++turn) {
-            filter->setParams(turn % 2 == 0 ? to : from);
-            run(hold, true);
-        }
-    }
-    filter->setParams(to);
-    run(4096, true);
-    EXPECT_LE(peak, 1.0 * peakGain * 1.1) << c.name << " peak gain " << peakGain;
+    const double peakGain = glidechecks::peakGainOf(c.make, from, to);
+    const double peak = glidechecks::peakOfSweeps(*filter, from, to, c.rate);
+    EXPECT_LE(peak, peakGain * 1.1) << c.name << " peak gain " << peakGain;
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, CutoffGlide, testing::ValuesIn(cutoffCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Designs, CutoffGlide, testing::ValuesIn(cutoffCases),
+                         [](const auto& info) { return glidechecks::testName(info.param.name); });
 
 }  // namespace

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "platform/dsp/SmoothedFilterDesign.h"
+#include "tests/platform/dsp/GlideChecks.h"
 
 namespace {
 
 using namespace Dsp;
 
-constexpr int transition = 1024;
+using glidechecks::transition;
 
 struct ResonanceCase {
     const char* name;
@@ -36,10 +37,7 @@ struct ResonanceCase {
 
 void PrintTo(const ResonanceCase& c, std::ostream* os) { *os << c.name; }
 
-template <class Design>
-std::unique_ptr<Filter> make() {
-    return std::make_unique<SmoothedFilterDesign<Design, 2>>(transition);
-}
+using glidechecks::make;
 
 template <class Design>
 const Section* sectionsOf(const Filter& filter, int& count) {
@@ -164,8 +162,7 @@ TEST_P(ResonanceGlide, SoundsAsThePerSampleDesignsWhateverTheBlocks) {
     nudged[f] = std::nextafter(from[f], 0.0);
     general->setParams(nudged);
     constexpr int length = 3 * transition;
-    std::vector<double> input(length);
-    for (int i = 0; i < length; ++i) input[i] = std::sin(0.37 * i) + 0.5 * std::sin(0.013 * i * i / length);
+    const std::vector<double> input = glidechecks::testInput(length);
 
     // Glides start after 200 samples, again from mid-glide after 1500.
     auto render = [&](Filter& filter, const std::vector<int>& blocks) {
@@ -187,13 +184,7 @@ TEST_P(ResonanceGlide, SoundsAsThePerSampleDesignsWhateverTheBlocks) {
     std::unique_ptr<Filter> fast = c.make();
     fast->setParams(from);
     const std::vector<double> actual = render(*fast, oddBlocks);
-    double signal = 0.0;
-    double difference = 0.0;
-    for (int i = 0; i < length; ++i) {
-        signal += expected[i] * expected[i];
-        difference += (actual[i] - expected[i]) * (actual[i] - expected[i]);
-    }
-    const double db = difference > 0.0 ? 10.0 * std::log10(difference / signal) : -400.0;
+    const double db = glidechecks::differenceDb(actual, expected);
     EXPECT_LE(db, -240.0) << c.name;
     std::printf("%s: %.1f dB\n", c.name, db);
 
@@ -215,46 +206,13 @@ TEST_P(ResonanceGlide, NeverRingsAboveTheStartAndEndResponses) {
     std::unique_ptr<Filter> filter = c.make();
     const Params from = paramsOf(*filter, c, c.from);
     const Params to = paramsOf(*filter, c, c.to);
-    double peakGain = 0.0;
-    for (const Params& ends : {from, to}) {
-        std::unique_ptr<Filter> steady = c.make();
-        steady->setParams(ends);
-        for (double f = 1e-5; f < 0.5; f *= 1.0005) peakGain = std::max(peakGain, std::abs(steady->response(f)));
-    }
-    filter->setParams(from);
-    auto input = [&](int i) {
-        const double w = 2.0 * std::numbers::pi / c.rate * i;
-        return 0.8 * std::sin(25.0 * w) + 0.2 * std::sin(3000.0 * w);
-    };
-    double peak = 0.0;
-    int at = 0;
-    auto run = [&](int n, bool measure) {
-        for (int i = 0; i < n; ++i, ++at) {
-            double left = input(at);
-            double right = -left;
-            double* channels[2] = {&left, &right};
-            filter->process(1, channels);
-            if (measure) peak = std::max({peak, std::abs(left), std::abs(right)});
-        }
-    };
-    run(20000, false);  // settled on the start design
-    run(4096, true);
-    for (int hold : {1024, 700, 300, 100, 30, 7, 1}) {
-        for (int turn = 0; turn < 8; ++turn) {
-            filter->setParams(turn % 2 == 0 ? to : from);
-            run(hold, true);
-        }
-    }
-    filter->setParams(to);
-    run(4096, true);
+    const double peakGain = glidechecks::peakGainOf(c.make, from, to);
+    const double peak = glidechecks::peakOfSweeps(*filter, from, to, c.rate);
     EXPECT_LE(peak, peakGain * 1.1) << c.name << " peak gain " << peakGain;
     std::printf("%s: peak %.4f of %.4f\n", c.name, peak, peakGain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, ResonanceGlide, testing::ValuesIn(resonanceCases), [](const auto& info) {
-    std::string name = info.param.name;
-    for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Designs, ResonanceGlide, testing::ValuesIn(resonanceCases),
+                         [](const auto& info) { return glidechecks::testName(info.param.name); });
 
 }  // namespace
