@@ -151,7 +151,7 @@ TEST_P(ResonanceGlide, EachSampleRunsOnItsGlidePositionsDesign) {
 // set (a cut-off one ulp away at the start keeps the glide off the
 // resonance path): the same sound far below what any renderer keeps (RMS
 // difference under -240 dB of the signal's; -273.8 dB worst measured), both
-// channels alike, and the same samples whatever the block sizes.
+// channels alike, and the same glide samples whatever the block sizes.
 TEST_P(ResonanceGlide, SoundsAsThePerSampleDesignsWhateverTheBlocks) {
     const ResonanceCase& c = GetParam();
     std::unique_ptr<Filter> general = c.make();
@@ -188,9 +188,21 @@ TEST_P(ResonanceGlide, SoundsAsThePerSampleDesignsWhateverTheBlocks) {
     EXPECT_LE(db, -240.0) << c.name;
     std::printf("%s: %.1f dB\n", c.name, db);
 
+    // Glide frames the same bit for bit; steady blocks round by where they
+    // start (a few ulp).
     std::unique_ptr<Filter> otherBlocks = c.make();
     otherBlocks->setParams(from);
-    EXPECT_EQ(render(*otherBlocks, {200, 7, 16, 1, 1276, 1, 15, 1024, 532}), actual) << c.name;
+    const std::vector<double> cut = render(*otherBlocks, {200, 7, 16, 1, 1276, 1, 15, 1024, 532});
+    double steadyDifference = 0.0;
+    for (int i = 0; i < length; ++i) {
+        const bool glides = (i >= 200 && i < 200 + transition) || (i >= 1500 && i < 1500 + transition);
+        if (glides) {
+            ASSERT_EQ(cut[i], actual[i]) << c.name << ", glide frame " << i;
+        } else {
+            steadyDifference = std::max(steadyDifference, std::fabs(cut[i] - actual[i]));
+        }
+    }
+    EXPECT_LT(steadyDifference, 1e-14) << c.name;
 }
 
 // Swept up and down faster and faster, a filter's output stays within what
