@@ -16,7 +16,7 @@ public:
 
     // A frame (StereoVector) or two (StereoFramePair).
     template <class Frame>
-    Frame operator()(Frame x) {
+    [[gnu::always_inline]] Frame operator()(Frame x) {
         Frame y = x;
         if constexpr (LowSections > 0) y = y + lowGain_ * low_(x);
         if constexpr (MidSections > 0) y = y + midGain_ * mid_(x);

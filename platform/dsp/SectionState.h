@@ -146,7 +146,7 @@ struct SectionStateOf {
     }
 
     // The same section in its steady form (SteadySecondOrderOf above).
-    Value processSteadySecondOrder(Value x, const SteadySecondOrderOf<Value>& c) {
+    [[gnu::always_inline]] Value processSteadySecondOrder(Value x, const SteadySecondOrderOf<Value>& c) {
         const Value u = x - s2;
         const Value y = (c.cx * x + c.c2 * s2) + c.c1 * s1;
         const Value band = (c.p1 * s1 + c.d1 * s1) + c.e1 * u;
@@ -157,7 +157,7 @@ struct SectionStateOf {
 
     // Two samples of the section in its steady form (SteadyPairOf above),
     // in place.
-    void processSteadyPair(Value& x0, Value& x1, const SteadyPairOf<Value>& c) {
+    [[gnu::always_inline]] void processSteadyPair(Value& x0, Value& x1, const SteadyPairOf<Value>& c) {
         const Value y0 = (c.one.cx * x0 + c.one.c2 * s2) + c.one.c1 * s1;
         const Value y1 = ((c.one.cx * x1 + c.fx0 * x0) + c.f2 * s2) + c.f1 * s1;
         const Value band = (s1 + (c.n01 * x0 + c.n11 * x1)) + (c.m11 * s1 + c.m12 * s2);

@@ -35,12 +35,13 @@ public:
         }
     }
 
-    StereoVector operator()(StereoVector x) {
+    // Inlined always: a call per frame would keep the memories in memory.
+    [[gnu::always_inline]] StereoVector operator()(StereoVector x) {
         for (int s = 0; s < N; ++s) x = memories_[s].processSteadySecondOrder(x, coefficients_[s].one);
         return x;
     }
 
-    StereoFramePair operator()(StereoFramePair x) {
+    [[gnu::always_inline]] StereoFramePair operator()(StereoFramePair x) {
         for (int s = 0; s < N; ++s) memories_[s].processSteadyPair(x.first, x.second, coefficients_[s]);
         return x;
     }
