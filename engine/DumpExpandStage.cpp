@@ -39,12 +39,9 @@ DumpExpandStage::DumpExpandStage()
 
 DumpExpandStage::~DumpExpandStage() = default;
 
-bool DumpExpandStage::prepare(double sampleRate, int maxBlock) {
-    if (!ensureCapacity(maxBlock)) {
-        return false;
-    }
+void DumpExpandStage::prepare(double sampleRate, int frames) {
+    setMaxBlock(frames);
     setSampleRate(sampleRate);
-    return true;
 }
 
 void DumpExpandStage::setSampleRate(double hz) {
@@ -52,10 +49,8 @@ void DumpExpandStage::setSampleRate(double hz) {
     setDesignParameter(*dumpLowPass, dumpLowPassParams, Dsp::idSampleRate, hz);
 }
 
-bool DumpExpandStage::ensureCapacity(int maxBlock) {
-    // The filter works in place on the chain's channels: nothing to allocate.
-    if (maxBlock > bufferCapacity) bufferCapacity = maxBlock;
-    return true;
+void DumpExpandStage::setMaxBlock(int frames) noexcept {
+    if (frames > maxBlock) maxBlock = frames;
 }
 
 void DumpExpandStage::jumpToTarget() noexcept {
@@ -83,7 +78,7 @@ void DumpExpandStage::setDumpExpand(double value) noexcept {
 }
 
 void DumpExpandStage::process(double* left, double* right, int n) noexcept {
-    if (n > bufferCapacity || n <= 0) {
+    if (n > maxBlock || n <= 0) {
         return;
     }
     double* const channels[2] = {left, right};

@@ -20,16 +20,18 @@ public:
     DumpExpandStage(const DumpExpandStage&) = delete;
     DumpExpandStage& operator=(const DumpExpandStage&) = delete;
 
-    // Suspended: may allocate; a failure keeps the old buffers (false).
-    bool prepare(double sampleRate, int maxBlock);
+    // Suspended: the rate and the longest block (see setMaxBlock).
+    void prepare(double sampleRate, int maxBlock);
     // Audio thread (between blocks): takes the host parameters this unit
     // reads (by their table index) and ignores the others.
     void applyParameter(int index, double value) noexcept;
     // Suspended: both designs at the new rate (a glide in progress restarts
     // from the values reached).
     void setSampleRate(double hz);
-    // Suspended: raises the longest block the stage filters (never lowers it).
-    bool ensureCapacity(int maxBlock);
+    // Suspended: raises the longest block the stage filters (never lowers
+    // it). The filter works in place, so nothing is allocated; the limit
+    // stays so that a block the engine has no room for passes unfiltered.
+    void setMaxBlock(int frames) noexcept;
     // Audio thread: clears both filters' state.
     void reset() noexcept;
     // Audio thread (before the first block): both filters take their last
@@ -47,7 +49,7 @@ public:
     // returns false and does nothing.
     template <class F>
     bool withSteadyFilter(int n, F&& f) noexcept {
-        if (n > bufferCapacity || n <= 0) return false;
+        if (n > maxBlock || n <= 0) return false;
         Dsp::StereoCascadeView view;
         const int count = Dsp::steadySectionCount(running().steadyStereoView(view), view);
         if (count <= 0) return false;
@@ -63,7 +65,7 @@ public:
     // Read-only views for tests.
     const Dsp::Filter& lowPass() const { return *dumpLowPass; }
     const Dsp::Filter& highPass() const { return *expandHighPass; }
-    int capacity() const { return bufferCapacity; }
+    int capacity() const { return maxBlock; }
 
 private:
     // The filter the knob selects.
@@ -74,7 +76,7 @@ private:
     Dsp::Params dumpLowPassParams;
     Dsp::Params expandHighPassParams;
     double knob = 0.5;
-    int bufferCapacity = 0;
+    int maxBlock = 0;
 };
 
 }  // namespace Graumholt

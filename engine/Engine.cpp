@@ -17,7 +17,7 @@ std::atomic_ref<const double> live(const double& slot) { return std::atomic_ref<
 
 Engine::Engine(const HostFolderQuery& hostFolder) : equalizer(440.0, 1000.0, 2777.0) {
     adoptWorkBuffers(channelBuffers, allocateWorkBuffers(channelBuffers, bufferCapacity));
-    dumpExpand.ensureCapacity(bufferCapacity);
+    dumpExpand.setMaxBlock(bufferCapacity);
 
     programs = std::make_unique<DivASkarnelProgram[]>(kNumPrograms);
     fillFactoryBank(programs.get(), kNumPrograms);
@@ -77,9 +77,7 @@ bool Engine::setMaxBlock(int frames) {
         filterUnit.ensureCapacity(frames);
         if (frames > bufferCapacity) {
             auto channels = allocateWorkBuffers(channelBuffers, frames);
-            if (!dumpExpand.ensureCapacity(frames)) {
-                return false;
-            }
+            dumpExpand.setMaxBlock(frames);
             adoptWorkBuffers(channelBuffers, std::move(channels));
             bufferCapacity = frames;
         }

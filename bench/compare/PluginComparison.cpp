@@ -11,7 +11,8 @@
 // --rounds:  timed rounds per case; the cheapest round counts (default 5)
 // --programs: also list the cost of every factory program
 // --only CASE: run one of our cases for the given time and print its cost,
-//             for a profiler: a program number (0..55) or "automated"
+//             for a profiler: a program number (0..55) or one of our heavy
+//             cases: steady, automated, dump-expand, cutoff, resonance
 #include <dlfcn.h>
 #include <malloc.h>
 #include <time.h>
@@ -324,12 +325,13 @@ constexpr int kDumpExpand = 25;
 
 struct OurCase {
     const char* name;
+    const char* key;  // for --only
     BlockHook (*automation)(vst::AEffect* e);
 };
 
 const OurCase kOurCases[] = {
-    {"all stages, steady", [](vst::AEffect*) { return BlockHook{}; }},
-    {"all stages, automated",
+    {"all stages, steady", "steady", [](vst::AEffect*) { return BlockHook{}; }},
+    {"all stages, automated", "automated",
      [](vst::AEffect* e) {
          // Cut-off swept, Dump/Expand jumping between its low- and high-pass every block.
          return BlockHook{[e](long block) {
@@ -338,15 +340,13 @@ const OurCase kOurCases[] = {
              e->setParameter(e, kDumpExpand, block % 2 ? 0.3f * phase : 0.5f + 0.5f * phase);
          }};
      }},
-    {"glide: Dump/Expand",
+    {"glide: Dump/Expand", "dump-expand",
      [](vst::AEffect* e) { return BlockHook{[e](long block) { e->setParameter(e, kDumpExpand, triangle(block)); }}; }},
-    {"glide: Filter Cutoff",
+    {"glide: Filter Cutoff", "cutoff",
      [](vst::AEffect* e) { return BlockHook{[e](long block) { e->setParameter(e, kCutoff, triangle(block)); }}; }},
-    {"glide: Filter Resonance",
+    {"glide: Filter Resonance", "resonance",
      [](vst::AEffect* e) { return BlockHook{[e](long block) { e->setParameter(e, kResonance, triangle(block)); }}; }},
 };
-
-constexpr int kAutomatedCase = 1;
 
 std::string programName(vst::AEffect* e) {
     char name[64] = {};
@@ -423,12 +423,17 @@ const char* verdict(const Costs& costs, const Costs& reference, double limit) {
 int runOnly(const Library& plugin, const Options& options, std::vector<Signal>& signals) {
     Costs c;
     std::string name = options.only;
-    if (options.only == "automated") {
-        c = ourCaseCost(plugin, kOurCases[kAutomatedCase], signals, options);
+    const auto ourCase = std::find_if(std::begin(kOurCases), std::end(kOurCases),
+                                      [&](const OurCase& candidate) { return options.only == candidate.key; });
+    if (ourCase != std::end(kOurCases)) {
+        c = ourCaseCost(plugin, *ourCase, signals, options);
+        name = ourCase->name;
     } else {
         int program = std::atoi(options.only.c_str());
         if (program < 0 || program >= kPrograms || options.only.find_first_not_of("0123456789") != std::string::npos) {
-            std::fprintf(stderr, "--only takes a program number 0..%d or \"automated\"\n", kPrograms - 1);
+            std::fprintf(stderr, "--only takes a program number 0..%d or one of:", kPrograms - 1);
+            for (const OurCase& candidate : kOurCases) std::fprintf(stderr, " %s", candidate.key);
+            std::fprintf(stderr, "\n");
             return 2;
         }
         c = programCost(plugin, program, signals, options, &name);
@@ -444,7 +449,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--seconds S] [--rounds R] [--programs] [--only PROGRAM|automated] [plug-in]\n",
+                     "usage: %s [--seconds S] [--rounds R] [--programs] [--only PROGRAM|steady|automated|dump-expand|cutoff|resonance] [plug-in]\n",
                      argv[0]);
         return 2;
     }

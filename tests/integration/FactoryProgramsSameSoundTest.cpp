@@ -22,35 +22,31 @@ const char* const kReferencePath = SKARNEL_SOURCE_DIR "/tests/data/factory-progr
 const char* const kWorstCaseReferencePath = SKARNEL_SOURCE_DIR "/tests/data/automated-worst-case.f32.z";
 const testhost::Tolerance kSameSound = testhost::Tolerance::rmsBelowReference(-120.0);
 
-// How close the rendering came, for the log: the loudest segment difference.
-void reportClosest(const testhost::StereoStream& reference, const testhost::StereoStream& rendered,
-                   const std::vector<testhost::RenderSegment>& segments) {
-    const double db = testhost::worstRmsDifferenceDb(reference, rendered, segments);
+// Renders through the built plug-in, compares segment by segment with the
+// reference file and logs how close it came (the loudest segment difference).
+template <class Render>
+void expectSameSound(const char* referencePath, Render render,
+                     const std::vector<testhost::RenderSegment>& segments) {
+    const auto reference = testhost::readReferenceFile(referencePath);
+    ASSERT_TRUE(reference.has_value()) << "cannot read " << referencePath;
+    testhost::Plugin plugin;
+    ASSERT_TRUE(plugin.ok()) << plugin.error();
+    const testhost::StereoStream rendered = render(plugin);
+    const auto difference = testhost::compareWithReference(*reference, rendered, kSameSound, segments);
+    EXPECT_FALSE(difference.has_value()) << *difference;
+    const double db = testhost::worstRmsDifferenceDb(*reference, rendered, segments);
     ::testing::Test::RecordProperty("worstSegmentDifferenceDb", std::isinf(db) ? "identical" : std::to_string(db));
-    std::printf("worst segment RMS difference: %s\n", std::isinf(db) ? "none (bit identical)" : (std::to_string(db) + " dB").c_str());
+    std::printf("worst segment RMS difference: %s\n",
+                std::isinf(db) ? "none (bit identical)" : (std::to_string(db) + " dB").c_str());
 }
 
 TEST(FactoryProgramsSameSound, EveryProgramSoundsAsTheReference) {
-    const auto reference = testhost::readReferenceFile(kReferencePath);
-    ASSERT_TRUE(reference.has_value()) << "cannot read " << kReferencePath;
-    testhost::Plugin plugin;
-    ASSERT_TRUE(plugin.ok()) << plugin.error();
-    const testhost::StereoStream rendered = testhost::renderFactoryPrograms(plugin);
-    const auto difference = testhost::compareWithReference(*reference, rendered, kSameSound);
-    EXPECT_FALSE(difference.has_value()) << *difference;
-    reportClosest(*reference, rendered, testhost::factoryProgramSegments());
+    expectSameSound(kReferencePath, testhost::renderFactoryPrograms, testhost::factoryProgramSegments());
 }
 
 TEST(FactoryProgramsSameSound, AutomatedWorstCaseSoundsAsTheReference) {
-    const auto reference = testhost::readReferenceFile(kWorstCaseReferencePath);
-    ASSERT_TRUE(reference.has_value()) << "cannot read " << kWorstCaseReferencePath;
-    testhost::Plugin plugin;
-    ASSERT_TRUE(plugin.ok()) << plugin.error();
-    const testhost::StereoStream rendered = testhost::renderAutomatedWorstCase(plugin);
-    const auto difference =
-        testhost::compareWithReference(*reference, rendered, kSameSound, testhost::automatedWorstCaseSegments());
-    EXPECT_FALSE(difference.has_value()) << *difference;
-    reportClosest(*reference, rendered, testhost::automatedWorstCaseSegments());
+    expectSameSound(kWorstCaseReferencePath, testhost::renderAutomatedWorstCase,
+                    testhost::automatedWorstCaseSegments());
 }
 
 // The comparison itself: one flipped bit is found and located; within a
