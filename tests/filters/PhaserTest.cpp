@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -272,4 +273,57 @@ TEST(Phaser, ResetForgetsEverythingButTheSettings) {
     fresh.process(freshLeft.data(), freshRight.data(), 256);
     EXPECT_EQ(usedLeft, freshLeft);
     EXPECT_EQ(usedRight, freshRight);
+}
+
+// Over a long run with a moving sweep the phaser stays within rounding of
+// the textbook serial chain y = s − a·u, s' = a·y + u computed in long double
+// (its coefficients from std::sin, not from the phaser's own sine), even where
+// feedback near one makes the loop ring for a long time. Guards any
+// rearrangement of the arithmetic made for speed.
+TEST(Phaser, StaysWithinRoundingOfTheSerialChainInLongDouble) {
+    struct Case {
+        double feedback;
+        double bound;  // largest allowed |difference| of an output sample; measured
+                       // 3.2e-15, 6.7e-15 and 1.5e-12 for these feedbacks
+    };
+    for (const Case c : {Case{0.25, 1e-13}, Case{0.7, 1e-13}, Case{1.0, 1e-10}}) {
+        Phaser phaser;
+        phaser.setRate(1.0);
+        phaser.setFeedback(c.feedback);
+        phaser.setDepth(0.8);
+        const int n = 200000;
+        auto left = testSignal(n, 0.9);
+        const auto input = left;
+        auto right = testSignal(n, -0.4);
+        for (int start = 0; start < n; start += 512) {
+            phaser.process(left.data() + start, right.data() + start, std::min(512, n - start));
+        }
+
+        std::array<long double, 6> state{};
+        long double last = 0.0L;
+        double phase = 0.0;
+        const double increment = 1.0 / 44100.0 * kTwoPi * 4.0;
+        const long double feedback = static_cast<long double>(c.feedback) * 0.999L;
+        double worst = 0.0;
+        for (int i = 0; i < n; ++i) {
+            const long double sine = std::sin(static_cast<long double>(phase));
+            const long double d = 880.0L / 44100.0L + (3200.0L - 880.0L) / 44100.0L * (sine + 1.0L) / 2.0L;
+            const long double a = (1.0L - d) / (1.0L + d);
+            phase += increment;
+            if (phase >= kTwoPi) {
+                phase -= kTwoPi;
+            }
+            const long double in = input[static_cast<std::size_t>(i)];
+            long double u = in + feedback * last;
+            for (long double& s : state) {
+                const long double y = s - a * u;
+                s = a * y + u;
+                u = y;
+            }
+            last = u;
+            const long double expected = in + 0.8L * last;
+            worst = std::max(worst, static_cast<double>(std::fabs(expected - left[static_cast<std::size_t>(i)])));
+        }
+        EXPECT_LT(worst, c.bound) << "feedback " << c.feedback;
+    }
 }
