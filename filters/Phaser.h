@@ -3,6 +3,9 @@
 
 namespace Graumholt {
 
+// What the phaser's block loop carries from frame to frame (Phaser.cpp).
+struct PhaserChainState;
+
 // Stereo phaser: six first-order all-pass stages per channel swept by one
 // sine LFO, with feedback from the last stage to the first.
 class Phaser {
@@ -64,6 +67,10 @@ private:
     Dsp::StereoVector coefficientsFor(Dsp::StereoVector s) const;
     // The LFO phase of this frame; steps the LFO to the next one.
     double advanceLfo() noexcept;
+    // What the chain carries between frames, and back with the coefficient
+    // of the last frame (which also brings the stage views up to date).
+    PhaserChainState loadChain() const noexcept;
+    void storeChain(const PhaserChainState& chain, double coefficient) noexcept;
 
     AllPassStage leftStages_[kStages];
     AllPassStage rightStages_[kStages];
@@ -79,6 +86,12 @@ private:
     double maxFeedback_ = 0.999;
     double lastLeft_ = 0.0;
     double lastRight_ = 0.0;
+    // The block loop's own state (see Phaser.cpp): per channel, each stage's
+    // state less the share the last input still adds to it, and that input.
+    double carriedLeft_[kStages] = {};
+    double carriedRight_[kStages] = {};
+    double previousInputLeft_ = 0.0;
+    double previousInputRight_ = 0.0;
 };
 
 }  // namespace Graumholt
