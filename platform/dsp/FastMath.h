@@ -10,6 +10,7 @@
 //   sinWideRange  |x| <= 4e8 absolute error <= 2.3e-16 (1 ulp of 1), for
 //                 oscillator phases that grow without wrapping
 //   sinWithinHalfPi  |x| <= pi/2 absolute error <= 2.3e-16, no reduction
+//   sinReducible  |x| <= 1e5     sin's bits, without its range test
 //
 // Outside the range above (and for infinities and NaN) sin, cos, tan and
 // sinWideRange hand over to the standard library, so they never return a
@@ -254,6 +255,12 @@ DSP_FAST_MATH_INLINE StereoVector sin(StereoVector x) {
     if (!(abs(x) <= StereoVector(detail::kReducibleLimit)).all()) return detail::sinPerLane(x);
     return detail::keepZero(x, detail::sinOrCos(x, false));
 }
+
+// sin for arguments the caller keeps within |x| <= 1e5 by construction (a
+// wrapped phase): the same bits as sin there, without its range test and
+// hand-over, so a loop around it keeps its constants in registers.
+// Outside that range it is undefined.
+DSP_FAST_MATH_INLINE StereoVector sinReducible(StereoVector x) { return detail::keepZero(x, detail::sinOrCos(x, false)); }
 
 DSP_FAST_MATH_INLINE StereoVector cos(StereoVector x) {
     if (!(abs(x) <= StereoVector(detail::kReducibleLimit)).all()) return detail::cosPerLane(x);

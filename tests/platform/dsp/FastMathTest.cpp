@@ -157,6 +157,24 @@ TEST(FastMath, BothLanesGiveExactlyTheScalarResult) {
     }
 }
 
+// Inside the reduced range the version without the range test is sin, bit
+// for bit (sin's own sweep, its ends, and the zeros whose sign it keeps).
+TEST(FastMath, SinReducibleIsSinInsideTheReducedRange) {
+    std::vector<double> xs = arguments(kFunctions[0]);
+    for (double x : {0.0, -0.0, 1e5, -1e5, 5e-324, -5e-324, 2 * kPi, std::nextafter(2 * kPi, 0.0)}) {
+        xs.push_back(x);
+        xs.push_back(0.25);  // each of them in the left lane once, then in the right
+        xs.push_back(x);
+    }
+    for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+        const StereoVector pair = FastMath::sinReducible(StereoVector(xs[i], xs[i + 1]));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(pair.left()), std::bit_cast<std::uint64_t>(FastMath::sin(xs[i])))
+            << "sinReducible(" << xs[i] << ")";
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(pair.right()), std::bit_cast<std::uint64_t>(FastMath::sin(xs[i + 1])))
+            << "sinReducible(" << xs[i + 1] << ")";
+    }
+}
+
 TEST(FastMath, SpecialValuesAndOutOfRangeArgumentsBehaveAsTheStandardLibrary) {
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
