@@ -223,6 +223,17 @@ void Phaser::process(double* left, double* right, int n) noexcept {
     if (bypassed_ || depth_ == 0.0 || n <= 0) {
         return;  // skipped blocks leave the LFO, stages and memories untouched
     }
+    if (!(lfoPhase_ >= 0.0 && lfoPhase_ < kTwoPi && lfoIncrement_ >= 0.0 && lfoIncrement_ < kTwoPi)) {
+        // An LFO that could leave [0, 2π) (never at the rates the host can
+        // set) takes the frame code with the sine's full range.
+        for (int i = 0; i < n; ++i) {
+            const Frame out = processFrame(left[i], right[i]);
+            left[i] = out.left;
+            right[i] = out.right;
+        }
+        return;
+    }
+    // From here on every phase stays in [0, 2π).
     PhaserChainState chain = loadChain();
     const StereoVector feedback(feedback_), depth(depth_);
     alignas(16) CoefficientPairs ahead[kFramesAhead];
@@ -242,7 +253,7 @@ void Phaser::process(double* left, double* right, int n) noexcept {
         for (int i = 0; i < count; i += 2) {
             const double first = stepLfo(phase, lfoIncrement_);
             const double second = i + 1 < count ? stepLfo(phase, lfoIncrement_) : first;
-            coefficientsFor(Dsp::FastMath::sin(StereoVector(first, second))).storePair(&coefficient[i + 1]);
+            coefficientsFor(Dsp::FastMath::sinReducible(StereoVector(first, second))).storePair(&coefficient[i + 1]);
         }
         lfoPhase_ = phase;
         // ...then what the chain needs of them, again two frames at once.

@@ -327,3 +327,44 @@ TEST(Phaser, StaysWithinRoundingOfTheSerialChainInLongDouble) {
         EXPECT_LT(worst, c.bound) << "feedback " << c.feedback;
     }
 }
+
+// An LFO outside [0, 2π) (a phase set from outside, or a step longer than a
+// turn at an absurd sample rate) walks past the range where the sine needs no
+// hand-over to the standard library; blocks must still give exactly the
+// frame code's samples, which keeps the full-range sine.
+TEST(Phaser, BlocksFollowTheFrameCodeWhenTheLfoLeavesItsTurn) {
+    struct Case {
+        const char* what;
+        double sampleRate;
+        double startPhase;
+    };
+    for (const Case c : {Case{"phase beyond a turn", 44100.0, 99990.0}, Case{"step beyond a turn", 2.0, 99000.0}}) {
+        auto configure = [&](Phaser& phaser) {
+            phaser.setSampleRate(c.sampleRate);
+            phaser.setRate(1.0);
+            phaser.setFeedback(0.9);
+            phaser.setDepth(0.7);
+            Graumholt::PhaserTestAccess::startLfoAt(phaser, c.startPhase);
+        };
+        Phaser byBlock, byFrame;
+        configure(byBlock);
+        configure(byFrame);
+        const int n = 600;
+        auto left = testSignal(n, 0.8);
+        auto right = testSignal(n, -0.6);
+        auto frameLeft = left, frameRight = right;
+        for (int start = 0; start < n; start += 100) {
+            byBlock.process(left.data() + start, right.data() + start, 100);
+        }
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            const Phaser::Frame out = byFrame.processFrame(frameLeft[i], frameRight[i]);
+            frameLeft[i] = out.left;
+            frameRight[i] = out.right;
+        }
+        EXPECT_EQ(left, frameLeft) << c.what;
+        EXPECT_EQ(right, frameRight) << c.what;
+        for (double v : left) {
+            ASSERT_TRUE(std::isfinite(v)) << c.what;
+        }
+    }
+}
