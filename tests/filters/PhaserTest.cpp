@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -44,6 +45,36 @@ void expectSameState(const Phaser& got, const Phaser& expected) {
         EXPECT_EQ(got.leftStage(s).coefficient, expected.leftStage(s).coefficient) << "stage " << s;
         EXPECT_EQ(got.rightStage(s).coefficient, expected.rightStage(s).coefficient) << "stage " << s;
     }
+}
+
+// Two phasers set up alike take the same signal, one in blocks of the given
+// lengths and one frame by frame; a block must give exactly the samples and
+// state the frames give. Returns the left channel the blocks gave.
+template <typename Configure>
+std::vector<double> expectBlocksMatchFrames(Configure configure, std::initializer_list<int> blocks,
+                                            const char* what = "") {
+    Phaser byBlock, byFrame;
+    configure(byBlock);
+    configure(byFrame);
+    int n = 0;
+    for (int length : blocks) n += length;
+    auto left = testSignal(n, 0.8);
+    auto right = testSignal(n, -0.6);
+    auto frameLeft = left, frameRight = right;
+    int start = 0;
+    for (int length : blocks) {
+        byBlock.process(left.data() + start, right.data() + start, length);
+        start += length;
+    }
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const Phaser::Frame out = byFrame.processFrame(frameLeft[i], frameRight[i]);
+        frameLeft[i] = out.left;
+        frameRight[i] = out.right;
+    }
+    EXPECT_EQ(left, frameLeft) << what;
+    EXPECT_EQ(right, frameRight) << what;
+    expectSameState(byBlock, byFrame);
+    return left;
 }
 
 }  // namespace
@@ -227,27 +258,7 @@ TEST(Phaser, BlocksAndSingleFramesAgreeBitForBit) {
         phaser.setRate(1.0);
         Graumholt::PhaserTestAccess::startLfoAt(phaser, kTwoPi - 0.01);  // wraps in the first block
     };
-    Phaser byBlock, byFrame;
-    configure(byBlock);
-    configure(byFrame);
-    const int n = 1000;
-    auto left = testSignal(n, 0.8);
-    auto right = testSignal(n, -0.6);
-    auto frameLeft = left, frameRight = right;
-    int start = 0;
-    for (int length : {0, 3, 64, 127, 1, 500, 305}) {
-        byBlock.process(left.data() + start, right.data() + start, length);
-        start += length;
-    }
-    ASSERT_EQ(start, n);
-    for (int i = 0; i < n; ++i) {
-        const Phaser::Frame out = byFrame.processFrame(frameLeft[i], frameRight[i]);
-        frameLeft[i] = out.left;
-        frameRight[i] = out.right;
-    }
-    EXPECT_EQ(left, frameLeft);
-    EXPECT_EQ(right, frameRight);
-    expectSameState(byBlock, byFrame);
+    expectBlocksMatchFrames(configure, {0, 3, 64, 127, 1, 500, 305});
 }
 
 // After reset the phaser answers a block exactly as a fresh one with the same
@@ -346,23 +357,7 @@ TEST(Phaser, BlocksFollowTheFrameCodeWhenTheLfoLeavesItsTurn) {
             phaser.setDepth(0.7);
             Graumholt::PhaserTestAccess::startLfoAt(phaser, c.startPhase);
         };
-        Phaser byBlock, byFrame;
-        configure(byBlock);
-        configure(byFrame);
-        const int n = 600;
-        auto left = testSignal(n, 0.8);
-        auto right = testSignal(n, -0.6);
-        auto frameLeft = left, frameRight = right;
-        for (int start = 0; start < n; start += 100) {
-            byBlock.process(left.data() + start, right.data() + start, 100);
-        }
-        for (std::size_t i = 0; i < left.size(); ++i) {
-            const Phaser::Frame out = byFrame.processFrame(frameLeft[i], frameRight[i]);
-            frameLeft[i] = out.left;
-            frameRight[i] = out.right;
-        }
-        EXPECT_EQ(left, frameLeft) << c.what;
-        EXPECT_EQ(right, frameRight) << c.what;
+        const std::vector<double> left = expectBlocksMatchFrames(configure, {100, 100, 100, 100, 100, 100}, c.what);
         for (double v : left) {
             ASSERT_TRUE(std::isfinite(v)) << c.what;
         }
