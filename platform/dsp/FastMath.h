@@ -10,6 +10,7 @@
 //   sinWideRange  |x| <= 4e8 absolute error <= 2.3e-16 (1 ulp of 1), for
 //                 oscillator phases that grow without wrapping
 //   sinWithinHalfPi  |x| <= pi/2 absolute error <= 2.3e-16, no reduction
+//   atanWithinTanEighthPi  |x| <= tan(pi/8): atan's bits, no division
 //
 // Outside the range above (and for infinities and NaN) sin, cos, tan and
 // sinWideRange hand over to the standard library, so they never return a
@@ -284,6 +285,7 @@ DSP_FAST_MATH_INLINE StereoVector atanWithinTanEighthPi(StereoVector x) {
     const StereoVector a = abs(x);  // the tail of -0 would be +0, and -0 + +0 is +0
     return copySign(a + detail::atanBeyondLinear(a), x);
 }
+DSP_FAST_MATH_INLINE double atanWithinTanEighthPi(double x) { return atanWithinTanEighthPi(StereoVector(x)).left(); }
 
 DSP_FAST_MATH_INLINE StereoVector sinWideRange(StereoVector x) {
     if (!(abs(x) <= StereoVector(detail::kWideReducibleLimit)).all()) return detail::sinWideRangePerLane(x);
