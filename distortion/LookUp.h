@@ -238,10 +238,12 @@ private:
                 } else {
                     mu = remainderInsideRange(a) / kStep;
                 }
-                const StereoVector index = min(whole, StereoVector(N - 1));
-                const int left = lane(index.left(), negative.left(), N);
-                const int right = lane(index.right(), negative.right(), N);
-                y = evaluate<Mode>(coefficients, left, right, mu);
+                // The negative side's segments follow the positive ones':
+                // the side is added while still in double (exact), so each
+                // lane needs one conversion and no mask arithmetic.
+                const StereoVector index =
+                    min(whole, StereoVector(N - 1)) + select(negative, StereoVector(N), StereoVector(0.0));
+                y = evaluate<Mode>(coefficients, static_cast<int>(index.left()), static_cast<int>(index.right()), mu);
                 if constexpr (!kStepIsPowerOfTwo && (Mode == 3)) {
                     // The end of a segment is its next point exactly; only a
                     // remainder a hair below the step rounds mu up to 1.
