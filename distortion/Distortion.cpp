@@ -100,14 +100,16 @@ void fillPreview(const Shaper& shaper, const Curve& curveOfX, double* full, doub
 }
 
 // The loudness stage, 2 sin(y pi/2), with the fast sine (within 1 ulp of
-// std::sin). A full-scale y, which the shaper's limit makes of most of a
-// driven signal, lifts to exactly +-2 as with std::sin, and needs no sine.
-Dsp::StereoVector loudness(Dsp::StereoVector y) {
+// std::sin). The shaper limits y to [-1, 1], so the argument lies within
+// +-pi/2 and the sine needs no reduction. A full-scale y, which the
+// shaper's limit makes of most of a driven signal, lifts to exactly +-2 as
+// with std::sin, and needs no sine.
+[[gnu::always_inline]] inline Dsp::StereoVector loudness(Dsp::StereoVector y) {
     using Dsp::StereoVector;
     const auto fullScale = abs(y) == StereoVector(1.0);
     const StereoVector lifted = 2.0 * y;
     if (fullScale.all()) return lifted;
-    return select(fullScale, lifted, 2.0 * Dsp::FastMath::sin(y * 1.5707963267948966));
+    return select(fullScale, lifted, 2.0 * Dsp::FastMath::sinWithinHalfPi(y * 1.5707963267948966));
 }
 
 // trunc(v) lane by lane, from plain arithmetic: below 2^52 in magnitude the

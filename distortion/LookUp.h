@@ -39,14 +39,10 @@ public:
         : step(1.0 / N),
           positiveTable(std::make_unique<double[]>(N)),
           negativeTable(std::make_unique<double[]>(N)),
-          // Not zeroed first: every coefficient is written right below.
+          // Not zeroed: written whole by updateReadPolynomials before use.
           polynomialStorage_(new double[kStorageSize + kAlignment]),
-          polynomials_(aligned(polynomialStorage_.get())) {
-        for (int i = 0; i < N; ++i) {
-            positiveTable[i] = static_cast<double>(i) / N;
-            negativeTable[i] = static_cast<double>(i) / N;
-        }
-        updateReadPolynomials();
+          polynomials_(rampPolynomials()) {
+        fillRamp(positiveTable.get(), negativeTable.get());
     }
     virtual ~LookUp() = default;
     LookUp(const LookUp&) = delete;
@@ -61,30 +57,9 @@ public:
     // Construction only (before any read can run): rebuilds what the reads
     // use from the two arrays. Call it after writing them.
     void updateReadPolynomials() {
-        for (int side = 0; side < 2; ++side) {
-            const double* t = side == 0 ? positiveTable.get() : negativeTable.get();
-            const long double sign = side == 0 ? 1.0L : -1.0L;
-            double* nearest = polynomials_ + kNearestOffset + side * (N + 1);
-            for (int i = 0; i < N; ++i) nearest[i] = static_cast<double>(sign * t[i]);
-            nearest[N] = static_cast<double>(sign * 0.0L);  // past N/(N-1): 0
-            for (int i = 0; i < N; ++i) {
-                const long double y0 = t[below(i)], y1 = t[i], y2 = t[above(i, 1)], y3 = t[above(i, 2)];
-                const int segment = i + side * N;
-                const auto store = [&](int offset, int width, std::initializer_list<long double> coefficients) {
-                    double* c = polynomials_ + offset + segment * width;
-                    for (long double coefficient : coefficients) *c++ = static_cast<double>(sign * coefficient);
-                };
-                // Linear and cosine: y1 + w (y2 - y1), w = mu or the raised cosine.
-                store(kLinearOffset, 2, {y1, y2 - y1});
-                // Cubic: c3 mu^3 + c2 mu^2 + c1 mu + y1.
-                const long double c3 = y3 - y2 - y0 + y1;
-                store(kCubicOffset, 4, {y1, y2 - y0, y0 - y1 - c3, c3});
-                // Hermite, tension 0 and bias 0 (Catmull-Rom), in powers of mu:
-                // the tangents m0 = (y2 - y0)/2 and m1 = (y3 - y1)/2 at y1 and y2.
-                const long double m0 = (y2 - y0) / 2, m1 = (y3 - y1) / 2;
-                store(kHermiteOffset, 4, {y1, m0, 3 * (y2 - y1) - 2 * m0 - m1, 2 * (y1 - y2) + m0 + m1});
-            }
-        }
+        double* own = aligned(polynomialStorage_.get());
+        buildReadPolynomials(positiveTable.get(), negativeTable.get(), own);
+        polynomials_ = own;
     }
 
     // Loads `mode` once, so a concurrent mode change applies from the next read.
@@ -175,6 +150,58 @@ private:
         return storage + ((64 - address % 64) % 64) / sizeof(double);
     }
 
+    static void fillRamp(double* positive, double* negative) {
+        for (int i = 0; i < N; ++i) {
+            positive[i] = static_cast<double>(i) / N;
+            negative[i] = static_cast<double>(i) / N;
+        }
+    }
+
+    // Every fresh table holds the same ramp, so its reads share one block,
+    // built once per process; a table gets its own with its first
+    // updateReadPolynomials (so building the curves builds each block once).
+    static const double* rampPolynomials() {
+        struct Block {
+            Block() {
+                const auto positive = std::make_unique<double[]>(N), negative = std::make_unique<double[]>(N);
+                fillRamp(positive.get(), negative.get());
+                buildReadPolynomials(positive.get(), negative.get(), values);
+            }
+            alignas(64) double values[kStorageSize];
+        };
+        static const Block block;
+        return block.values;
+    }
+
+    // The read polynomials of the points `positive` and `negative` into `out`
+    // (kStorageSize doubles, 64-byte aligned).
+    static void buildReadPolynomials(const double* positive, const double* negative, double* out) {
+        for (int side = 0; side < 2; ++side) {
+            const double* t = side == 0 ? positive : negative;
+            const long double sign = side == 0 ? 1.0L : -1.0L;
+            double* nearest = out + kNearestOffset + side * (N + 1);
+            for (int i = 0; i < N; ++i) nearest[i] = static_cast<double>(sign * t[i]);
+            nearest[N] = static_cast<double>(sign * 0.0L);  // past N/(N-1): 0
+            for (int i = 0; i < N; ++i) {
+                const long double y0 = t[below(i)], y1 = t[i], y2 = t[above(i, 1)], y3 = t[above(i, 2)];
+                const int segment = i + side * N;
+                const auto store = [&](int offset, int width, std::initializer_list<long double> coefficients) {
+                    double* c = out + offset + segment * width;
+                    for (long double coefficient : coefficients) *c++ = static_cast<double>(sign * coefficient);
+                };
+                // Linear and cosine: y1 + w (y2 - y1), w = mu or the raised cosine.
+                store(kLinearOffset, 2, {y1, y2 - y1});
+                // Cubic: c3 mu^3 + c2 mu^2 + c1 mu + y1.
+                const long double c3 = y3 - y2 - y0 + y1;
+                store(kCubicOffset, 4, {y1, y2 - y0, y0 - y1 - c3, c3});
+                // Hermite, tension 0 and bias 0 (Catmull-Rom), in powers of mu:
+                // the tangents m0 = (y2 - y0)/2 and m1 = (y3 - y1)/2 at y1 and y2.
+                const long double m0 = (y2 - y0) / 2, m1 = (y3 - y1) / 2;
+                store(kHermiteOffset, 4, {y1, m0, 3 * (y2 - y1) - 2 * m0 - m1, 2 * (y1 - y2) + m0 + m1});
+            }
+        }
+    }
+
     // Reads both sides in one mode. Inlined always: it runs per sample,
     // inside the unit's block loops.
     template <int Mode>
@@ -211,10 +238,12 @@ private:
                 } else {
                     mu = remainderInsideRange(a) / kStep;
                 }
-                const StereoVector index = min(whole, StereoVector(N - 1));
-                const int left = lane(index.left(), negative.left(), N);
-                const int right = lane(index.right(), negative.right(), N);
-                y = evaluate<Mode>(coefficients, left, right, mu);
+                // The negative side's segments follow the positive ones':
+                // the side is added while still in double (exact), so each
+                // lane needs one conversion and no mask arithmetic.
+                const StereoVector index =
+                    min(whole, StereoVector(N - 1)) + select(negative, StereoVector(N), StereoVector(0.0));
+                y = evaluate<Mode>(coefficients, static_cast<int>(index.left()), static_cast<int>(index.right()), mu);
                 if constexpr (!kStepIsPowerOfTwo && (Mode == 3)) {
                     // The end of a segment is its next point exactly; only a
                     // remainder a hair below the step rounds mu up to 1.
@@ -339,7 +368,7 @@ private:
     static int above(int i, int by) { return i + by < N ? i + by : N - 1; }
 
     std::unique_ptr<double[]> polynomialStorage_;
-    double* polynomials_;
+    const double* polynomials_;  // the shared ramp's until updateReadPolynomials, then polynomialStorage_'s
 };
 
 }  // namespace Graumholt

@@ -45,15 +45,12 @@ public:
             processWithStandardArctangent(right, n);
             return;
         }
-        const StereoVector gain(gain_), fullScaleFrom(fullScaleFrom_), one(1.0), belowOne(kBelowOne);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-            const StereoVector s = StereoVector::load(left, right, i);
-            const auto full = abs(s) >= fullScaleFrom;
-            StereoVector y = copySign(one, s);
-            if (!full.all()) {
-                y = select(full, y, clamp(Dsp::FastMath::atan(s) * gain, -belowOne, belowOne));
-            }
-            y.store(left, right, i);
+        // Every magnitude below the threshold lies in the arctangent's
+        // unreduced range once the drive is past about 0.19: no division.
+        if (fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit) {
+            processBelowFullScale(left, right, n, [](StereoVector s) { return Dsp::FastMath::atanWithinTanEighthPi(s); });
+        } else {
+            processBelowFullScale(left, right, n, [](StereoVector s) { return Dsp::FastMath::atan(s); });
         }
     }
 
@@ -87,6 +84,24 @@ private:
             s = std::nextafter(s, kInfinity);
         }
         return s;
+    }
+
+    // Frames at or above the threshold are +-1; the rest take `arctangent`,
+    // which needs to serve magnitudes below the threshold only.
+    template <class Arctangent>
+    [[gnu::always_inline]] void processBelowFullScale(double* left, double* right, int n, Arctangent arctangent) const {
+        using Dsp::StereoVector;
+        const StereoVector gain(gain_), fullScaleFrom(fullScaleFrom_), one(1.0), belowOne(kBelowOne);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const StereoVector s = StereoVector::load(left, right, i);
+            const StereoVector a = abs(s);
+            const auto full = a >= fullScaleFrom;
+            // The form is odd: the magnitude's result takes the sign of s
+            // (NaN passes the limit: min hands on its second operand's NaN).
+            StereoVector magnitude = one;
+            if (!full.all()) magnitude = select(full, one, min(belowOne, arctangent(a) * gain));
+            copySign(magnitude, s).store(left, right, i);
+        }
     }
 
     void processWithStandardArctangent(double* channel, int n) const {

@@ -11,6 +11,7 @@
 //                 oscillator phases that grow without wrapping
 //   sinWithinHalfPi  |x| <= pi/2 absolute error <= 2.3e-16, no reduction
 //   sinReducible  |x| <= 1e5     sin's bits, without its range test
+//   atanWithinTanEighthPi  |x| <= tan(pi/8): atan's bits, no division
 //
 // Outside the range above (and for infinities and NaN) sin, cos, tan and
 // sinWideRange hand over to the standard library, so they never return a
@@ -184,12 +185,21 @@ DSP_FAST_MATH_INLINE StereoVector tanReduced(StereoVector x) {
     return select(odd, -c, s) / select(odd, s, c);
 }
 
-DSP_FAST_MATH_INLINE StereoVector atanAnyRange(StereoVector x) {
+// Largest |x| whose arctangent needs no reduction: the kernel's own range.
+constexpr double kTanEighthPi = 0.41421356237309503;
+
+// t^3 p(t^2) ~ atan(t) - t, for |t| <= tan(pi/8). Odd by construction: -t
+// gives exactly the negated result.
+DSP_FAST_MATH_INLINE StereoVector atanBeyondLinear(StereoVector t) {
     static constexpr Coefficient c[] = {-0.3333333333333022,   0.1999999999910467,   -0.14285714196526947,
                                    0.11111106703560297,   -0.09090783528545662, 0.07690083352473906,
                                    -0.0664124622300464,   0.05693164666883476,  -0.04360824999533695,
                                    0.02128013755397139};
-    constexpr double kTanEighthPi = 0.41421356237309503;
+    const StereoVector z = t * t;
+    return t * z * polynomial(z, c);
+}
+
+DSP_FAST_MATH_INLINE StereoVector atanAnyRange(StereoVector x) {
     constexpr double kTanThreeEighthsPi = 2.414213562373095;
     constexpr double kQuarterPi = 0.7853981633974483, kQuarterPiLow = 3.061616997868383e-17;
     constexpr double kHalfPi = 1.5707963267948966, kHalfPiLow = 6.123233995736766e-17;
@@ -202,8 +212,7 @@ DSP_FAST_MATH_INLINE StereoVector atanAnyRange(StereoVector x) {
     const StereoVector offset = select(big, StereoVector(kHalfPi), select(middle, StereoVector(kQuarterPi), StereoVector(0.0)));
     const StereoVector offsetLow = select(big, StereoVector(kHalfPiLow), select(middle, StereoVector(kQuarterPiLow), StereoVector(0.0)));
     const StereoVector t = numerator / denominator;
-    const StereoVector z = t * t;
-    const StereoVector y = offset + (t + (offsetLow + t * z * polynomial(z, c)));
+    const StereoVector y = offset + (t + (offsetLow + atanBeyondLinear(t)));
     return copySign(y, x);
 }
 
@@ -273,6 +282,17 @@ DSP_FAST_MATH_INLINE StereoVector tan(StereoVector x) {
 }
 
 DSP_FAST_MATH_INLINE StereoVector atan(StereoVector x) { return detail::atanAnyRange(x); }
+
+// atan for |x| <= tan(pi/8) (kAtanUnreducedLimit), where it needs neither
+// division nor reduction: the same bits as atan there (and its sign of
+// zero). Beyond that range the result is meaningless, NaN passes; for
+// callers whose block lies in range by construction.
+constexpr double kAtanUnreducedLimit = detail::kTanEighthPi;
+DSP_FAST_MATH_INLINE StereoVector atanWithinTanEighthPi(StereoVector x) {
+    const StereoVector a = abs(x);  // the tail of -0 would be +0, and -0 + +0 is +0
+    return copySign(a + detail::atanBeyondLinear(a), x);
+}
+DSP_FAST_MATH_INLINE double atanWithinTanEighthPi(double x) { return atanWithinTanEighthPi(StereoVector(x)).left(); }
 
 DSP_FAST_MATH_INLINE StereoVector sinWideRange(StereoVector x) {
     if (!(abs(x) <= StereoVector(detail::kWideReducibleLimit)).all()) return detail::sinWideRangePerLane(x);

@@ -47,6 +47,33 @@ TEST(LookUp, StartsAsCubicIdentityRampWithItsStep) {
     expectFreshIdentity<40>(0.025);
 }
 
+// A fresh table reads its ramp as a table given the ramp point by point,
+// and keeps doing so while other tables take curves of their own.
+template <int N>
+void expectFreshTableReadsItsPoints() {
+    const LookUp<N> fresh;
+    LookUp<N> rebuilt, other;
+    for (int i = 0; i < N; ++i) {
+        rebuilt.positiveTable[i] = rebuilt.negativeTable[i] = static_cast<double>(i) / N;
+    }
+    rebuilt.updateReadPolynomials();
+    fillBent(other);
+    const LookUp<N> freshAfterOthers;
+    for (int mode : kAllModes) {
+        for (double x = -1.2; x <= 1.2; x += 0.0173) {
+            const double expected = rebuilt.readWith(x, mode);
+            EXPECT_EQ(fresh.readWith(x, mode), expected) << N << " mode " << mode << " at " << x;
+            EXPECT_EQ(freshAfterOthers.readWith(x, mode), expected) << N << " mode " << mode << " at " << x;
+        }
+    }
+}
+
+TEST(LookUp, FreshTableReadsItsRampAndItsOwnPointsOnceRebuilt) {
+    expectFreshTableReadsItsPoints<256>();
+    expectFreshTableReadsItsPoints<70>();
+    expectFreshTableReadsItsPoints<40>();
+}
+
 TEST(LookUpRead, ZeroReadsZeroInEveryModeWhateverPointZeroHolds) {
     LookUp<256> table;
     table.positiveTable[0] = 0.7;

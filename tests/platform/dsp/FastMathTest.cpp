@@ -43,7 +43,16 @@ const Function kFunctions[] = {
      Measure::absolute, 2.3e-16},
     {"sinWithinHalfPi", FastMath::sinWithinHalfPi, FastMath::sinWithinHalfPi, [](double x) { return std::sin(x); },
      Measure::absolute, 2.3e-16},
+    {"atanWithinTanEighthPi", FastMath::atanWithinTanEighthPi, FastMath::atanWithinTanEighthPi,
+     [](double x) { return std::atan(x); }, Measure::relative, 2.9e-16},
 };
+
+// The functions defined on a limited range only, and that range.
+bool outsideItsRange(const Function& f, double x) {
+    if (std::string_view(f.name) == "sinWithinHalfPi") return !(std::fabs(x) <= kPi / 2);
+    if (std::string_view(f.name) == "atanWithinTanEighthPi") return !(std::fabs(x) <= FastMath::kAtanUnreducedLimit);
+    return false;
+}
 
 // Unoptimised (sanitizer) builds sweep an eighth of the points, so they stay
 // quick; the optimised build sweeps them all.
@@ -80,6 +89,19 @@ std::vector<double> arguments(const Function& f) {
         for (double end : {kPi / 2, -kPi / 2}) {  // the range's ends and their neighbours inside
             double x = end;
             for (int i = 0; i < 1000; ++i, x = std::nextafter(x, 0.0)) xs.push_back(x);
+        }
+    } else if (std::string_view(f.name) == "atanWithinTanEighthPi") {
+        const double limit = FastMath::kAtanUnreducedLimit;
+        addSweep(xs, -limit, limit, 400000, generator);
+        for (double end : {limit, -limit}) {  // the range's ends and their neighbours inside
+            double x = end;
+            for (int i = 0; i < 1000; ++i, x = std::nextafter(x, 0.0)) xs.push_back(x);
+        }
+        // Every binade from 1e-300 up, both signs.
+        std::uniform_real_distribution<double> exponent(-300.0, std::log10(limit));
+        for (int i = 0; i < 100000 / kSweepDivisor; ++i) {
+            const double x = std::pow(10.0, exponent(generator));
+            xs.push_back(i % 2 ? x : -x);
         }
     } else if (std::string_view(f.name) == "sinWideRange") {
         addSweep(xs, -8.0 * kPi, 8.0 * kPi, 200000, generator);
@@ -182,8 +204,7 @@ TEST(FastMath, SpecialValuesAndOutOfRangeArgumentsBehaveAsTheStandardLibrary) {
     const double cases[] = {0.0, -0.0, inf, -inf, nan, 1e5 * (1 + 1e-15), -3e7, 4e8 * (1 + 1e-15), -1e9, 1e300, 5e-324, -1e-310};
     for (const Function& f : kFunctions) {
         for (double x : cases) {
-            // Without a reduction it is defined inside +-pi/2 only.
-            if (std::string_view(f.name) == "sinWithinHalfPi" && !(std::fabs(x) <= kPi / 2)) continue;
+            if (outsideItsRange(f, x)) continue;
             const double expected = f.reference(x);
             const double got = f.fast(x);
             const double pairLeft = f.fastPair(StereoVector(x, 0.5)).left();
@@ -200,9 +221,25 @@ TEST(FastMath, SpecialValuesAndOutOfRangeArgumentsBehaveAsTheStandardLibrary) {
             }
         }
     }
+    // NaN passes the unreduced arctangent too.
+    EXPECT_TRUE(std::isnan(FastMath::atanWithinTanEighthPi(nan)));
     EXPECT_EQ(FastMath::atan(inf), kPi / 2);
     EXPECT_EQ(FastMath::atan(-inf), -kPi / 2);
     EXPECT_EQ(FastMath::atan(1.0), kPi / 4);
+}
+
+// Inside its range the unreduced arctangent is atan's own kernel: a stage
+// may take either for the same bits (the saturation stage switches between
+// them with its drive).
+TEST(FastMath, UnreducedArctangentGivesTheBitsOfAtanInsideItsRange) {
+    std::mt19937_64 generator(7);
+    std::vector<double> xs = {0.0, -0.0, FastMath::kAtanUnreducedLimit, -FastMath::kAtanUnreducedLimit, 1e-300};
+    addSweep(xs, -FastMath::kAtanUnreducedLimit, FastMath::kAtanUnreducedLimit, 200000, generator);
+    for (double x : xs) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(FastMath::atanWithinTanEighthPi(x)),
+                  std::bit_cast<std::uint64_t>(FastMath::atan(x)))
+            << x;
+    }
 }
 
 }  // namespace
