@@ -473,37 +473,62 @@ private:
             }
         }
         GlideRows<maxStages>& rows = runRows;
+        const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
         for (int s = 0; s < shapeCount; ++s) {
-            const StereoVector factor(shape[s].g);
-            const StereoVector damping(shape[s].k);
             for (int j = 0; j < n; j += 2) {
-                const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
-                const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
-                if (shape[s].firstOrder) {
-                    Section::firstOrderShare(sj, cj, factor).storePair(rows.a1[s] + j);
-                } else {
-                    const Section::Shares<StereoVector> a = Section::secondOrderShares(sj, cj, factor, damping);
-                    a.a1.storePair(rows.a1[s] + j);
-                    a.a2.storePair(rows.a2[s] + j);
-                    a.a3.storePair(rows.a3[s] + j);
-                }
                 StereoVector(shape[s].m0).storePair(rows.m0[s] + j);
                 StereoVector(shape[s].m1).storePair(rows.m1[s] + j);
                 StereoVector(shape[s].m2).storePair(rows.m2[s] + j);
             }
         }
-        const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
-        if (falls) {
-            for (int j = 0; j < n; j += 2) {
-                // tan(a_j) / tan(a_j-1), the same for every section
+        for (int j = 0; j < n; j += 2) {
+            const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
+            const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
+            // Every section's denominator and the fall's (tan(a_j) / tan(a_j-1),
+            // the same for every section), all taken by one division.
+            StereoVector u[maxStages];
+            StereoVector denominators[maxStages + 1];
+            for (int s = 0; s < shapeCount; ++s) {
+                u[s] = StereoVector(shape[s].g) * sj;
+                denominators[s] = shape[s].firstOrder
+                                      ? Section::firstOrderDenominator(u[s], cj)
+                                      : Section::secondOrderDenominator(u[s], cj, StereoVector(shape[s].k));
+            }
+            const int divisions = shapeCount + (falls ? 1 : 0);
+            if (falls) denominators[shapeCount] = cj * StereoVector::loadPair(sine + j);
+            StereoVector inverses[maxStages + 1];
+            reciprocals(denominators, divisions, inverses);
+            for (int s = 0; s < shapeCount; ++s) {
+                if (shape[s].firstOrder) {
+                    (u[s] * inverses[s]).storePair(rows.a1[s] + j);
+                } else {
+                    const Section::Shares<StereoVector> a = Section::secondOrderShares(u[s], cj, inverses[s]);
+                    a.a1.storePair(rows.a1[s] + j);
+                    a.a2.storePair(rows.a2[s] + j);
+                    a.a3.storePair(rows.a3[s] + j);
+                }
+            }
+            if (falls) {
                 const StereoVector fall =
-                    min((StereoVector::loadPair(sine + 1 + j) * StereoVector::loadPair(cosine + j)) /
-                            (StereoVector::loadPair(cosine + 1 + j) * StereoVector::loadPair(sine + j)),
-                        StereoVector(1.0));
+                    min(sj * StereoVector::loadPair(cosine + j) * inverses[shapeCount], StereoVector(1.0));
                 for (int s = 0; s < shapeCount; ++s) fall.storePair(rows.ratio[s] + j);
             }
         }
         runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls};
+    }
+
+    // The reciprocals of count values by one division: that of their
+    // product, taken apart again by the prefix products (a few ulp each).
+    static void reciprocals(const StereoVector* values, int count, StereoVector* inverses) {
+        StereoVector prefix[maxStages + 1];
+        prefix[0] = values[0];
+        for (int i = 1; i < count; ++i) prefix[i] = prefix[i - 1] * values[i];
+        StereoVector inverse = StereoVector(1.0) / prefix[count - 1];
+        for (int i = count - 1; i > 0; --i) {
+            inverses[i] = inverse * prefix[i - 1];
+            inverse = inverse * values[i];
+        }
+        inverses[0] = inverse;
     }
 
     void endCutoffRun(int n) {
