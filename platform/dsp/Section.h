@@ -40,7 +40,11 @@ struct Section {
     };
     template <class T>
     static Shares<T> secondOrderShares(T g, T k) {
-        const T a1 = T(1.0) / (T(1.0) + g * (g + k));
+        return sharesOfBand(g, T(1.0) / (T(1.0) + g * (g + k)));
+    }
+    // The shares given a1 = 1 / (1 + g (g + k)).
+    template <class T>
+    static Shares<T> sharesOfBand(T g, T a1) {
         return {a1, g * a1, g * g * a1};
     }
     // The same at g = u / cosine, where u = factor * sine (a prewarp given
