@@ -576,13 +576,18 @@ private:
         GlideRows<maxStages>& rows = runRows;
         design.resonanceRows(elapsed + 1, n, rows);
         if (resonanceShape.falls) {
-            for (int s = 0; s < count; ++s) {
-                // g_j / g_j-1 where it fell, else 1: what followStep() does.
-                const double before = cascade.stages[s].g;
-                for (int j = 0; j < n; j += 2) {
-                    const StereoVector now = StereoVector::loadPair(rows.g[s] + j);
-                    const StereoVector previous(j == 0 ? before : rows.g[s][j - 1], rows.g[s][j]);
-                    min(now / previous, StereoVector(1.0)).storePair(rows.ratio[s] + j);
+            for (int j = 0; j < n; j += 2) {
+                // g_j / g_j-1 where it fell, else 1: what followStep() does;
+                // one division for every section.
+                StereoVector previous[maxStages + 1];
+                StereoVector inverses[maxStages + 1];
+                for (int s = 0; s < count; ++s) {
+                    previous[s] = StereoVector(j == 0 ? cascade.stages[s].g : rows.g[s][j - 1], rows.g[s][j]);
+                }
+                reciprocals(previous, count, inverses);
+                for (int s = 0; s < count; ++s) {
+                    min(StereoVector::loadPair(rows.g[s] + j) * inverses[s], StereoVector(1.0))
+                        .storePair(rows.ratio[s] + j);
                 }
             }
         }
