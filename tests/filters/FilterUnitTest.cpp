@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dsp/SmoothedFilterDesign.h"
@@ -176,32 +177,47 @@ const ModeCase chebyshevModes[] = {{0.0, ref<Dsp::ChebyshevI::Design::HighPass<4
                                    {2.0 / 3.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 2>, ""},
                                    {1.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 4>, ""}};
 
+// A unit on a pair of modes at a mix, and the stand-alone filters of those
+// modes given the same settings.
+struct ModePair {
+    FilterUnit unit;
+    std::unique_ptr<Dsp::Filter> references[2];
+    double mix;
+
+    ModePair(const ModeCase& rbj, const ModeCase& chebyshev, double mixValue, int capacity)
+        : references{rbj.reference(), chebyshev.reference()}, mix(mixValue) {
+        unit.ensureCapacity(capacity);
+        unit.setCutoff(cutoff);
+        unit.setResonance(resonance);
+        unit.setMix(mix);
+        unit.setRbjMode(rbj.selector);
+        unit.setChebyshevMode(chebyshev.selector);
+    }
+
+    // The unit's output for `input`, and (1 - mix) times the RBJ filter's
+    // output plus mix times the Chebyshev filter's.
+    std::pair<Stereo, Stereo> actualAndExpected(const Stereo& input) {
+        const Stereo a = runReference(*references[0], input);
+        const Stereo b = runReference(*references[1], input);
+        Stereo expected = input;
+        for (size_t i = 0; i < input.left.size(); ++i) {
+            expected.left[i] = (1.0 - mix) * a.left[i] + mix * b.left[i];
+            expected.right[i] = (1.0 - mix) * a.right[i] + mix * b.right[i];
+        }
+        return {run(unit, input), expected};
+    }
+};
+
 // Every pair of modes at a mix between the paths, through the start-up glide
 // and the steady blocks after it: exactly (1 - mix) times the RBJ filter's
 // output plus mix times the Chebyshev filter's, sample for sample.
 TEST(FilterUnit, EveryModePairMixesExactly) {
-    constexpr double mix = 0.3;
     for (const ModeCase& r : rbjModes) {
         for (const ModeCase& c : chebyshevModes) {
-            FilterUnit unit;
-            unit.ensureCapacity(512);
-            unit.setCutoff(cutoff);
-            unit.setResonance(resonance);
-            unit.setMix(mix);
-            unit.setRbjMode(r.selector);
-            unit.setChebyshevMode(c.selector);
-            std::unique_ptr<Dsp::Filter> rbjReference = r.reference();
-            std::unique_ptr<Dsp::Filter> chebyshevReference = c.reference();
+            ModePair pair(r, c, 0.3, 512);
             for (unsigned block = 0; block < 4; ++block) {
-                const Stereo input = noise(block == 1 ? 100 : 512, block);
-                const Stereo a = runReference(*rbjReference, input);
-                const Stereo b = runReference(*chebyshevReference, input);
-                Stereo expected = input;
-                for (size_t i = 0; i < input.left.size(); ++i) {
-                    expected.left[i] = (1.0 - mix) * a.left[i] + mix * b.left[i];
-                    expected.right[i] = (1.0 - mix) * a.right[i] + mix * b.right[i];
-                }
-                ASSERT_EQ(run(unit, input), expected) << "modes " << r.selector << ", " << c.selector << " block " << block;
+                const auto [actual, expected] = pair.actualAndExpected(noise(block == 1 ? 100 : 512, block));
+                ASSERT_EQ(actual, expected) << "modes " << r.selector << ", " << c.selector << " block " << block;
             }
         }
     }
@@ -213,7 +229,6 @@ TEST(FilterUnit, EveryModePairMixesExactly) {
 // a glide handed a new target mid-way, and blocks that cut the glide's runs
 // anywhere, after the start-up glide has settled.
 TEST(FilterUnit, GlidesMixExactlyWhateverTheBlocks) {
-    constexpr double mix = 0.6;
     struct Step {
         double cutoff;     // < 0: unchanged
         double resonance;  // < 0: unchanged
@@ -225,31 +240,17 @@ TEST(FilterUnit, GlidesMixExactlyWhateverTheBlocks) {
                           {0.55, 0.5, 400},   {-1.0, -1.0, 700}, {0.3, -1.0, 1100}};
     for (const ModeCase& r : rbjModes) {
         for (const ModeCase& c : chebyshevModes) {
-            FilterUnit unit;
-            unit.ensureCapacity(1200);
-            unit.setCutoff(cutoff);
-            unit.setResonance(resonance);
-            unit.setMix(mix);
-            unit.setRbjMode(r.selector);
-            unit.setChebyshevMode(c.selector);
-            std::unique_ptr<Dsp::Filter> references[2] = {r.reference(), c.reference()};
+            ModePair pair(r, c, 0.6, 1200);
             unsigned seed = 7;
             for (const Step& step : steps) {
-                if (step.cutoff >= 0.0) unit.setCutoff(step.cutoff);
-                if (step.resonance >= 0.0) unit.setResonance(step.resonance);
-                for (auto& reference : references) {
+                if (step.cutoff >= 0.0) pair.unit.setCutoff(step.cutoff);
+                if (step.resonance >= 0.0) pair.unit.setResonance(step.resonance);
+                for (auto& reference : pair.references) {
                     if (step.cutoff >= 0.0) setCutoffOf(*reference, step.cutoff);
                     if (step.resonance >= 0.0) setResonanceOf(*reference, step.resonance);
                 }
-                const Stereo input = noise(step.frames, ++seed);
-                const Stereo a = runReference(*references[0], input);
-                const Stereo b = runReference(*references[1], input);
-                Stereo expected = input;
-                for (size_t i = 0; i < input.left.size(); ++i) {
-                    expected.left[i] = (1.0 - mix) * a.left[i] + mix * b.left[i];
-                    expected.right[i] = (1.0 - mix) * a.right[i] + mix * b.right[i];
-                }
-                ASSERT_EQ(run(unit, input), expected) << "modes " << r.selector << ", " << c.selector << " seed " << seed;
+                const auto [actual, expected] = pair.actualAndExpected(noise(step.frames, ++seed));
+                ASSERT_EQ(actual, expected) << "modes " << r.selector << ", " << c.selector << " seed " << seed;
             }
         }
     }
