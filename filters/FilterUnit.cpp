@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/ParameterTable.h"
 #include "filters/WorkBuffers.h"
 #include "platform/dsp/Designs.h"
+#include "platform/dsp/GlideSections.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
 #include "platform/dsp/StereoCascade.h"
 #include "platform/dsp/StereoVector.h"
@@ -125,28 +128,107 @@ void processSteady(const Dsp::StereoCascadeView& rbjView, const Dsp::StereoCasca
     rbj.writeBack();
     chebyshev.writeBack();
 }
+
+// True when both filters are steady and ran the block side by side.
+bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double dry, double wet,
+                           double* left, double* right, int n) {
+    Dsp::StereoCascadeView rbjView;
+    Dsp::StereoCascadeView chebyshevView;
+    const int rbjSections = Dsp::steadySectionCount(rbjFilter.steadyStereoView(rbjView), rbjView);
+    const int chebyshevSections =
+        Dsp::steadySectionCount(chebyshevFilter.steadyStereoView(chebyshevView), chebyshevView);
+    if (rbjSections <= 0 || chebyshevSections <= 0) return false;
+    bool done = false;
+    Dsp::withSectionCount(rbjSections, [&](auto r) {
+        Dsp::withSectionCount(chebyshevSections, [&](auto c) {
+            if constexpr (r() > 0 && c() > 0) {
+                processSteady<r(), c()>(rbjView, chebyshevView, dry, wet, left, right, n);
+                done = true;
+            }
+        });
+    });
+    return done;
+}
+
+template <class F>
+void withFlag(bool flag, F&& f) {
+    if (flag) {
+        f(std::true_type{});
+    } else {
+        f(std::false_type{});
+    }
+}
+
+// The glide runs of both filters side by side, as processSteady() runs
+// steady blocks: each frame's two designs come from rows made ahead, so the
+// two recursions are all that waits from frame to frame, and they overlap.
+template <int RbjSections, bool RbjFalls, int ChebyshevSections, bool ChebyshevFalls>
+void processGlideRun(const Dsp::StereoGlideView& rbjView, const Dsp::StereoGlideView& chebyshevView, double dry,
+                     double wet, double* left, double* right, int n) {
+    using Dsp::StereoVector;
+    Dsp::GlideSections<StereoVector, RbjSections, false, RbjFalls> rbj(rbjView.rows, rbjView.memories, 1);
+    Dsp::GlideSections<StereoVector, ChebyshevSections, false, ChebyshevFalls> chebyshev(chebyshevView.rows,
+                                                                                        chebyshevView.memories, 1);
+    const StereoVector dryGain(dry);
+    const StereoVector wetGain(wet);
+    for (int j = 0; j < n; ++j) {
+        const auto at = static_cast<std::size_t>(j);
+        const StereoVector x = StereoVector::load(left, right, at);
+        (dryGain * rbj(x, j) + wetGain * chebyshev(x, j)).store(left, right, at);
+    }
+    rbj.writeBack();
+    chebyshev.writeBack();
+}
+
+// The frames of the next glide run both filters share, run side by side;
+// 0 (nothing done) unless both glide with second-order sections only.
+int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double dry, double wet,
+                         double* left, double* right, int n) {
+    const int run = std::min(rbjFilter.stereoGlideRun(n), chebyshevFilter.stereoGlideRun(n));
+    if (run <= 0) return 0;
+    Dsp::StereoGlideView rbjView;
+    Dsp::StereoGlideView chebyshevView;
+    rbjFilter.beginStereoGlideRun(run, rbjView);
+    chebyshevFilter.beginStereoGlideRun(run, chebyshevView);
+    if (rbjView.lastFirstOrder || chebyshevView.lastFirstOrder) return 0;
+    bool done = false;
+    Dsp::withSectionCount(rbjView.count, [&](auto r) {
+        Dsp::withSectionCount(chebyshevView.count, [&](auto c) {
+            if constexpr (r() > 0 && c() > 0) {
+                withFlag(rbjView.falls, [&](auto rf) {
+                    withFlag(chebyshevView.falls, [&](auto cf) {
+                        processGlideRun<r(), rf(), c(), cf()>(rbjView, chebyshevView, dry, wet, left, right, run);
+                    });
+                });
+                done = true;
+            }
+        });
+    });
+    if (!done) return 0;
+    rbjFilter.endStereoGlideRun(run);
+    chebyshevFilter.endStereoGlideRun(run);
+    return run;
+}
 }  // namespace
 
 void FilterUnit::process(double* left, double* right, int n) noexcept {
     if (bypassed_ || n > capacity_ || n <= 0) return;
     Dsp::Filter& rbjFilter = *rbjFilters_[rbjSlotFor(rbjMode_)];
     Dsp::Filter& chebyshevFilter = *chebyshevFilters_[chebyshevSlotFor(chebyshevMode_)];
-    Dsp::StereoCascadeView rbjView;
-    Dsp::StereoCascadeView chebyshevView;
-    const int rbjSections = Dsp::steadySectionCount(rbjFilter.steadyStereoView(rbjView), rbjView);
-    const int chebyshevSections = Dsp::steadySectionCount(chebyshevFilter.steadyStereoView(chebyshevView), chebyshevView);
-    if (rbjSections > 0 && chebyshevSections > 0) {
-        bool done = false;
-        Dsp::withSectionCount(rbjSections, [&](auto r) {
-            Dsp::withSectionCount(chebyshevSections, [&](auto c) {
-                if constexpr (r() > 0 && c() > 0) {
-                    processSteady<r(), c()>(rbjView, chebyshevView, 1.0 - mix_, mix_, left, right, n);
-                    done = true;
-                }
-            });
-        });
-        if (done) return;
+    const double wet = mix_;
+    const double dry = 1.0 - mix_;
+    // Side by side while both filters allow it (a glide may end mid-block),
+    // then each on its own copy for the rest.
+    int i = 0;
+    while (i < n) {
+        if (processSteadyTogether(rbjFilter, chebyshevFilter, dry, wet, left + i, right + i, n - i)) return;
+        const int run = processGlideTogether(rbjFilter, chebyshevFilter, dry, wet, left + i, right + i, n - i);
+        if (run == 0) break;
+        i += run;
     }
+    left += i;
+    right += i;
+    n -= i;
     double* const rbj[2] = {buffers_[0].get(), buffers_[1].get()};
     double* const chebyshev[2] = {buffers_[2].get(), buffers_[3].get()};
     std::copy(left, left + n, rbj[0]);
@@ -155,11 +237,9 @@ void FilterUnit::process(double* left, double* right, int n) noexcept {
     std::copy(right, right + n, chebyshev[1]);
     rbjFilter.process(n, rbj);
     chebyshevFilter.process(n, chebyshev);
-    const double wet = mix_;
-    const double dry = 1.0 - mix_;
-    for (int i = 0; i < n; ++i) {
-        left[i] = dry * rbj[0][i] + wet * chebyshev[0][i];
-        right[i] = dry * rbj[1][i] + wet * chebyshev[1][i];
+    for (int k = 0; k < n; ++k) {
+        left[k] = dry * rbj[0][k] + wet * chebyshev[0][k];
+        right[k] = dry * rbj[1][k] + wet * chebyshev[1][k];
     }
 }
 

@@ -258,8 +258,13 @@ struct Cookbook : Dsp::detail::OneCutoffDesign<Cookbook<K>, 1> {
         for (int j = 0; j < n; j += 2) {
             const double q = Dsp::detail::limitQ(qLine.at(first + j));
             const double nextQ = j + 1 < n ? Dsp::detail::limitQ(qLine.at(first + j + 1)) : q;
-            const StereoVector k = StereoVector(1.0) / StereoVector(q, nextQ);
-            const Section::Shares<StereoVector> a = Section::secondOrderShares(g, k);
+            // k = 1 / Q and a1 = 1 / (1 + g (g + k)) = Q / e, e = Q + g (g Q + 1),
+            // by one division: that of Q e.
+            const StereoVector qs(q, nextQ);
+            const StereoVector e = qs + g * (g * qs + StereoVector(1.0));
+            const StereoVector inverse = StereoVector(1.0) / (qs * e);
+            const StereoVector k = e * inverse;
+            const Section::Shares<StereoVector> a = Section::sharesOfBand(g, qs * qs * inverse);
             a.a1.storePair(rows.a1[0] + j);
             a.a2.storePair(rows.a2[0] + j);
             a.a3.storePair(rows.a3[0] + j);

@@ -58,6 +58,7 @@ inline double limitFrequency(double hz, double sampleRate) {
 }
 
 struct StereoCascadeView;
+struct StereoGlideView;
 
 class Filter {
 public:
@@ -85,6 +86,16 @@ public:
     // memories are, so a unit may run it inside its own loop for the next
     // block (StereoCascade.h) instead of calling process(). False otherwise.
     virtual bool steadyStereoView(StereoCascadeView&) { return false; }
+    // For a two-channel filter in a glide that keeps the shape of its
+    // sections: how many frames its next run of glide frames takes, at most
+    // `limit`, so a unit may run them inside its own loop (GlideSections.h)
+    // instead of calling process(). 0 otherwise.
+    virtual int stereoGlideRun(int /*limit*/) { return 0; }
+    // The rows and memories of the next n frames of the run (n at most what
+    // stereoGlideRun() gave); the caller runs them, writes the memories
+    // back, then calls endStereoGlideRun(n), which moves the glide on.
+    virtual void beginStereoGlideRun(int /*n*/, StereoGlideView&) {}
+    virtual void endStereoGlideRun(int /*n*/) {}
     // Complex response of the design now in use (mid-glide: the design of
     // the last processed sample) at a frequency in cycles per sample.
     virtual std::complex<double> response(double normalizedFrequency) const = 0;

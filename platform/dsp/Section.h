@@ -40,22 +40,30 @@ struct Section {
     };
     template <class T>
     static Shares<T> secondOrderShares(T g, T k) {
-        const T a1 = T(1.0) / (T(1.0) + g * (g + k));
+        return sharesOfBand(g, T(1.0) / (T(1.0) + g * (g + k)));
+    }
+    // The shares given a1 = 1 / (1 + g (g + k)).
+    template <class T>
+    static Shares<T> sharesOfBand(T g, T a1) {
         return {a1, g * a1, g * g * a1};
     }
-    // The same at g = factor * sine / cosine (a prewarp given as the sine
-    // and cosine of its angle), with no division for the prewarp itself.
+    // The same at g = u / cosine, where u = factor * sine (a prewarp given
+    // as the sine and cosine of its angle), with no division for the
+    // prewarp itself: the shares are products of `inverse`, the reciprocal
+    // of the denominator below, which a caller may take together with
+    // others in one division.
     template <class T>
-    static Shares<T> secondOrderShares(T sine, T cosine, T factor, T k) {
-        const T u = factor * sine;
-        const T cosineSquared = cosine * cosine;
-        const T r = T(1.0) / (cosineSquared + u * (u + k * cosine));
-        return {cosineSquared * r, u * cosine * r, u * u * r};
+    static T secondOrderDenominator(T u, T cosine, T k) {
+        return cosine * cosine + u * (u + k * cosine);
     }
     template <class T>
-    static T firstOrderShare(T sine, T cosine, T factor) {
-        const T u = factor * sine;
-        return u / (cosine + u);
+    static Shares<T> secondOrderShares(T u, T cosine, T inverse) {
+        return {cosine * cosine * inverse, u * cosine * inverse, u * u * inverse};
+    }
+    // First order: a1 = u * inverse, inverse the reciprocal of this.
+    template <class T>
+    static T firstOrderDenominator(T u, T cosine) {
+        return cosine + u;
     }
     // a1 of a first-order section at pole frequency g.
     template <class T>

@@ -22,6 +22,7 @@
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/FastMath.h"
 #include "platform/dsp/GlideRun.h"
+#include "platform/dsp/GlideSections.h"
 #include "platform/dsp/SectionState.h"
 #include "platform/dsp/StereoCascade.h"
 
@@ -100,19 +101,7 @@ public:
     void process(int numSamples, double* const* channels) override {
         int i = 0;
         while (gliding && i < numSamples) {
-            if constexpr (prewarpsAhead) {
-                if (cutoffGlide) {
-                    i += processCutoffGlide(channels, i, numSamples);
-                    continue;
-                }
-            }
-            if constexpr (glidesResonance) {
-                if (resonanceGlide) {
-                    i += processResonanceGlide(channels, i, numSamples);
-                    continue;
-                }
-            }
-            i += processGlide(channels, i, numSamples);
+            i += keepsShape() ? processShapeGlide(channels, i, numSamples) : processGlide(channels, i, numSamples);
         }
         if (i < numSamples) processBlock(channels, i, numSamples);
     }
@@ -131,6 +120,28 @@ public:
         } else {
             return false;
         }
+    }
+
+    int stereoGlideRun(int limit) override {
+        if constexpr (stereo) {
+            if (gliding && keepsShape()) return runLength(limit);
+        }
+        return 0;
+    }
+
+    void beginStereoGlideRun(int n, StereoGlideView& view) override {
+        if constexpr (stereo) {
+            beginShapeRun(n);
+            view.rows = GlideRowsView(runRows);
+            view.memories = &state[0][0];
+            view.count = runShape.count;
+            view.lastFirstOrder = runShape.lastFirstOrder;
+            view.falls = runShape.falls;
+        }
+    }
+
+    void endStereoGlideRun(int n) override {
+        if constexpr (stereo) endShapeRun(n);
     }
 
     std::complex<double> response(double normalizedFrequency) const override {
@@ -355,33 +366,76 @@ private:
             for (int s = 0; s + 1 < shapeCount; ++s) {
                 if (shape[s].firstOrder) return;  // only the last section may be first order
             }
-            // The angle of the sections in use, and the angle steps of a chunk.
+            // The angle of the sections in use; the angle steps of a group
+            // wait for the glide's first run (a filter that is set but not
+            // run pays nothing for them).
             const double angle = DesignClass::cutoffAngle(start);
             sineInUse = FastMath::sin(angle);
             cosineInUse = FastMath::cos(angle);
             const double rate = sanitizeSampleRate(target[0]);
             const int F = DesignClass::frequencyIndex;
-            const double step = prewarpAngle((target[F] - start[F]) * inverseTransition, rate);
-            for (int i = 0; i < glideChunk + 2; i += 2) {
-                const StereoVector steps(i * step, (i + 1) * step);
-                FastMath::sin(steps).storePair(stepSine + i);
-                FastMath::cos(steps).storePair(stepCosine + i);
-            }
+            angleStep = prewarpAngle((target[F] - start[F]) * inverseTransition, rate);
+            stepsReady = false;
             cutoffGlide = true;
         }
     }
 
-    // The glide in chunks aligned to the glide position (groups of
-    // glideChunk samples), so that every sample comes out the same whatever
-    // the block sizes. Within a group whose cut-offs all lie inside the
-    // frequency limits, the cut-off angle is linear in the position: each
-    // sample's sine and cosine are the group's first one's, exact, turned by
-    // the angle steps (angle addition; tests bound the error). A group that
-    // touches a limit takes each sample's own.
-    int processCutoffGlide(double* const* channels, int from, int to) {
+    // The sine and cosine of i angle steps, i = 0 .. glideChunk + 1.
+    void makeAngleSteps() {
+        for (int i = 0; i < glideChunk + 2; i += 2) {
+            const StereoVector steps(i * angleStep, (i + 1) * angleStep);
+            FastMath::sin(steps).storePair(stepSine + i);
+            FastMath::cos(steps).storePair(stepCosine + i);
+        }
+        stepsReady = true;
+    }
+
+    // A glide that keeps the shape of its sections (of the cut-off or of
+    // the resonance alone) runs in chunks within the groups of glideChunk
+    // samples aligned to the glide position (GlideRun.h), so that every
+    // sample comes out the same whatever the block sizes.
+    bool keepsShape() const { return cutoffGlide || resonanceGlide; }
+
+    // The frames of the next run from here, at most `limit`.
+    int runLength(int limit) const {
+        const int offset = elapsed % glideChunk;
+        return std::min(glideChunk - offset, std::min(limit, transition - elapsed));
+    }
+
+    int processShapeGlide(double* const* channels, int from, int to) {
+        const int n = runLength(to - from);
+        beginShapeRun(n);
+        glideShape<0>(runShape.count - (runShape.lastFirstOrder ? 1 : 0), runShape.lastFirstOrder, runShape.falls,
+                      channels, from, n);
+        endShapeRun(n);
+        return n;
+    }
+
+    // The rows of the next n glide samples into runRows, their shape into runShape.
+    void beginShapeRun(int n) {
+        if constexpr (prewarpsAhead) {
+            if (cutoffGlide) return cutoffRows(n);
+        }
+        if constexpr (glidesResonance) resonanceRows(n);
+    }
+
+    // After the n samples of the run: the glide moves on.
+    void endShapeRun(int n) {
+        if constexpr (prewarpsAhead) {
+            if (cutoffGlide) return endCutoffRun(n);
+        }
+        if constexpr (glidesResonance) endResonanceRun(n);
+    }
+
+    // Within a group whose cut-offs all lie inside the frequency limits,
+    // the cut-off angle is linear in the position: each sample's sine and
+    // cosine are the group's first one's, exact, turned by the angle steps
+    // (angle addition; tests bound the error). A group that touches a limit
+    // takes each sample's own.
+    void cutoffRows(int n) {
+        if (!stepsReady) makeAngleSteps();
         constexpr int F = DesignClass::frequencyIndex;
         const int offset = elapsed % glideChunk;  // of the chunk's first sample in its group
-        const int n = std::min(glideChunk - offset, std::min(to - from, transition - elapsed));
         const double rate = sanitizeSampleRate(target[0]);
         const double lowest = frequencyFloor * rate;
         const double highest = nyquistMargin * rate;
@@ -389,8 +443,8 @@ private:
         auto position = [&](int at) { return line.at(at); };
         // Sine and cosine of each sample's angle; entry 0 holds the sample
         // before the chunk; the pairs below may fill one entry past it.
-        alignas(16) double sine[glideChunk + 2] = {};
-        alignas(16) double cosine[glideChunk + 2] = {};
+        double* const sine = runSine;
+        double* const cosine = runCosine;
         sine[0] = sineInUse;
         cosine[0] = cosineInUse;
         const int groupFirst = elapsed - offset + 1;
@@ -418,55 +472,81 @@ private:
                 FastMath::cos(pair).storePair(cosine + 1 + j);
             }
         }
-        GlideRows<maxStages> rows;
+        GlideRows<maxStages>& rows = runRows;
+        const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
         for (int s = 0; s < shapeCount; ++s) {
-            const StereoVector factor(shape[s].g);
-            const StereoVector damping(shape[s].k);
             for (int j = 0; j < n; j += 2) {
-                const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
-                const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
-                if (shape[s].firstOrder) {
-                    Section::firstOrderShare(sj, cj, factor).storePair(rows.a1[s] + j);
-                } else {
-                    const Section::Shares<StereoVector> a = Section::secondOrderShares(sj, cj, factor, damping);
-                    a.a1.storePair(rows.a1[s] + j);
-                    a.a2.storePair(rows.a2[s] + j);
-                    a.a3.storePair(rows.a3[s] + j);
-                }
                 StereoVector(shape[s].m0).storePair(rows.m0[s] + j);
                 StereoVector(shape[s].m1).storePair(rows.m1[s] + j);
                 StereoVector(shape[s].m2).storePair(rows.m2[s] + j);
             }
         }
-        const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
-        if (falls) {
-            for (int j = 0; j < n; j += 2) {
-                // tan(a_j) / tan(a_j-1), the same for every section
+        for (int j = 0; j < n; j += 2) {
+            const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
+            const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
+            // Every section's denominator and the fall's (tan(a_j) / tan(a_j-1),
+            // the same for every section), all taken by one division.
+            StereoVector u[maxStages];
+            StereoVector denominators[maxStages + 1];
+            for (int s = 0; s < shapeCount; ++s) {
+                u[s] = StereoVector(shape[s].g) * sj;
+                denominators[s] = shape[s].firstOrder
+                                      ? Section::firstOrderDenominator(u[s], cj)
+                                      : Section::secondOrderDenominator(u[s], cj, StereoVector(shape[s].k));
+            }
+            const int divisions = shapeCount + (falls ? 1 : 0);
+            if (falls) denominators[shapeCount] = cj * StereoVector::loadPair(sine + j);
+            StereoVector inverses[maxStages + 1];
+            reciprocals(denominators, divisions, inverses);
+            for (int s = 0; s < shapeCount; ++s) {
+                if (shape[s].firstOrder) {
+                    (u[s] * inverses[s]).storePair(rows.a1[s] + j);
+                } else {
+                    const Section::Shares<StereoVector> a = Section::secondOrderShares(u[s], cj, inverses[s]);
+                    a.a1.storePair(rows.a1[s] + j);
+                    a.a2.storePair(rows.a2[s] + j);
+                    a.a3.storePair(rows.a3[s] + j);
+                }
+            }
+            if (falls) {
                 const StereoVector fall =
-                    min((StereoVector::loadPair(sine + 1 + j) * StereoVector::loadPair(cosine + j)) /
-                            (StereoVector::loadPair(cosine + 1 + j) * StereoVector::loadPair(sine + j)),
-                        StereoVector(1.0));
+                    min(sj * StereoVector::loadPair(cosine + j) * inverses[shapeCount], StereoVector(1.0));
                 for (int s = 0; s < shapeCount; ++s) fall.storePair(rows.ratio[s] + j);
             }
         }
-        const bool firstOrderLast = shape[shapeCount - 1].firstOrder;
-        glideShape<0>(shapeCount - (firstOrderLast ? 1 : 0), firstOrderLast, falls, channels, from, n, rows);
+        runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls};
+    }
 
+    // The reciprocals of count values by one division: that of their
+    // product, taken apart again by the prefix products (a few ulp each).
+    static void reciprocals(const StereoVector* values, int count, StereoVector* inverses) {
+        StereoVector prefix[maxStages + 1];
+        prefix[0] = values[0];
+        for (int i = 1; i < count; ++i) prefix[i] = prefix[i - 1] * values[i];
+        StereoVector inverse = StereoVector(1.0) / prefix[count - 1];
+        for (int i = count - 1; i > 0; --i) {
+            inverses[i] = inverse * prefix[i - 1];
+            inverse = inverse * values[i];
+        }
+        inverses[0] = inverse;
+    }
+
+    void endCutoffRun(int n) {
+        constexpr int F = DesignClass::frequencyIndex;
         elapsed += n;
-        sineInUse = sine[n];
-        cosineInUse = cosine[n];
+        sineInUse = runSine[n];
+        cosineInUse = runCosine[n];
         if (elapsed >= transition) {
             // Settled: the sections of the target exactly as a fresh design gives them.
             gliding = false;
             current = target;
             cascade.count = design.design(target, cascade.stages);
         } else {
-            current[F] = position(elapsed);
+            current[F] = glideLine(F).at(elapsed);
             const double warp = sineInUse / cosineInUse;
             for (int s = 0; s < shapeCount; ++s) cascade.stages[s] = shape[s].withFrequencyTimes(warp);
             cascade.count = shapeCount;
         }
-        return n;
     }
 
     // A glide of the resonance alone (Q, "BW" or ripple; the rate, cut-off
@@ -491,32 +571,32 @@ private:
         }
     }
 
-    // The glide in chunks within the groups of glideChunk samples aligned
-    // to the glide position (GlideRun.h), so every sample comes out the same
-    // whatever the block sizes.
-    int processResonanceGlide(double* const* channels, int from, int to) {
-        const int offset = elapsed % glideChunk;
-        const int n = std::min(glideChunk - offset, std::min(to - from, transition - elapsed));
+    void resonanceRows(int n) {
         const int count = resonanceShape.count;
-        GlideRows<maxStages> rows;
+        GlideRows<maxStages>& rows = runRows;
         design.resonanceRows(elapsed + 1, n, rows);
         if (resonanceShape.falls) {
-            for (int s = 0; s < count; ++s) {
-                // g_j / g_j-1 where it fell, else 1: what followStep() does.
-                const double before = cascade.stages[s].g;
-                for (int j = 0; j < n; j += 2) {
-                    const StereoVector now = StereoVector::loadPair(rows.g[s] + j);
-                    const StereoVector previous(j == 0 ? before : rows.g[s][j - 1], rows.g[s][j]);
-                    min(now / previous, StereoVector(1.0)).storePair(rows.ratio[s] + j);
+            for (int j = 0; j < n; j += 2) {
+                // g_j / g_j-1 where it fell, else 1: what followStep() does;
+                // one division for every section.
+                StereoVector previous[maxStages + 1];
+                StereoVector inverses[maxStages + 1];
+                for (int s = 0; s < count; ++s) {
+                    previous[s] = StereoVector(j == 0 ? cascade.stages[s].g : rows.g[s][j - 1], rows.g[s][j]);
+                }
+                reciprocals(previous, count, inverses);
+                for (int s = 0; s < count; ++s) {
+                    min(StereoVector::loadPair(rows.g[s] + j) * inverses[s], StereoVector(1.0))
+                        .storePair(rows.ratio[s] + j);
                 }
             }
         }
-        const bool firstOrderLast = resonanceShape.lastFirstOrder;
-        glideShape<0>(count - (firstOrderLast ? 1 : 0), firstOrderLast, resonanceShape.falls, channels, from, n,
-                      rows);
+        runShape = resonanceShape;
+    }
 
-        elapsed += n;
+    void endResonanceRun(int n) {
         constexpr int R = DesignClass::resonanceIndex;
+        elapsed += n;
         if (elapsed >= transition) {
             // Settled: the sections of the target exactly as a fresh design gives them.
             gliding = false;
@@ -524,72 +604,44 @@ private:
             cascade.count = design.design(target, cascade.stages);
         } else {
             current[R] = glideLine(R).at(elapsed);
-            for (int s = 0; s < count; ++s) cascade.stages[s] = rows.last[s];
+            for (int s = 0; s < resonanceShape.count; ++s) cascade.stages[s] = runRows.last[s];
         }
-        return n;
     }
 
     // The shape (second-order sections, then at most one first-order one)
     // and the direction as template arguments, so the memories stay in
     // registers over the chunk.
     template <int SecondOrders>
-    void glideShape(int secondOrders, bool firstOrderLast, bool falls, double* const* channels, int from, int n,
-                    const GlideRows<maxStages>& rows) {
+    void glideShape(int secondOrders, bool firstOrderLast, bool falls, double* const* channels, int from, int n) {
         if constexpr (SecondOrders <= maxStages) {
             if (secondOrders != SecondOrders) {
-                return glideShape<SecondOrders + 1>(secondOrders, firstOrderLast, falls, channels, from, n, rows);
+                return glideShape<SecondOrders + 1>(secondOrders, firstOrderLast, falls, channels, from, n);
             }
             if constexpr (SecondOrders < maxStages) {
                 if (firstOrderLast) {
-                    if (falls) return glideFrames<SecondOrders, true, true>(channels, from, n, rows);
-                    return glideFrames<SecondOrders, true, false>(channels, from, n, rows);
+                    if (falls) return glideFrames<SecondOrders, true, true>(channels, from, n);
+                    return glideFrames<SecondOrders, true, false>(channels, from, n);
                 }
             }
-            if (falls) return glideFrames<SecondOrders, false, true>(channels, from, n, rows);
-            glideFrames<SecondOrders, false, false>(channels, from, n, rows);
+            if (falls) return glideFrames<SecondOrders, false, true>(channels, from, n);
+            glideFrames<SecondOrders, false, false>(channels, from, n);
         }
     }
 
     // n samples of a glide through sections that keep their shape, each
-    // sample on its own row of coefficients.
+    // sample on its own row of coefficients (runRows).
     template <int SecondOrders, bool FirstOrder, bool Falls>
-    void glideFrames(double* const* channels, int from, int n, const GlideRows<maxStages>& rows) {
-        constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
-        if constexpr (count > 0) {
+    void glideFrames(double* const* channels, int from, int n) {
+        if constexpr (SecondOrders + (FirstOrder ? 1 : 0) > 0) {
             for (int lane = 0; lane < lanes; ++lane) {
-                Memory m[count];
-                for (int s = 0; s < count; ++s) m[s] = state[s][lane];
+                GlideSections<Value, SecondOrders, FirstOrder, Falls> sections(GlideRowsView(runRows),
+                                                                               &state[0][lane], lanes);
                 for (int j = 0; j < n; ++j) {
-                    if constexpr (Falls) {
-                        for (int s = 0; s < count; ++s) m[s].followFallingFrequency(rows.ratio[s][j]);
-                    }
-                    Value x = loadFrame(channels, lane, from + j);
-                    for (int s = 0; s < SecondOrders; ++s) {
-                        x = m[s].processSecondOrder(x, rowCoefficients<true>(rows, s, j));
-                    }
-                    if constexpr (FirstOrder) {
-                        x = m[SecondOrders].processFirstOrder(x, rowCoefficients<false>(rows, SecondOrders, j));
-                    }
-                    storeFrame(x, channels, lane, from + j);
+                    storeFrame(sections(loadFrame(channels, lane, from + j), j), channels, lane, from + j);
                 }
-                for (int s = 0; s < count; ++s) state[s][lane] = m[s];
+                sections.writeBack();
             }
         }
-    }
-
-    // Row j of section s; a first-order section reads only a1, m0 and m2.
-    template <bool SecondOrder>
-    static Coefficients rowCoefficients(const GlideRows<maxStages>& rows, int s, int j) {
-        Coefficients c;
-        c.a1 = Value(rows.a1[s][j]);
-        c.m0 = Value(rows.m0[s][j]);
-        c.m2 = Value(rows.m2[s][j]);
-        if constexpr (SecondOrder) {
-            c.a2 = Value(rows.a2[s][j]);
-            c.a3 = Value(rows.a3[s][j]);
-            c.m1 = Value(rows.m1[s][j]);
-        }
-        return c;
     }
 
     // The glide line of parameter k.
@@ -715,11 +767,19 @@ private:
     int shapeCount = 0;
     double sineInUse = 0.0;
     double cosineInUse = 1.0;
+    double angleStep = 0.0;
+    bool stepsReady = false;
     alignas(16) double stepSine[glideChunk + 2] = {};
     alignas(16) double stepCosine[glideChunk + 2] = {};
+    // The sine and cosine of the angles of the run in progress (cutoffRows).
+    alignas(16) double runSine[glideChunk + 2] = {};
+    alignas(16) double runCosine[glideChunk + 2] = {};
     // A glide of the resonance alone (beginResonanceGlide).
     bool resonanceGlide = false;
     GlideShape resonanceShape;
+    // The rows and shape of the run of a shape-keeping glide in progress.
+    GlideRows<maxStages> runRows;
+    GlideShape runShape;
 };
 
 }  // namespace Dsp

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dsp/SmoothedFilterDesign.h"
@@ -39,24 +40,36 @@ double peak(const std::vector<double>& samples, size_t from) {
     return p;
 }
 
+// Sets parameter `id` of a stand-alone filter; false when it has none.
+bool setParamOf(Dsp::Filter& filter, int id, double value) {
+    const int position = filter.findParamId(id);
+    if (position < 0) return false;
+    Dsp::Params p = filter.getParams();
+    p[position] = value;
+    filter.setParams(p);
+    return true;
+}
+
+// The unit's cut-off and resonance (0..1) as a stand-alone filter takes them.
+void setCutoffOf(Dsp::Filter& filter, double cutoff) {
+    setParamOf(filter, Dsp::idFrequency, 10.0 * std::pow(2204.0, cutoff));
+}
+void setResonanceOf(Dsp::Filter& filter, double resonance) {
+    const double q = std::exp2(8.0 * resonance - 4.0);
+    if (!setParamOf(filter, Dsp::idQ, q) && !setParamOf(filter, Dsp::idRippleDb, 0.001 + 11.999 * resonance)) {
+        setParamOf(filter, Dsp::idBandwidth, q);
+    }
+}
+
 // A stand-alone filter given the same parameter history as the unit's
 // filters: defaults, the order as a second set, then cut-off and resonance.
 template <class Design>
 std::unique_ptr<Dsp::Filter> referenceFilter(double order, double cutoff, double resonance) {
     auto filter = std::make_unique<Dsp::SmoothedFilterDesign<Design, 2>>(1024);
-    Dsp::Params p = filter->getDefaultParams();
-    filter->setParams(p);
-    auto set = [&](int id, double value) {
-        const int position = filter->findParamId(id);
-        if (position < 0) return false;
-        p[position] = value;
-        filter->setParams(p);
-        return true;
-    };
-    set(Dsp::idOrder, order);
-    set(Dsp::idFrequency, 10.0 * std::pow(2204.0, cutoff));
-    const double q = std::exp2(8.0 * resonance - 4.0);
-    if (!set(Dsp::idQ, q) && !set(Dsp::idRippleDb, 0.001 + 11.999 * resonance)) set(Dsp::idBandwidth, q);
+    filter->setParams(filter->getDefaultParams());
+    setParamOf(*filter, Dsp::idOrder, order);
+    setCutoffOf(*filter, cutoff);
+    setResonanceOf(*filter, resonance);
     return filter;
 }
 
@@ -154,40 +167,90 @@ TEST(FilterUnit, HalfMixIsTheAverageOfBothPaths) {
     }
 }
 
+// Each selector position with a stand-alone filter of the same design and order.
+const ModeCase rbjModes[] = {{0.0, ref<Dsp::RBJ::Design::LowPass>, ""},
+                             {1.0 / 3.0, ref<Dsp::RBJ::Design::HighPass>, ""},
+                             {2.0 / 3.0, ref<Dsp::RBJ::Design::BandPass1>, ""},
+                             {1.0, ref<Dsp::RBJ::Design::BandStop>, ""}};
+const ModeCase chebyshevModes[] = {{0.0, ref<Dsp::ChebyshevI::Design::HighPass<4>, 2>, ""},
+                                   {1.0 / 3.0, ref<Dsp::ChebyshevI::Design::HighPass<4>, 4>, ""},
+                                   {2.0 / 3.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 2>, ""},
+                                   {1.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 4>, ""}};
+
+// A unit on a pair of modes at a mix, and the stand-alone filters of those
+// modes given the same settings.
+struct ModePair {
+    FilterUnit unit;
+    std::unique_ptr<Dsp::Filter> references[2];
+    double mix;
+
+    ModePair(const ModeCase& rbj, const ModeCase& chebyshev, double mixValue, int capacity)
+        : references{rbj.reference(), chebyshev.reference()}, mix(mixValue) {
+        unit.ensureCapacity(capacity);
+        unit.setCutoff(cutoff);
+        unit.setResonance(resonance);
+        unit.setMix(mix);
+        unit.setRbjMode(rbj.selector);
+        unit.setChebyshevMode(chebyshev.selector);
+    }
+
+    // The unit's output for `input`, and (1 - mix) times the RBJ filter's
+    // output plus mix times the Chebyshev filter's.
+    std::pair<Stereo, Stereo> actualAndExpected(const Stereo& input) {
+        const Stereo a = runReference(*references[0], input);
+        const Stereo b = runReference(*references[1], input);
+        Stereo expected = input;
+        for (size_t i = 0; i < input.left.size(); ++i) {
+            expected.left[i] = (1.0 - mix) * a.left[i] + mix * b.left[i];
+            expected.right[i] = (1.0 - mix) * a.right[i] + mix * b.right[i];
+        }
+        return {run(unit, input), expected};
+    }
+};
+
 // Every pair of modes at a mix between the paths, through the start-up glide
 // and the steady blocks after it: exactly (1 - mix) times the RBJ filter's
 // output plus mix times the Chebyshev filter's, sample for sample.
 TEST(FilterUnit, EveryModePairMixesExactly) {
-    constexpr double mix = 0.3;
-    const ModeCase rbj[] = {{0.0, ref<Dsp::RBJ::Design::LowPass>, ""},
-                            {1.0 / 3.0, ref<Dsp::RBJ::Design::HighPass>, ""},
-                            {2.0 / 3.0, ref<Dsp::RBJ::Design::BandPass1>, ""},
-                            {1.0, ref<Dsp::RBJ::Design::BandStop>, ""}};
-    const ModeCase chebyshev[] = {{0.0, ref<Dsp::ChebyshevI::Design::HighPass<4>, 2>, ""},
-                                  {1.0 / 3.0, ref<Dsp::ChebyshevI::Design::HighPass<4>, 4>, ""},
-                                  {2.0 / 3.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 2>, ""},
-                                  {1.0, ref<Dsp::ChebyshevI::Design::LowPass<4>, 4>, ""}};
-    for (const ModeCase& r : rbj) {
-        for (const ModeCase& c : chebyshev) {
-            FilterUnit unit;
-            unit.ensureCapacity(512);
-            unit.setCutoff(cutoff);
-            unit.setResonance(resonance);
-            unit.setMix(mix);
-            unit.setRbjMode(r.selector);
-            unit.setChebyshevMode(c.selector);
-            std::unique_ptr<Dsp::Filter> rbjReference = r.reference();
-            std::unique_ptr<Dsp::Filter> chebyshevReference = c.reference();
+    for (const ModeCase& r : rbjModes) {
+        for (const ModeCase& c : chebyshevModes) {
+            ModePair pair(r, c, 0.3, 512);
             for (unsigned block = 0; block < 4; ++block) {
-                const Stereo input = noise(block == 1 ? 100 : 512, block);
-                const Stereo a = runReference(*rbjReference, input);
-                const Stereo b = runReference(*chebyshevReference, input);
-                Stereo expected = input;
-                for (size_t i = 0; i < input.left.size(); ++i) {
-                    expected.left[i] = (1.0 - mix) * a.left[i] + mix * b.left[i];
-                    expected.right[i] = (1.0 - mix) * a.right[i] + mix * b.right[i];
+                const auto [actual, expected] = pair.actualAndExpected(noise(block == 1 ? 100 : 512, block));
+                ASSERT_EQ(actual, expected) << "modes " << r.selector << ", " << c.selector << " block " << block;
+            }
+        }
+    }
+}
+
+// Cut-off and resonance glides (the unit runs both filters' glides in one
+// loop) give every pair of modes the mix of what the two filters give on
+// their own, sample for sample, whatever the blocks: glides up and down,
+// a glide handed a new target mid-way, and blocks that cut the glide's runs
+// anywhere, after the start-up glide has settled.
+TEST(FilterUnit, GlidesMixExactlyWhateverTheBlocks) {
+    struct Step {
+        double cutoff;     // < 0: unchanged
+        double resonance;  // < 0: unchanged
+        int frames;
+    };
+    const Step steps[] = {{-1.0, -1.0, 1200}, {0.35, -1.0, 37},  {-1.0, -1.0, 1},   {-1.0, -1.0, 300},
+                          {0.8, -1.0, 511},   {-1.0, -1.0, 700}, {-1.0, 0.2, 333},  {-1.0, -1.0, 17},
+                          {-1.0, -1.0, 800},  {-1.0, 0.95, 90},  {0.2, -1.0, 512},  {-1.0, -1.0, 512},
+                          {0.55, 0.5, 400},   {-1.0, -1.0, 700}, {0.3, -1.0, 1100}};
+    for (const ModeCase& r : rbjModes) {
+        for (const ModeCase& c : chebyshevModes) {
+            ModePair pair(r, c, 0.6, 1200);
+            unsigned seed = 7;
+            for (const Step& step : steps) {
+                if (step.cutoff >= 0.0) pair.unit.setCutoff(step.cutoff);
+                if (step.resonance >= 0.0) pair.unit.setResonance(step.resonance);
+                for (auto& reference : pair.references) {
+                    if (step.cutoff >= 0.0) setCutoffOf(*reference, step.cutoff);
+                    if (step.resonance >= 0.0) setResonanceOf(*reference, step.resonance);
                 }
-                ASSERT_EQ(run(unit, input), expected) << "modes " << r.selector << ", " << c.selector << " block " << block;
+                const auto [actual, expected] = pair.actualAndExpected(noise(step.frames, ++seed));
+                ASSERT_EQ(actual, expected) << "modes " << r.selector << ", " << c.selector << " seed " << seed;
             }
         }
     }

@@ -123,24 +123,11 @@ TEST_P(CutoffGlide, SoundsAsThePerSampleDesigns) {
     general->setParams(nudged);
     constexpr int length = 3 * transition;
     const std::vector<double> input = glidechecks::testInput(length);
-    std::vector<double> fastOut[2] = {input, input};
-    std::vector<double> generalOut[2] = {input, input};
-    int done = 0;
-    for (int block : {100, 100, 37, 1, 850, 1024, 960}) {
-        if (done == 200) {
-            fast->setParams(to);
-            general->setParams(to);
-        }
-        double* a[2] = {fastOut[0].data() + done, fastOut[1].data() + done};
-        double* b[2] = {generalOut[0].data() + done, generalOut[1].data() + done};
-        fast->process(block, a);
-        general->process(block, b);
-        done += block;
-    }
-    ASSERT_EQ(done, length);
-    const double db = glidechecks::differenceDb(fastOut[0], generalOut[0]);
+    const std::vector<int> blocks = {100, 100, 37, 1, 850, 1024, 960};
+    const std::vector<double> fastOut = glidechecks::render(*fast, input, blocks, {{200, to}});
+    const std::vector<double> generalOut = glidechecks::render(*general, input, blocks, {{200, to}});
+    const double db = glidechecks::differenceDb(fastOut, generalOut);
     EXPECT_LE(db, -200.0) << c.name;
-    EXPECT_EQ(fastOut[0], fastOut[1]) << "both channels alike";
     std::printf("%s: %.1f dB\n", c.name, db);
 }
 

@@ -2,6 +2,8 @@
 // Checks of glides that keep their section shape: the sound against the
 // general path, and a filter swept between two designs, faster and faster,
 // against what those designs let through at their strongest.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -33,6 +35,32 @@ inline std::vector<double> testInput(int length) {
     std::vector<double> input(static_cast<std::size_t>(length));
     for (int i = 0; i < length; ++i) input[i] = std::sin(0.37 * i) + 0.5 * std::sin(0.013 * i * i / length);
     return input;
+}
+
+// Parameters handed to a filter once `at` frames are done (at a block's start).
+struct SetAt {
+    int at;
+    Dsp::Params params;
+};
+
+// The output of `filter` for `input` on both channels, processed in
+// `blocks`, with `settings` handed over on the way; checks that the blocks
+// cover the input and that both channels come out alike.
+inline std::vector<double> render(Dsp::Filter& filter, const std::vector<double>& input, const std::vector<int>& blocks,
+                                  const std::vector<SetAt>& settings) {
+    std::vector<double> out[2] = {input, input};
+    int done = 0;
+    for (int block : blocks) {
+        for (const SetAt& setting : settings) {
+            if (setting.at == done) filter.setParams(setting.params);
+        }
+        double* channels[2] = {out[0].data() + done, out[1].data() + done};
+        filter.process(block, channels);
+        done += block;
+    }
+    EXPECT_EQ(done, static_cast<int>(input.size()));
+    EXPECT_EQ(out[0], out[1]) << "both channels alike";
+    return out[0];
 }
 
 // The RMS of actual - expected relative to that of expected, in dB (-400 for none).

@@ -166,18 +166,7 @@ TEST_P(ResonanceGlide, SoundsAsThePerSampleDesignsWhateverTheBlocks) {
 
     // Glides start after 200 samples, again from mid-glide after 1500.
     auto render = [&](Filter& filter, const std::vector<int>& blocks) {
-        std::vector<double> out[2] = {input, input};
-        int done = 0;
-        for (int block : blocks) {
-            if (done == 200) filter.setParams(to);
-            if (done == 1500) filter.setParams(from);
-            double* channels[2] = {out[0].data() + done, out[1].data() + done};
-            filter.process(block, channels);
-            done += block;
-        }
-        EXPECT_EQ(done, length);
-        EXPECT_EQ(out[0], out[1]) << c.name << ": both channels alike";
-        return out[0];
+        return glidechecks::render(filter, input, blocks, {{200, to}, {1500, from}});
     };
     const std::vector<int> oddBlocks = {100, 100, 37, 1, 850, 412, 1, 99, 1000, 472};
     const std::vector<double> expected = render(*general, oddBlocks);

@@ -1,0 +1,103 @@
+#pragma once
+// The sections of a glide that keeps their shape, run frame by frame on the
+// rows designed ahead for a run of glide frames (GlideRun.h). A filter runs
+// its own glide through this, and a unit may run a gliding two-channel
+// filter inside its own frame loop, beside another filter, through the same
+// code (StereoGlideView): the recursions of the two overlap, and every
+// sample comes out as the filter's own process() gives it.
+#include <type_traits>
+
+#include "platform/dsp/GlideRun.h"
+#include "platform/dsp/SectionState.h"
+
+namespace Dsp {
+
+// The rows of a run, whatever the section count they were made for: row
+// entry j of section s lies at [s * glideGroup + j].
+struct GlideRowsView {
+    const double* a1 = nullptr;
+    const double* a2 = nullptr;
+    const double* a3 = nullptr;
+    const double* m0 = nullptr;
+    const double* m1 = nullptr;
+    const double* m2 = nullptr;
+    const double* ratio = nullptr;
+
+    GlideRowsView() = default;
+    template <int MaxStages>
+    explicit GlideRowsView(const GlideRows<MaxStages>& rows)
+        : a1(&rows.a1[0][0]),
+          a2(&rows.a2[0][0]),
+          a3(&rows.a3[0][0]),
+          m0(&rows.m0[0][0]),
+          m1(&rows.m1[0][0]),
+          m2(&rows.m2[0][0]),
+          ratio(&rows.ratio[0][0]) {}
+};
+
+// A two-channel filter's next run of glide frames, filled by
+// Filter::beginStereoGlideRun(): its rows, its memories (one per section,
+// in order) and its shape.
+struct StereoGlideView {
+    GlideRowsView rows;
+    StereoSectionState* memories = nullptr;
+    int count = 0;
+    bool lastFirstOrder = false;
+    bool falls = false;  // the memories follow falling pole frequencies
+};
+
+// SecondOrders second-order sections, then a first-order one if FirstOrder,
+// their memories copied in from `memories` (section s at s * stride) and
+// written back by writeBack(). Falls: before each frame the memories follow
+// the frame's fall of the pole frequencies (rows.ratio).
+template <class Value, int SecondOrders, bool FirstOrder, bool Falls>
+class GlideSections {
+public:
+    static constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
+
+    GlideSections(const GlideRowsView& rows, SectionStateOf<Value>* memories, int stride)
+        : rows_(rows), memories_(memories), stride_(stride) {
+        for (int s = 0; s < count; ++s) m_[s] = memories[s * stride];
+    }
+
+    // Frame j of the run. Inlined always: a call per frame would keep the
+    // memories in memory.
+    [[gnu::always_inline]] Value operator()(Value x, int j) {
+        if constexpr (Falls) {
+            for (int s = 0; s < count; ++s) m_[s].followFallingFrequency(rows_.ratio[s * glideGroup + j]);
+        }
+        for (int s = 0; s < SecondOrders; ++s) x = m_[s].processSecondOrder(x, coefficients<true>(s, j));
+        if constexpr (FirstOrder) x = m_[SecondOrders].processFirstOrder(x, coefficients<false>(SecondOrders, j));
+        return x;
+    }
+
+    void writeBack() const {
+        for (int s = 0; s < count; ++s) memories_[s * stride_] = m_[s];
+    }
+
+private:
+    using Coefficients = std::conditional_t<std::is_same_v<Value, double>, Section, StereoSection>;
+
+    // Row j of section s; a first-order section reads only a1, m0 and m2.
+    template <bool SecondOrder>
+    [[gnu::always_inline]] Coefficients coefficients(int s, int j) const {
+        const int at = s * glideGroup + j;
+        Coefficients c;
+        c.a1 = Value(rows_.a1[at]);
+        c.m0 = Value(rows_.m0[at]);
+        c.m2 = Value(rows_.m2[at]);
+        if constexpr (SecondOrder) {
+            c.a2 = Value(rows_.a2[at]);
+            c.a3 = Value(rows_.a3[at]);
+            c.m1 = Value(rows_.m1[at]);
+        }
+        return c;
+    }
+
+    GlideRowsView rows_;
+    SectionStateOf<Value>* memories_;
+    int stride_;
+    SectionStateOf<Value> m_[count > 0 ? count : 1];
+};
+
+}  // namespace Dsp
