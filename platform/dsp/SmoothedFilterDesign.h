@@ -531,16 +531,21 @@ private:
         inverses[0] = inverse;
     }
 
+    // The end of a run that ends the glide: the sections of the target
+    // exactly as a fresh design gives them.
+    void settleOnTarget() {
+        gliding = false;
+        current = target;
+        cascade.count = design.design(target, cascade.stages);
+    }
+
     void endCutoffRun(int n) {
         constexpr int F = DesignClass::frequencyIndex;
         elapsed += n;
         sineInUse = runSine[n];
         cosineInUse = runCosine[n];
         if (elapsed >= transition) {
-            // Settled: the sections of the target exactly as a fresh design gives them.
-            gliding = false;
-            current = target;
-            cascade.count = design.design(target, cascade.stages);
+            settleOnTarget();
         } else {
             current[F] = glideLine(F).at(elapsed);
             const double warp = sineInUse / cosineInUse;
@@ -598,10 +603,7 @@ private:
         constexpr int R = DesignClass::resonanceIndex;
         elapsed += n;
         if (elapsed >= transition) {
-            // Settled: the sections of the target exactly as a fresh design gives them.
-            gliding = false;
-            current = target;
-            cascade.count = design.design(target, cascade.stages);
+            settleOnTarget();
         } else {
             current[R] = glideLine(R).at(elapsed);
             for (int s = 0; s < resonanceShape.count; ++s) cascade.stages[s] = runRows.last[s];
