@@ -145,7 +145,7 @@ struct alignas(16) CoefficientPairs {
 }
 
 // Frames whose coefficients are worked out ahead of the chain, in one pass
-// that the chain's loop then only reads (4 KiB of stack).
+// that the chain's loop then only reads (2 KiB of stack).
 constexpr int kFramesAhead = 16;
 }  // namespace
 
