@@ -16,5 +16,8 @@ StereoVector tanPerLane(StereoVector x) { return {FastMath::tan(x.left()), FastM
 StereoVector sinWideRangePerLane(StereoVector x) {
     return {FastMath::sinWideRange(x.left()), FastMath::sinWideRange(x.right())};
 }
+StereoVector cosWideRangePerLane(StereoVector x) {
+    return {FastMath::cosWideRange(x.left()), FastMath::cosWideRange(x.right())};
+}
 
 }  // namespace Dsp::FastMath::detail

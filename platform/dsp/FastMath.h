@@ -8,7 +8,7 @@
 //   tan       |x| <= 1e5     relative error <= 5.1e-16 (2.3 ulp)
 //   atan      every double   relative error <= 2.9e-16 (1.3 ulp)
 //   sinWideRange  |x| <= 4e8 absolute error <= 2.3e-16 (1 ulp of 1), for
-//                 oscillator phases that grow without wrapping
+//   cosWideRange  oscillator phases that grow without wrapping
 //   sinWithinHalfPi  |x| <= pi/2 absolute error <= 2.3e-16, no reduction
 //   sinReducible  |x| <= 1e5     sin's bits, without its range test
 //   atanWithinTanEighthPi  |x| <= tan(pi/8): atan's bits, no division
@@ -61,6 +61,7 @@ StereoVector sinPerLane(StereoVector x);
 StereoVector cosPerLane(StereoVector x);
 StereoVector tanPerLane(StereoVector x);
 StereoVector sinWideRangePerLane(StereoVector x);
+StereoVector cosWideRangePerLane(StereoVector x);
 
 
 // Nearest integer (ties to even) for |x| < 2^51, by the classic shift through
@@ -260,6 +261,12 @@ DSP_FAST_MATH_INLINE double sinWideRange(double x) {
     return detail::keepZero(v, detail::sinOrCos(v, false, detail::kHalfPiWide)).left();
 }
 
+// cos with the reduction of sinWideRange.
+DSP_FAST_MATH_INLINE double cosWideRange(double x) {
+    if (!(std::fabs(x) <= detail::kWideReducibleLimit)) return detail::standardCos(x);
+    return detail::sinOrCos(StereoVector(x), true, detail::kHalfPiWide).left();
+}
+
 DSP_FAST_MATH_INLINE StereoVector sin(StereoVector x) {
     if (!(abs(x) <= StereoVector(detail::kReducibleLimit)).all()) return detail::sinPerLane(x);
     return detail::keepZero(x, detail::sinOrCos(x, false));
@@ -297,6 +304,11 @@ DSP_FAST_MATH_INLINE double atanWithinTanEighthPi(double x) { return atanWithinT
 DSP_FAST_MATH_INLINE StereoVector sinWideRange(StereoVector x) {
     if (!(abs(x) <= StereoVector(detail::kWideReducibleLimit)).all()) return detail::sinWideRangePerLane(x);
     return detail::keepZero(x, detail::sinOrCos(x, false, detail::kHalfPiWide));
+}
+
+DSP_FAST_MATH_INLINE StereoVector cosWideRange(StereoVector x) {
+    if (!(abs(x) <= StereoVector(detail::kWideReducibleLimit)).all()) return detail::cosWideRangePerLane(x);
+    return detail::sinOrCos(x, true, detail::kHalfPiWide);
 }
 
 }  // namespace Dsp::FastMath

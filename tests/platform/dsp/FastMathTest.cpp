@@ -41,6 +41,8 @@ const Function kFunctions[] = {
     {"atan", FastMath::atan, FastMath::atan, [](double x) { return std::atan(x); }, Measure::relative, 2.9e-16},
     {"sinWideRange", FastMath::sinWideRange, FastMath::sinWideRange, [](double x) { return std::sin(x); },
      Measure::absolute, 2.3e-16},
+    {"cosWideRange", FastMath::cosWideRange, FastMath::cosWideRange, [](double x) { return std::cos(x); },
+     Measure::absolute, 2.3e-16},
     {"sinWithinHalfPi", FastMath::sinWithinHalfPi, FastMath::sinWithinHalfPi, [](double x) { return std::sin(x); },
      Measure::absolute, 2.3e-16},
     {"atanWithinTanEighthPi", FastMath::atanWithinTanEighthPi, FastMath::atanWithinTanEighthPi,
@@ -103,7 +105,7 @@ std::vector<double> arguments(const Function& f) {
             const double x = std::pow(10.0, exponent(generator));
             xs.push_back(i % 2 ? x : -x);
         }
-    } else if (std::string_view(f.name) == "sinWideRange") {
+    } else if (std::string_view(f.name).ends_with("WideRange")) {
         addSweep(xs, -8.0 * kPi, 8.0 * kPi, 200000, generator);
         addSweep(xs, 0.0, 1e5, 200000, generator);
         // A 2 kHz carrier at 44.1 kHz as it runs, seconds, minutes and hours in.
