@@ -2,6 +2,8 @@
 #include "engine/ParameterTable.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -24,6 +26,7 @@ void RingModulator::setSampleRate(double hz) {
     }
     sampleRate_ = hz;
     phaseIncrement_ = 2.0 * std::numbers::pi * frequency_ * maxFrequency_ / hz;
+    restartGroup();
 }
 
 void RingModulator::setSampleRateFromHost(double hz) {
@@ -32,11 +35,13 @@ void RingModulator::setSampleRateFromHost(double hz) {
     }
     sampleRate_ = hz;
     phaseIncrement_ = (1.0 / hz) * frequency_ * maxFrequency_ * 2.0 * std::numbers::pi;
+    restartGroup();
 }
 
 void RingModulator::setFrequency(double v) {
     frequency_ = v;
     phaseIncrement_ = 2.0 * std::numbers::pi * v * maxFrequency_ / sampleRate_;
+    restartGroup();
 }
 
 void RingModulator::process(double* left, double* right, int n) noexcept {
@@ -48,29 +53,45 @@ void RingModulator::process(double* left, double* right, int n) noexcept {
     const double resetWindow = 1.0 / sampleRate_;
     double p = phase_;
     double checkFrom = nextResetCheck(p, resetWindow);
-    // The carrier depends on nothing but itself: a chunk of phases is stepped
-    // first, then two sines run per call and two frames of a channel are
-    // mixed per vector operation (a stack array: no allocation).
+    // The carrier depends on nothing but itself: a chunk of carriers is
+    // made first, then two frames of a channel are mixed per vector
+    // operation (a stack array: no allocation).
     double carriers[kChunk];
     for (int start = 0; start < n; start += kChunk) {
         const int count = std::min(kChunk, n - start);
-        for (int i = 0; i < count; ++i) {
-            carriers[i] = p;
-            p += phaseIncrement_;
-            // The phase is never wrapped by 2π; it restarts only when a step
-            // lands just past a whole multiple of `sampleRate` radians.
-            if (p >= checkFrom) {
-                if (std::fmod(p, sampleRate_) < resetWindow) {
-                    p = 0.0;
-                }
-                checkFrom = nextResetCheck(p, resetWindow);
+        for (int i = 0; i < count;) {
+            if (groupFrame_ == kGroup) startGroup(p, checkFrom);
+            const int m = std::min(kGroup - groupFrame_, count - i);
+            if (groupByAngles_) {
+                carriersByAngles(carriers + i, m);
+                groupFrame_ += m;
+                p = groupPhase_ + static_cast<double>(groupFrame_) * groupStep_;  // exact (see startGroup)
+                i += m;
+                continue;
             }
-        }
-        if (count % 2 != 0) {
-            carriers[count] = carriers[count - 1];  // kChunk is even: room for one more
-        }
-        for (int i = 0; i < count; i += 2) {
-            Dsp::FastMath::sinWideRange(StereoVector::loadPair(carriers + i)).storePair(carriers + i);
+            // Phase by phase. The phase is never wrapped by 2π; it restarts
+            // only when a step lands just past a whole multiple of
+            // `sampleRate` radians, and a restart starts a new group.
+            int done = 0;
+            bool restarted = false;
+            while (done < m && !restarted) {
+                carriers[i + done++] = p;
+                p += phaseIncrement_;
+                if (p >= checkFrom) {
+                    if (std::fmod(p, sampleRate_) < resetWindow) {
+                        p = 0.0;
+                        restarted = true;
+                    }
+                    checkFrom = nextResetCheck(p, resetWindow);
+                }
+            }
+            int j = 0;
+            for (; j + 1 < done; j += 2) {
+                Dsp::FastMath::sinWideRange(StereoVector::loadPair(carriers + i + j)).storePair(carriers + i + j);
+            }
+            if (j < done) carriers[i + j] = Dsp::FastMath::sinWideRange(carriers[i + j]);
+            groupFrame_ = restarted ? kGroup : groupFrame_ + done;
+            i += done;
         }
         double* l = left + start;
         double* r = right + start;
@@ -90,6 +111,66 @@ void RingModulator::process(double* left, double* right, int n) noexcept {
         }
     }
     phase_ = p;
+}
+
+namespace {
+// The spacing of the doubles in the binade of x > 0, and that binade's index.
+std::uint64_t binadeOf(double x) { return std::bit_cast<std::uint64_t>(x) >> 52; }
+double spacingInBinadeOf(double x) {
+    return std::bit_cast<double>(binadeOf(x) << 52) * 0x1p-52;
+}
+}  // namespace
+
+void RingModulator::startGroup(double p, double checkFrom) noexcept {
+    groupFrame_ = 0;
+    groupPhase_ = p;
+    groupByAngles_ = false;
+    // Within one binade the doubles lie a fixed u apart, and p + increment
+    // rounds to p + step for every p of it, where step is the increment
+    // rounded to a multiple of u (unless it lies exactly halfway, where the
+    // rounding to even alternates). So while the group's phases stay in the
+    // binade of p, the step-by-step phases are exactly p + k step, each sum
+    // exact. (The step and the distance to the increment are exact
+    // differences of nearby doubles.)
+    const double step = (p + phaseIncrement_) - p;
+    if (!(p > 0.0) || !(step >= 0.0)) return;  // at or below zero, or not finite
+    const double end = p + static_cast<double>(kGroup) * step;
+    if (binadeOf(end) != binadeOf(p)) return;
+    if (std::fabs(phaseIncrement_ - step) * 2.0 == spacingInBinadeOf(p)) return;
+    // The restart test runs from checkFrom on: no phase of the group, nor
+    // the one after it, may reach it.
+    if (!(end < checkFrom)) return;
+    groupByAngles_ = true;
+    groupStep_ = step;
+    if (step != tableStep_) buildStepTable(step);
+    groupSin_ = Dsp::FastMath::sinWideRange(p);
+    groupCos_ = Dsp::FastMath::cosWideRange(p);
+}
+
+void RingModulator::buildStepTable(double step) noexcept {
+    tableStep_ = step;
+    for (int k = 0; k < kGroup; k += 2) {
+        // k step is exact: a multiple of the spacing below 2^52 of it.
+        const StereoVector angles(static_cast<double>(k) * step, static_cast<double>(k + 1) * step);
+        Dsp::FastMath::cosWideRange(angles).storePair(stepCos_ + k);
+        Dsp::FastMath::sinWideRange(angles).storePair(stepSin_ + k);
+    }
+    // Exactly, so a group's first carrier is the sine at its first phase.
+    stepCos_[0] = 1.0;
+    stepSin_[0] = 0.0;
+}
+
+void RingModulator::carriersByAngles(double* out, int m) const noexcept {
+    // sin(p + k step) = sin p cos(k step) + cos p sin(k step).
+    const StereoVector s(groupSin_);
+    const StereoVector c(groupCos_);
+    const double* cosines = stepCos_ + groupFrame_;
+    const double* sines = stepSin_ + groupFrame_;
+    int j = 0;
+    for (; j + 1 < m; j += 2) {
+        (s * StereoVector::loadPair(cosines + j) + c * StereoVector::loadPair(sines + j)).storePair(out + j);
+    }
+    if (j < m) out[j] = (s * StereoVector(cosines[j]) + c * StereoVector(sines[j])).left();
 }
 
 double RingModulator::nextResetCheck(double p, double resetWindow) const {

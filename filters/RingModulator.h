@@ -12,7 +12,10 @@ public:
     // Suspended: the carrier's increment at the new rate (no buffers).
     void prepare(double rate, int maxBlock) { setSampleRate(rate); }
     // Audio thread (between blocks): the carrier restarts at phase 0.
-    void reset() noexcept { phase_ = 0.0; }
+    void reset() noexcept {
+        phase_ = 0.0;
+        restartGroup();
+    }
     // Audio thread: mixes the modulated block with the dry one, in place.
     void process(double* left, double* right, int n) noexcept;
 
@@ -46,6 +49,11 @@ private:
     // Frames whose carrier is computed together. Even, so a chunk of odd
     // length is a shorter one and its last sine pair still fits.
     static constexpr int kChunk = 64;
+    // Frames of a group: the carrier of each follows from the sine and
+    // cosine at the group's first phase by angle addition. Groups are
+    // counted from the carrier's last restart, not from block starts, so
+    // every block cut gives the same bits.
+    static constexpr int kGroup = 64;
 
     double sampleRate_ = 44100.0;
     bool bypassed_ = false;
@@ -54,6 +62,33 @@ private:
     double amount_ = 0.0;
     double phase_ = 0.0;
     double phaseIncrement_ = 1.0 / 44100.0;
+
+    // The running group: frames of it already run (kGroup: the next frame
+    // starts a new one), whether its carriers come by angle addition (else
+    // phase by phase, as a group that may restart or change binade must),
+    // its first phase, the exact step between its phases, and the sine and
+    // cosine at the first phase.
+    int groupFrame_ = kGroup;
+    bool groupByAngles_ = false;
+    double groupPhase_ = 0.0;
+    double groupStep_ = 0.0;
+    double groupSin_ = 0.0;
+    double groupCos_ = 1.0;
+    // cos and sin of k steps (k < kGroup) for the step tableStep_.
+    double tableStep_ = -1.0;
+    double stepCos_[kGroup] = {};
+    double stepSin_[kGroup] = {};
+
+    // Any thread that owns the unit: the next frame starts a new group (the
+    // phase or its step changed other than by stepping).
+    void restartGroup() noexcept { groupFrame_ = kGroup; }
+    // Audio thread: a group from phase p; by angle addition when its phases
+    // provably equal p + k step bit for bit and no restart test falls in it.
+    void startGroup(double p, double checkFrom) noexcept;
+    // Audio thread: the table for a new step (kGroup sines and cosines).
+    void buildStepTable(double step) noexcept;
+    // Audio thread: the carriers of the running group's next m frames.
+    void carriersByAngles(double* out, int m) const noexcept;
 
     // The lowest phase from which the restart test must run again, given the
     // phase p: the remainder test is costly and can only pass just past a

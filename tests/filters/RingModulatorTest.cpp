@@ -16,6 +16,7 @@ struct RingModulatorTestAccess {
         unit.sampleRate_ = sampleRate;
         unit.phaseIncrement_ = increment;
         unit.phase_ = phase;
+        unit.restartGroup();
     }
 };
 }  // namespace Graumholt
@@ -109,6 +110,62 @@ TEST(RingModulator, CarrierResumesAcrossSilentAndBypassedBlocks) {
     for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_DOUBLE_EQ(first[i], expected[i]) << i;
 }
 
+// Groups of frames whose carrier comes from one phase are counted from the
+// carrier's start, so any cut of the same frames into blocks gives the same
+// bits, from the start and minutes in.
+TEST(RingModulator, BlockCutsGiveTheSameBits) {
+    const std::vector<int> splits[] = {{1, 63, 64, 65, 3807}, {127, 2, 3871}, {3, 5, 7, 11, 13, 3961}};
+    for (double startPhase : {0.0, 1e6 + 0.3}) {
+        RingModulator whole;
+        whole.setFrequency(0.37);
+        whole.setAmount(0.8);
+        RingModulatorTestAccess::placeCarrier(whole, 44100.0, whole.phaseIncrement(), startPhase);
+        const auto expected = modulateOnes(whole, 4000);
+        for (const std::vector<int>& blocks : splits) {
+            RingModulator unit;
+            unit.setFrequency(0.37);
+            unit.setAmount(0.8);
+            RingModulatorTestAccess::placeCarrier(unit, 44100.0, unit.phaseIncrement(), startPhase);
+            std::vector<double> out;
+            for (int length : blocks) {
+                const auto part = modulateOnes(unit, length);
+                out.insert(out.end(), part.begin(), part.end());
+            }
+            ASSERT_EQ(out, expected) << "start " << startPhase << ", first block " << blocks[0];
+            EXPECT_EQ(unit.phase(), whole.phase());
+        }
+    }
+}
+
+// A new frequency or rate between blocks takes effect at the next frame,
+// in the middle of a group of frames too.
+TEST(RingModulator, NewIncrementTakesEffectAtTheNextFrame) {
+    struct Case {
+        const char* change;
+        void (*apply)(RingModulator&);
+    };
+    const Case cases[] = {
+        {"frequency", [](RingModulator& unit) { unit.setFrequency(0.9); }},
+        {"rate", [](RingModulator& unit) { unit.setSampleRate(96000.0); }},
+        {"host rate", [](RingModulator& unit) { unit.setSampleRateFromHost(22050.0); }},
+    };
+    for (const Case& c : cases) {
+        RingModulator unit;
+        unit.setFrequency(0.37);
+        unit.setAmount(1.0);
+        RingModulatorTestAccess::placeCarrier(unit, 44100.0, unit.phaseIncrement(), 1e6 + 0.3);
+        double p = unit.phase();
+        const double before = unit.phaseIncrement();
+        for (int i = 0; i < 10; ++i) p += before;
+        modulateOnes(unit, 10);
+        c.apply(unit);
+        const auto out = modulateOnes(unit, 100);
+        for (std::size_t i = 0; i < out.size(); ++i, p += unit.phaseIncrement()) {
+            ASSERT_NEAR(out[i], std::sin(p), 1e-15) << c.change << ", frame " << i;
+        }
+    }
+}
+
 TEST(RingModulator, ZeroFrequencyPassesThroughWithoutAdvancing) {
     RingModulator unit;
     unit.setAmount(1.0);
@@ -151,8 +208,11 @@ TEST(RingModulator, IgnoresSampleRatesThatAreNotPositive) {
     EXPECT_EQ(unit.phaseIncrement(), increment);
 }
 
-// The restart test is skipped where it cannot pass; the carrier must still be
-// the one a test on every step gives, over many multiples of the rate.
+// The restart test is skipped where it cannot pass, and within a group of
+// frames the carrier comes by angle addition from the group's first phase;
+// the carrier must still be the sine of the phase a test on every step
+// gives, over many multiples of the rate, to within the rounding of that
+// addition.
 TEST(RingModulator, CarrierMatchesAStepByStepRestartTest) {
     struct Case {
         double sampleRate;
@@ -162,6 +222,12 @@ TEST(RingModulator, CarrierMatchesAStepByStepRestartTest) {
     const Case cases[] = {
         {10.0, 2.5, 0.0},      {10.0, 3.35, 0.0},       {7.0, 0.7, 0.0},    {7.0, 0.35, 2.85},
         {3.0, 1.0 / 3.0, 0.0}, {44100.0, 0.285, 44000.0}, {10.0, 1e-3, 0.0}, {10.0, 0.01, 9.999},
+        // Minutes into carriers at 44.1 and 48 kHz.
+        {44100.0, 0.285, 1e6}, {48000.0, 0.2617993877991494, 3e7},
+        // An increment exactly halfway between two steps of the phase's
+        // binade (its rounding alternates), and one below half a step (the
+        // phase stands still).
+        {44100.0, 0.25 + 0x1p-33, 1048576.5}, {44100.0, 1e-11, 1e6},
         // Hours into a 2 kHz carrier: across the end of the wide-range sine's own reduction.
         {44100.0, 0.285, 4e8 - 2000.0},
     };
@@ -178,11 +244,12 @@ TEST(RingModulator, CarrierMatchesAStepByStepRestartTest) {
         double p = c.startPhase;
         int restarts = 0;
         for (int i = 0; i < n; ++i) {
-            // The carrier's sine is measured against the standard library in
-            // FastMathTest; equal bits here show that every phase is the
-            // step-by-step one, restarts included.
-            ASSERT_EQ(out[static_cast<std::size_t>(i)], Dsp::FastMath::sinWideRange(p))
-                << "rate " << c.sampleRate << ", step " << i;
+            // The sine is measured against the standard library in
+            // FastMathTest. A phase one step or one restart off moves the
+            // carrier by far more than this bound: the rounding of the angle
+            // addition from sines and cosines within 2.3e-16 each.
+            ASSERT_NEAR(out[static_cast<std::size_t>(i)], Dsp::FastMath::sinWideRange(p), 1.2e-15)
+                << "rate " << c.sampleRate << ", start " << c.startPhase << ", step " << i;
             p += c.increment;
             if (std::fmod(p, c.sampleRate) < 1.0 / c.sampleRate) {
                 p = 0.0;
