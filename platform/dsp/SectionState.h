@@ -147,12 +147,17 @@ struct SectionStateOf {
 
     // The same section in its steady form (SteadySecondOrderOf above).
     [[gnu::always_inline]] Value processSteadySecondOrder(Value x, const SteadySecondOrderOf<Value>& c) {
-        const Value u = x - s2;
         const Value y = (c.cx * x + c.c2 * s2) + c.c1 * s1;
+        advanceSteadySecondOrder(x, c);
+        return y;
+    }
+
+    // The memories' step alone, for a caller that forms the output itself.
+    [[gnu::always_inline]] void advanceSteadySecondOrder(Value x, const SteadySecondOrderOf<Value>& c) {
+        const Value u = x - s2;
         const Value band = (c.p1 * s1 + c.d1 * s1) + c.e1 * u;
         s2 = (s2 + c.e1 * s1) + c.e2 * u;
         s1 = band;
-        return y;
     }
 
     // Two samples of the section in its steady form (SteadyPairOf above),
@@ -160,11 +165,16 @@ struct SectionStateOf {
     [[gnu::always_inline]] void processSteadyPair(Value& x0, Value& x1, const SteadyPairOf<Value>& c) {
         const Value y0 = (c.one.cx * x0 + c.one.c2 * s2) + c.one.c1 * s1;
         const Value y1 = ((c.one.cx * x1 + c.fx0 * x0) + c.f2 * s2) + c.f1 * s1;
+        advanceSteadyPair(x0, x1, c);
+        x0 = y0;
+        x1 = y1;
+    }
+
+    // The memories' two steps alone.
+    [[gnu::always_inline]] void advanceSteadyPair(Value x0, Value x1, const SteadyPairOf<Value>& c) {
         const Value band = (s1 + (c.n01 * x0 + c.n11 * x1)) + (c.m11 * s1 + c.m12 * s2);
         s2 = (s2 + (c.n02 * x0 + c.n12 * x1)) + (c.m21 * s1 + c.m22 * s2);
         s1 = band;
-        x0 = y0;
-        x1 = y1;
     }
 };
 

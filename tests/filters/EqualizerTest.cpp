@@ -93,10 +93,12 @@ std::unique_ptr<Dsp::Filter> bandReference(const Equalizer& eq, int band) {
     return filter;
 }
 
-// Every set of bands on, steady and through a sample-rate glide: exactly
-// the input plus each running band's output times its gain, added in band
-// order, sample for sample.
-TEST(Equalizer, RunningBandsAddExactly) {
+// Every set of bands on, steady and through a sample-rate glide: the input
+// plus each running band's output times its gain, sample for sample, to the
+// rounding of the sum (a steady block folds the gains into the bands' output
+// weights). A band missing, doubled, at another gain or a frame late is off
+// by far more.
+TEST(Equalizer, RunningBandsAddToTheInput) {
     const double gainSets[][3] = {{0.5, 0.0, 0.0}, {0.0, 0.7, 0.0}, {0.0, 0.0, 0.9}, {0.5, 0.7, 0.0},
                                   {0.5, 0.0, 0.9}, {0.0, 0.7, 0.9}, {0.5, 0.7, 0.9}};
     for (const auto& gains : gainSets) {
@@ -123,8 +125,12 @@ TEST(Equalizer, RunningBandsAddExactly) {
                     expected.right[i] += gains[b] * copy.right[i];
                 }
             }
-            ASSERT_EQ(run(eq, input), expected)
-                << "gains " << gains[0] << " " << gains[1] << " " << gains[2] << " block " << block;
+            const Stereo out = run(eq, input);
+            for (size_t i = 0; i < out.left.size(); ++i) {
+                ASSERT_NEAR(out.left[i], expected.left[i], 2e-15) << "left frame " << i << ", gains " << gains[0] << " "
+                                                                  << gains[1] << " " << gains[2] << " block " << block;
+                ASSERT_NEAR(out.right[i], expected.right[i], 2e-15) << "right frame " << i << ", block " << block;
+            }
         }
     }
 }
