@@ -96,18 +96,15 @@ void RingModulator::process(double* left, double* right, int n) noexcept {
         double* l = left + start;
         double* r = right + start;
         int i = 0;
+        // x (wet c + dry): the factor once for both channels.
         for (; i + 1 < count; i += 2) {
-            const StereoVector carrier = StereoVector::loadPair(carriers + i);
-            const StereoVector x = StereoVector::loadPair(l + i);
-            const StereoVector y = StereoVector::loadPair(r + i);
-            // x·wet·c + dry·x: the order both channels always rounded in
-            // (the right channel's old spelling differed only by swapped operands).
-            (x * wet * carrier + dry * x).storePair(l + i);
-            (y * wet * carrier + dry * y).storePair(r + i);
+            const StereoVector factor = wet * StereoVector::loadPair(carriers + i) + dry;
+            (StereoVector::loadPair(l + i) * factor).storePair(l + i);
+            (StereoVector::loadPair(r + i) * factor).storePair(r + i);
         }
         if (i < count) {
-            const StereoVector x = StereoVector::load(l, r, static_cast<std::size_t>(i));
-            (x * wet * StereoVector(carriers[i]) + dry * x).store(l, r, static_cast<std::size_t>(i));
+            const StereoVector factor = wet * StereoVector(carriers[i]) + dry;
+            (StereoVector::load(l, r, static_cast<std::size_t>(i)) * factor).store(l, r, static_cast<std::size_t>(i));
         }
     }
     phase_ = p;
