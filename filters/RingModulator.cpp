@@ -125,7 +125,7 @@ void RingModulator::startGroup(double p, double checkFrom) noexcept {
     // Within one binade the doubles lie a fixed u apart, and p + increment
     // rounds to p + step for every p of it, where step is the increment
     // rounded to a multiple of u (unless it lies exactly halfway, where the
-    // rounding to even alternates). So while the group's phases stay in the
+    // rounding to even depends on the last bit of p). So while the group's phases stay in the
     // binade of p, the step-by-step phases are exactly p + k step, each sum
     // exact. (The step and the distance to the increment are exact
     // differences of nearby doubles.)
@@ -137,9 +137,18 @@ void RingModulator::startGroup(double p, double checkFrom) noexcept {
     // The restart test runs from checkFrom on: no phase of the group, nor
     // the one after it, may reach it.
     if (!(end < checkFrom)) return;
+    if (step != tableStep_) {
+        // A step seen for the first time runs one group phase by phase: a
+        // frequency moved on every short block would otherwise rebuild the
+        // table (two sines per entry) for a few frames each time.
+        if (step != pendingStep_) {
+            pendingStep_ = step;
+            return;
+        }
+        buildStepTable(step);
+    }
     groupByAngles_ = true;
     groupStep_ = step;
-    if (step != tableStep_) buildStepTable(step);
     groupSin_ = Dsp::FastMath::sinWideRange(p);
     groupCos_ = Dsp::FastMath::cosWideRange(p);
 }

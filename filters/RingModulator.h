@@ -74,8 +74,10 @@ private:
     double groupStep_ = 0.0;
     double groupSin_ = 0.0;
     double groupCos_ = 1.0;
-    // cos and sin of k steps (k < kGroup) for the step tableStep_.
+    // cos and sin of k steps (k < kGroup) for the step tableStep_, and the
+    // step of the last group that could have used a table.
     double tableStep_ = -1.0;
+    double pendingStep_ = -1.0;
     double stepCos_[kGroup] = {};
     double stepSin_[kGroup] = {};
 
@@ -83,7 +85,8 @@ private:
     // phase or its step changed other than by stepping).
     void restartGroup() noexcept { groupFrame_ = kGroup; }
     // Audio thread: a group from phase p; by angle addition when its phases
-    // provably equal p + k step bit for bit and no restart test falls in it.
+    // provably equal p + k step bit for bit, no restart test falls in it and
+    // the group before could have used the same step.
     void startGroup(double p, double checkFrom) noexcept;
     // Audio thread: the table for a new step (kGroup sines and cosines).
     void buildStepTable(double step) noexcept;

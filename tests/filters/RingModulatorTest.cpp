@@ -156,14 +156,36 @@ TEST(RingModulator, NewIncrementTakesEffectAtTheNextFrame) {
         RingModulatorTestAccess::placeCarrier(unit, 44100.0, unit.phaseIncrement(), 1e6 + 0.3);
         double p = unit.phase();
         const double before = unit.phaseIncrement();
-        for (int i = 0; i < 10; ++i) p += before;
-        modulateOnes(unit, 10);
+        // Past the first group (run phase by phase), into the middle of one
+        // by angle addition.
+        for (int i = 0; i < 200; ++i) p += before;
+        modulateOnes(unit, 200);
         c.apply(unit);
         const auto out = modulateOnes(unit, 100);
         for (std::size_t i = 0; i < out.size(); ++i, p += unit.phaseIncrement()) {
             ASSERT_NEAR(out[i], std::sin(p), 1e-15) << c.change << ", frame " << i;
         }
     }
+}
+
+// An increment exactly halfway between two steps of the phase's binade,
+// from a phase with its last bit set: the first sum rounds up to even, the
+// next ones down, so the phases are not evenly spaced. Placed there a
+// second time, the carrier has seen that first step before.
+TEST(RingModulator, HalfwayIncrementFromAnOddPhaseStepsAsTheSumsRound) {
+    const double start = 1048576.5 + 0x1p-32;
+    const double increment = 0.25 + 0x1p-33;
+    RingModulator unit;
+    unit.setAmount(1.0);
+    RingModulatorTestAccess::placeCarrier(unit, 44100.0, increment, start);
+    modulateOnes(unit, 64);
+    RingModulatorTestAccess::placeCarrier(unit, 44100.0, increment, start);
+    const auto out = modulateOnes(unit, 64);
+    double p = start;
+    for (std::size_t i = 0; i < out.size(); ++i, p += increment) {
+        ASSERT_NEAR(out[i], std::sin(p), 1e-15) << "frame " << i;
+    }
+    EXPECT_EQ(unit.phase(), p);
 }
 
 TEST(RingModulator, ZeroFrequencyPassesThroughWithoutAdvancing) {
@@ -224,10 +246,10 @@ TEST(RingModulator, CarrierMatchesAStepByStepRestartTest) {
         {3.0, 1.0 / 3.0, 0.0}, {44100.0, 0.285, 44000.0}, {10.0, 1e-3, 0.0}, {10.0, 0.01, 9.999},
         // Minutes into carriers at 44.1 and 48 kHz.
         {44100.0, 0.285, 1e6}, {48000.0, 0.2617993877991494, 3e7},
-        // An increment exactly halfway between two steps of the phase's
-        // binade (its rounding alternates), and one below half a step (the
-        // phase stands still).
-        {44100.0, 0.25 + 0x1p-33, 1048576.5}, {44100.0, 1e-11, 1e6},
+        // An increment below half a step of the phase's binade (the phase stands still).
+        {44100.0, 1e-11, 1e6},
+        // Across a power of two hours in, where the spacing of the phases doubles.
+        {44100.0, 0.285, 0x1p28 - 100.0},
         // Hours into a 2 kHz carrier: across the end of the wide-range sine's own reduction.
         {44100.0, 0.285, 4e8 - 2000.0},
     };
