@@ -46,8 +46,7 @@ public:
 private:
     friend struct RingModulatorTestAccess;  // places the carrier at exact phases
 
-    // Frames whose carrier is computed together. Even, so a chunk of odd
-    // length is a shorter one and its last sine pair still fits.
+    // Frames whose carrier is computed together, before they are mixed.
     static constexpr int kChunk = 64;
     // Frames of a group: the carrier of each follows from the sine and
     // cosine at the group's first phase by angle addition. Groups are
