@@ -45,15 +45,19 @@ inline StereoVector turnedSine(StereoVector anchorSin, StereoVector anchorCos, S
 //  - the loop carries rₖ = sₖ − cₖ(previous a)·(previous u) instead of sₖ,
 //    so the chain of Qs over the rs does not wait for the previous input
 //    either; that input joins each Q afterwards with the weight
-//    Gₖ = Σⱼ₌₀..ₖ (−a)^(k−j)·cⱼ(previous a), worked out from the LFO alone.
+//    Gₖ = Σⱼ₌₀..ₖ (−a)^(k−j)·cⱼ(previous a), worked out from the LFO alone,
+//    as c₀(previous a)·tₖ with t₀ = 1, tₖ = (−previous a)^k − a·tₖ₋₁ (the
+//    input's share c₀·v is formed once, and its first weight is then 1).
 // The longest loop of dependent operations then spans three frames instead
 // of one. The carried values are kept between blocks, so any split of the
 // frames into blocks gives the same samples.
+//
 // Each value sits in both lanes (left and right share it).
 struct FrameCoefficients {
     StereoVector a;
     StereoVector lastFromInput;         // a⁶
-    StereoVector fromPreviousInput[6];  // Gₖ
+    StereoVector previousInputShare;    // c₀(previous a)
+    StereoVector fromPreviousShare[5];  // tₖ = Gₖ / c₀(previous a), k = 1..5
 };
 
 // cₖ = (−a)^k·(1 − a²): how much of a frame's input each stage state holds.
@@ -78,14 +82,15 @@ struct InputShares {
 // (staging it in memory for whole chunks cost more in shuffles and stores).
 [[gnu::always_inline]] inline FrameCoefficients frameCoefficients(StereoVector previousA, StereoVector a) {
     const StereoVector square = a * a;
-    const InputShares shares = inputShares(previousA);
-    const StereoVector g0 = shares.c[0];
-    const StereoVector g1 = shares.c[1] - a * g0;
-    const StereoVector g2 = shares.c[2] - a * g1;
-    const StereoVector g3 = shares.c[3] - a * g2;
-    const StereoVector g4 = shares.c[4] - a * g3;
-    const StereoVector g5 = shares.c[5] - a * g4;
-    return {a, square * square * square, {g0, g1, g2, g3, g4, g5}};
+    // 1 − a is exact for a in [0.5, 1], so this loses less than 1 − a² would.
+    const StereoVector c0 = (1.0 - previousA) * (1.0 + previousA);
+    const StereoVector m1 = -previousA, m2 = m1 * m1, m3 = m2 * m1, m4 = m2 * m2, m5 = m4 * m1;
+    const StereoVector t1 = m1 - a;
+    const StereoVector t2 = m2 - a * t1;
+    const StereoVector t3 = m3 - a * t2;
+    const StereoVector t4 = m4 - a * t3;
+    const StereoVector t5 = m5 - a * t4;
+    return {a, square * square * square, c0, {t1, t2, t3, t4, t5}};
 }
 
 // One frame through the six stages; returns the last stage's output.
@@ -100,12 +105,13 @@ struct InputShares {
     const StereoVector w3 = r[3] - a * w2;
     const StereoVector w4 = r[4] - a * w3;
     const StereoVector w5 = r[5] - a * w4;
-    const StereoVector q0 = r[0] + c.fromPreviousInput[0] * v;
-    const StereoVector q1 = w1 + c.fromPreviousInput[1] * v;
-    const StereoVector q2 = w2 + c.fromPreviousInput[2] * v;
-    const StereoVector q3 = w3 + c.fromPreviousInput[3] * v;
-    const StereoVector q4 = w4 + c.fromPreviousInput[4] * v;
-    const StereoVector q5 = w5 + c.fromPreviousInput[5] * v;
+    const StereoVector share = c.previousInputShare * v;
+    const StereoVector q0 = r[0] + share;
+    const StereoVector q1 = w1 + c.fromPreviousShare[0] * share;
+    const StereoVector q2 = w2 + c.fromPreviousShare[1] * share;
+    const StereoVector q3 = w3 + c.fromPreviousShare[2] * share;
+    const StereoVector q4 = w4 + c.fromPreviousShare[3] * share;
+    const StereoVector q5 = w5 + c.fromPreviousShare[4] * share;
     r[0] = a * q0;
     r[1] = a * q1 + q0;
     r[2] = a * q2 + q1;
