@@ -298,7 +298,7 @@ TEST(Phaser, StaysWithinRoundingOfTheSerialChainInLongDouble) {
     struct Case {
         double feedback;
         double bound;  // largest allowed |difference| of an output sample; measured
-                       // 3.3e-15, 6.2e-15 and 4.7e-12 for these feedbacks
+                       // 3.1e-15, 6.2e-15 and 4.8e-12 for these feedbacks
     };
     for (const Case c : {Case{0.25, 1e-13}, Case{0.7, 1e-13}, Case{1.0, 1e-10}}) {
         Phaser phaser;
