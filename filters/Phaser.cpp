@@ -267,12 +267,19 @@ void Phaser::process(double* left, double* right, int n) noexcept {
         }
         lfoPhase_ = phase;
         lfoGroupFrame_ = (first + count) % kLfoGroup;
-        // Then the chain, with what it needs of those coefficients.
+        // Then the chain, with what it needs of those coefficients; the dry
+        // mix follows in a pass of its own, which leaves the chain's loop
+        // enough registers to keep its state out of memory.
+        alignas(16) double wet[kLfoGroup][2];
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(start + i);
             const StereoVector in = StereoVector::load(left, right, frame);
             const auto c = frameCoefficients(StereoVector(coefficient[i]), StereoVector(coefficient[i + 1]));
-            (in + depth * allPassChain(chain, c, in, feedback)).store(left, right, frame);
+            allPassChain(chain, c, in, feedback).storePair(wet[i]);
+        }
+        for (int i = 0; i < count; ++i) {
+            const auto frame = static_cast<std::size_t>(start + i);
+            (StereoVector::load(left, right, frame) + depth * StereoVector::loadPair(wet[i])).store(left, right, frame);
         }
         coefficient[0] = coefficient[count];
         start += count;
