@@ -19,14 +19,20 @@ namespace {
 using Dsp::StereoVector;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-// The LFO phase of this frame; steps `phase` to the next one.
-inline double stepLfo(double& phase, double increment) {
-    const double now = phase;
+// Steps the LFO phase by one frame, wrapped to [0, 2π).
+inline void stepLfo(double& phase, double increment) {
     phase += increment;
     if (phase >= kTwoPi) {
         phase -= kTwoPi;
     }
-    return now;
+}
+
+// sin(θ₀ + kδ) = sin θ₀·cos kδ + cos θ₀·sin kδ: the LFO sine of a frame k
+// steps into its group, from the group's anchor and the turning table
+// (frames in lanes, or one frame in both).
+inline StereoVector turnedSine(StereoVector anchorSin, StereoVector anchorCos, StereoVector turnCos,
+                               StereoVector turnSin) {
+    return anchorSin * turnCos + anchorCos * turnSin;
 }
 
 // Six first-order all-pass sections in series, each y = s − a·u, s' = a·y + u
@@ -39,54 +45,57 @@ inline double stepLfo(double& phase, double increment) {
 //  - the loop carries rₖ = sₖ − cₖ(previous a)·(previous u) instead of sₖ,
 //    so the chain of Qs over the rs does not wait for the previous input
 //    either; that input joins each Q afterwards with the weight
-//    Gₖ = Σⱼ₌₀..ₖ (−a)^(k−j)·cⱼ(previous a), worked out from the LFO alone.
+//    Gₖ = Σⱼ₌₀..ₖ (−a)^(k−j)·cⱼ(previous a), worked out from the LFO alone,
+//    as c₀(previous a)·tₖ with t₀ = 1, tₖ = (−previous a)^k − a·tₖ₋₁ (the
+//    input's share c₀·v is formed once, and its first weight is then 1).
 // The longest loop of dependent operations then spans three frames instead
 // of one. The carried values are kept between blocks, so any split of the
 // frames into blocks gives the same samples.
-template <typename T>
+//
+// Each value sits in both lanes (left and right share it).
 struct FrameCoefficients {
-    T a;
-    T lastFromInput;         // a⁶
-    T fromPreviousInput[6];  // Gₖ
+    StereoVector a;
+    StereoVector lastFromInput;         // a⁶
+    StereoVector previousInputShare;    // c₀(previous a)
+    StereoVector fromPreviousShare[5];  // tₖ = Gₖ / c₀(previous a), k = 1..5
 };
 
 // cₖ = (−a)^k·(1 − a²): how much of a frame's input each stage state holds.
 // (Written out, as the functions below: loops over arrays of vectors are
 // left as loops through memory by the compiler.)
-template <typename T>
 struct InputShares {
-    T c[6];
+    StereoVector c[6];
 };
-template <typename T>
-[[gnu::always_inline]] inline InputShares<T> inputShares(T a) {
+[[gnu::always_inline]] inline InputShares inputShares(StereoVector a) {
     // 1 − a is exact for a in [0.5, 1], so this loses less than 1 − a² would.
-    const T c0 = (1.0 - a) * (1.0 + a);
-    const T minusA = -a;
-    const T c1 = c0 * minusA;
-    const T c2 = c1 * minusA;
-    const T c3 = c2 * minusA;
-    const T c4 = c3 * minusA;
+    const StereoVector c0 = (1.0 - a) * (1.0 + a);
+    const StereoVector minusA = -a;
+    const StereoVector c1 = c0 * minusA;
+    const StereoVector c2 = c1 * minusA;
+    const StereoVector c3 = c2 * minusA;
+    const StereoVector c4 = c3 * minusA;
     return {{c0, c1, c2, c3, c4, c4 * minusA}};
 }
 
-// The same operations for one frame (both lanes alike) or two frames at once
-// (one per lane), so blocks and single frames round alike.
-template <typename T>
-[[gnu::always_inline]] inline FrameCoefficients<T> frameCoefficients(T previousA, T a) {
-    const T square = a * a;
-    const InputShares<T> shares = inputShares(previousA);
-    const T g0 = shares.c[0];
-    const T g1 = shares.c[1] - a * g0;
-    const T g2 = shares.c[2] - a * g1;
-    const T g3 = shares.c[3] - a * g2;
-    const T g4 = shares.c[4] - a * g3;
-    const T g5 = shares.c[5] - a * g4;
-    return {a, square * square * square, {g0, g1, g2, g3, g4, g5}};
+// Worked out inside the block loop, beside the chain of the frame before: it
+// depends on the LFO alone, so it fills the time the chain waits on itself
+// (staging it in memory for whole chunks cost more in shuffles and stores).
+[[gnu::always_inline]] inline FrameCoefficients frameCoefficients(StereoVector previousA, StereoVector a) {
+    const StereoVector square = a * a;
+    // 1 − a is exact for a in [0.5, 1], so this loses less than 1 − a² would.
+    const StereoVector c0 = (1.0 - previousA) * (1.0 + previousA);
+    const StereoVector m1 = -previousA, m2 = m1 * m1, m3 = m2 * m1, m4 = m2 * m2, m5 = m4 * m1;
+    const StereoVector t1 = m1 - a;
+    const StereoVector t2 = m2 - a * t1;
+    const StereoVector t3 = m3 - a * t2;
+    const StereoVector t4 = m4 - a * t3;
+    const StereoVector t5 = m5 - a * t4;
+    return {a, square * square * square, c0, {t1, t2, t3, t4, t5}};
 }
 
 // One frame through the six stages; returns the last stage's output.
 // Written out so every value stays in a register.
-[[gnu::always_inline]] inline StereoVector allPassChain(PhaserChainState& state, const FrameCoefficients<StereoVector>& c, StereoVector in,
+[[gnu::always_inline]] inline StereoVector allPassChain(PhaserChainState& state, const FrameCoefficients& c, StereoVector in,
                                  StereoVector feedback) {
     StereoVector(&r)[6] = state.carried;
     const StereoVector a = c.a, v = state.previousInput;
@@ -96,12 +105,13 @@ template <typename T>
     const StereoVector w3 = r[3] - a * w2;
     const StereoVector w4 = r[4] - a * w3;
     const StereoVector w5 = r[5] - a * w4;
-    const StereoVector q0 = r[0] + c.fromPreviousInput[0] * v;
-    const StereoVector q1 = w1 + c.fromPreviousInput[1] * v;
-    const StereoVector q2 = w2 + c.fromPreviousInput[2] * v;
-    const StereoVector q3 = w3 + c.fromPreviousInput[3] * v;
-    const StereoVector q4 = w4 + c.fromPreviousInput[4] * v;
-    const StereoVector q5 = w5 + c.fromPreviousInput[5] * v;
+    const StereoVector share = c.previousInputShare * v;
+    const StereoVector q0 = r[0] + share;
+    const StereoVector q1 = w1 + c.fromPreviousShare[0] * share;
+    const StereoVector q2 = w2 + c.fromPreviousShare[1] * share;
+    const StereoVector q3 = w3 + c.fromPreviousShare[2] * share;
+    const StereoVector q4 = w4 + c.fromPreviousShare[3] * share;
+    const StereoVector q5 = w5 + c.fromPreviousShare[4] * share;
     r[0] = a * q0;
     r[1] = a * q1 + q0;
     r[2] = a * q2 + q1;
@@ -113,40 +123,6 @@ template <typename T>
     return state.last;
 }
 
-// A frame's coefficients as the block loop reads them: each value in both
-// lanes (left and right share it). Plain doubles, so a buffer of them needs
-// no clearing.
-struct alignas(16) CoefficientPairs {
-    double a[2];
-    double lastFromInput[2];
-    double fromPreviousInput[6][2];
-};
-
-// Lane `second` of coefficients worked out for two frames at once.
-[[gnu::always_inline]] inline void storeLane(const FrameCoefficients<StereoVector>& two, bool second,
-                                             CoefficientPairs& out) {
-    auto put = [second](StereoVector v, double (&pair)[2]) {
-        StereoVector(second ? v.right() : v.left()).storePair(pair);
-    };
-    put(two.a, out.a);
-    put(two.lastFromInput, out.lastFromInput);
-    put(two.fromPreviousInput[0], out.fromPreviousInput[0]);
-    put(two.fromPreviousInput[1], out.fromPreviousInput[1]);
-    put(two.fromPreviousInput[2], out.fromPreviousInput[2]);
-    put(two.fromPreviousInput[3], out.fromPreviousInput[3]);
-    put(two.fromPreviousInput[4], out.fromPreviousInput[4]);
-    put(two.fromPreviousInput[5], out.fromPreviousInput[5]);
-}
-
-[[gnu::always_inline]] inline FrameCoefficients<StereoVector> load(const CoefficientPairs& in) {
-    auto get = [](const double (&pair)[2]) { return StereoVector::loadPair(pair); };
-    const auto& g = in.fromPreviousInput;
-    return {get(in.a), get(in.lastFromInput), {get(g[0]), get(g[1]), get(g[2]), get(g[3]), get(g[4]), get(g[5])}};
-}
-
-// Frames whose coefficients are worked out ahead of the chain, in one pass
-// that the chain's loop then only reads (2 KiB of stack).
-constexpr int kFramesAhead = 16;
 }  // namespace
 
 void Phaser::setSampleRate(double hz) {
@@ -157,11 +133,51 @@ void Phaser::setSampleRate(double hz) {
     }
 }
 
-void Phaser::setRate(double v) { lfoIncrement_ = v / sampleRate_ * kTwoPi * maxRate_; }
+void Phaser::setRate(double v) noexcept {
+    const double increment = v / sampleRate_ * kTwoPi * maxRate_;
+    if (increment != lfoIncrement_) {
+        // The frames already turned by the old increment keep their sines;
+        // the next one anchors a new group.
+        lfoIncrement_ = increment;
+        buildLfoTurns();
+        lfoGroupFrame_ = 0;
+    }
+}
+
+void Phaser::buildLfoTurns() noexcept {
+    for (int k = 0; k <= kLfoGroup; ++k) {
+        const double angle = k * lfoIncrement_;
+        turnCos_[k] = Dsp::FastMath::cos(angle);
+        turnSin_[k] = Dsp::FastMath::sin(angle);
+    }
+}
+
+void Phaser::startLfoGroupIfDue() noexcept {
+    // The sine of the group's first phase in full (any phase: the full-range
+    // sine), so the turns never drift further than a group. Its cosine, as
+    // the sine a quarter turn on in the other lane, takes one rounding more
+    // in the angle, but only ever meets sin kδ (below 0.01 for 4 Hz at
+    // 44.1 kHz), which shrinks that error far below the sine's own.
+    if (lfoGroupFrame_ == 0) {
+        const StereoVector anchor =
+            Dsp::FastMath::sin(StereoVector(lfoPhase_, lfoPhase_ + 0.5 * std::numbers::pi));
+        groupSin_ = anchor.left();
+        groupCos_ = anchor.right();
+    }
+}
 
 void Phaser::setFeedback(double v) { feedback_ = v * maxFeedback_; }
 
-double Phaser::advanceLfo() noexcept { return stepLfo(lfoPhase_, lfoIncrement_); }
+double Phaser::nextLfoSine() noexcept {
+    startLfoGroupIfDue();
+    const int k = lfoGroupFrame_;
+    const double sine = turnedSine(StereoVector(groupSin_), StereoVector(groupCos_), StereoVector(turnCos_[k]),
+                                   StereoVector(turnSin_[k]))
+                            .left();
+    stepLfo(lfoPhase_, lfoIncrement_);
+    lfoGroupFrame_ = (k + 1) % kLfoGroup;
+    return sine;
+}
 
 StereoVector Phaser::coefficientsFor(StereoVector s) const {
     const StereoVector d = StereoVector(sweepMin_) + StereoVector(sweepMax_ - sweepMin_) * (s + 1.0) * 0.5;
@@ -170,7 +186,7 @@ StereoVector Phaser::coefficientsFor(StereoVector s) const {
 
 Phaser::Frame Phaser::processFrame(double inLeft, double inRight) noexcept {
     // The same sine and arithmetic as a block, so both give the same samples.
-    const double a = coefficientsFor(StereoVector(Dsp::FastMath::sin(advanceLfo()))).left();
+    const double a = coefficientsFor(StereoVector(nextLfoSine())).left();
     PhaserChainState chain = loadChain();
     const StereoVector in(inLeft, inRight);
     const StereoVector last = allPassChain(
@@ -193,7 +209,7 @@ PhaserChainState Phaser::loadChain() const noexcept {
 void Phaser::storeChain(const PhaserChainState& chain, double coefficient) noexcept {
     // The stage states proper, for the views: the carried part plus the last
     // input's share.
-    const InputShares<StereoVector> shares = inputShares(StereoVector(coefficient));
+    const InputShares shares = inputShares(StereoVector(coefficient));
     for (int stage = 0; stage < kStages; ++stage) {
         const StereoVector r = chain.carried[stage];
         const StereoVector state = r + shares.c[stage] * chain.previousInput;
@@ -217,60 +233,56 @@ void Phaser::reset() noexcept {
     previousInputLeft_ = previousInputRight_ = 0.0;
     lastLeft_ = lastRight_ = 0.0;
     lfoPhase_ = 0.0;
+    lfoGroupFrame_ = 0;
 }
 
 void Phaser::process(double* left, double* right, int n) noexcept {
     if (bypassed_ || depth_ == 0.0 || n <= 0) {
         return;  // skipped blocks leave the LFO, stages and memories untouched
     }
-    if (!(lfoPhase_ >= 0.0 && lfoPhase_ < kTwoPi && lfoIncrement_ >= 0.0 && lfoIncrement_ < kTwoPi)) {
-        // An LFO that could leave [0, 2π) (never at the rates the host can
-        // set) takes the frame code with the sine's full range.
-        for (int i = 0; i < n; ++i) {
-            const Frame out = processFrame(left[i], right[i]);
-            left[i] = out.left;
-            right[i] = out.right;
-        }
-        return;
-    }
-    // From here on every phase stays in [0, 2π).
     PhaserChainState chain = loadChain();
     const StereoVector feedback(feedback_), depth(depth_);
-    alignas(16) CoefficientPairs ahead[kFramesAhead];
-    // The all-pass coefficient of each frame, after the previous frame's
-    // (one spare slot: an odd count writes one past its end).
-    double coefficient[kFramesAhead + 2];
+    // The all-pass coefficient of each frame of a chunk, after the previous
+    // frame's (one spare slot: an odd count writes one past its end).
+    double coefficient[kLfoGroup + 2];
     coefficient[0] = leftStages_[0].coefficient;
-    for (int start = 0; start < n; start += kFramesAhead) {
-        const int count = n - start < kFramesAhead ? n - start : kFramesAhead;
-        // The LFO depends on nothing but itself, so everything the chain
-        // reads is worked out before it runs, in short loops whose rounds do
-        // not wait for one another: first the coefficients of two frames
-        // from one two-lane sine and one division...
-        // (The phase stays in a register: the sine's rare out-of-line path
-        // would otherwise keep it in memory, a store and a load per step.)
-        double phase = lfoPhase_;
+    // Chunks end where LFO groups end, so each starts its group's sines
+    // where the frame code would.
+    for (int start = 0; start < n;) {
+        startLfoGroupIfDue();
+        const int first = lfoGroupFrame_;
+        const int count = n - start < kLfoGroup - first ? n - start : kLfoGroup - first;
+        // The LFO depends on nothing but itself, so the chunk's all-pass
+        // coefficients are worked out before the chain runs, two frames at
+        // once: one turn of the group's anchor and one division.
+        const StereoVector anchorSin(groupSin_), anchorCos(groupCos_);
         for (int i = 0; i < count; i += 2) {
-            const double first = stepLfo(phase, lfoIncrement_);
-            const double second = i + 1 < count ? stepLfo(phase, lfoIncrement_) : first;
-            coefficientsFor(Dsp::FastMath::sinReducible(StereoVector(first, second))).storePair(&coefficient[i + 1]);
+            const StereoVector sine = turnedSine(anchorSin, anchorCos, StereoVector::loadPair(&turnCos_[first + i]),
+                                                 StereoVector::loadPair(&turnSin_[first + i]));
+            coefficientsFor(sine).storePair(&coefficient[i + 1]);
+        }
+        double phase = lfoPhase_;
+        for (int i = 0; i < count; ++i) {
+            stepLfo(phase, lfoIncrement_);
         }
         lfoPhase_ = phase;
-        // ...then what the chain needs of them, again two frames at once.
-        for (int i = 0; i < count; i += 2) {
-            const auto both = frameCoefficients(StereoVector::loadPair(&coefficient[i]),
-                                                StereoVector::loadPair(&coefficient[i + 1]));
-            storeLane(both, false, ahead[i]);
-            if (i + 1 < count) {
-                storeLane(both, true, ahead[i + 1]);
-            }
-        }
+        lfoGroupFrame_ = (first + count) % kLfoGroup;
+        // Then the chain, with what it needs of those coefficients; the dry
+        // mix follows in a pass of its own, which leaves the chain's loop
+        // enough registers to keep its state out of memory.
+        alignas(16) double wet[kLfoGroup][2];
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(start + i);
             const StereoVector in = StereoVector::load(left, right, frame);
-            (in + depth * allPassChain(chain, load(ahead[i]), in, feedback)).store(left, right, frame);
+            const auto c = frameCoefficients(StereoVector(coefficient[i]), StereoVector(coefficient[i + 1]));
+            allPassChain(chain, c, in, feedback).storePair(wet[i]);
+        }
+        for (int i = 0; i < count; ++i) {
+            const auto frame = static_cast<std::size_t>(start + i);
+            (StereoVector::load(left, right, frame) + depth * StereoVector::loadPair(wet[i])).store(left, right, frame);
         }
         coefficient[0] = coefficient[count];
+        start += count;
     }
     storeChain(chain, coefficient[0]);
 }

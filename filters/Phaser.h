@@ -20,6 +20,13 @@ public:
     };
 
     static constexpr int kStages = 6;
+    // The LFO takes the sine and cosine of its phase in full once per this
+    // many frames (counted from reset or a rate change, not from block
+    // starts) and turns them by the increment for the frames between.
+    static constexpr int kLfoGroup = 16;
+
+    // Suspended: the LFO's turning table for the initial rate.
+    Phaser() noexcept { buildLfoTurns(); }
 
     // Suspended: the rate the LFO counts in (the phaser has no buffers).
     void prepare(double rate, int maxBlock) { setSampleRate(rate); }
@@ -35,8 +42,9 @@ public:
     void applyParameter(int index, double value) noexcept;
     // Suspended: a positive rate is kept; the LFO keeps its increment until setRate.
     void setSampleRate(double hz);
-    // Audio thread (between blocks): LFO rate v x 4 Hz, feedback v x 0.999.
-    void setRate(double v);
+    // Audio thread (between blocks): LFO rate v x 4 Hz (a new rate starts a
+    // new LFO group), feedback v x 0.999.
+    void setRate(double v) noexcept;
     void setFeedback(double v);
     // Audio thread: one frame through the stages.
     Frame processFrame(double inLeft, double inRight) noexcept;
@@ -65,8 +73,12 @@ private:
     // The all-pass coefficients for two LFO sine values (one value may sit
     // in both lanes).
     Dsp::StereoVector coefficientsFor(Dsp::StereoVector s) const;
-    // The LFO phase of this frame; steps the LFO to the next one.
-    double advanceLfo() noexcept;
+    // sin and cos of k increments, k = 0..kLfoGroup, for the current increment.
+    void buildLfoTurns() noexcept;
+    // Takes the sine and cosine of the current phase when a group starts.
+    void startLfoGroupIfDue() noexcept;
+    // The LFO sine of this frame; steps the LFO to the next one.
+    double nextLfoSine() noexcept;
     // What the chain carries between frames, and back with the coefficient
     // of the last frame (which also brings the stage views up to date).
     PhaserChainState loadChain() const noexcept;
@@ -81,6 +93,14 @@ private:
     double feedback_ = 0.7;
     double lfoPhase_ = 0.0;
     double lfoIncrement_ = 0.0002849517146113191;
+    // The LFO group: where this frame sits in it, the sine and cosine of its
+    // first phase, and cos(k·increment), sin(k·increment) (one spare entry:
+    // the block code reads frames in pairs).
+    int lfoGroupFrame_ = 0;
+    double groupSin_ = 0.0;
+    double groupCos_ = 1.0;
+    double turnCos_[kLfoGroup + 1] = {};
+    double turnSin_[kLfoGroup + 1] = {};
     double depth_ = 1.0;
     double maxRate_ = 4.0;
     double maxFeedback_ = 0.999;

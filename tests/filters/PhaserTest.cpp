@@ -14,7 +14,10 @@ using Graumholt::Phaser;
 namespace Graumholt {
 // Starts the LFO where a reference run starts it.
 struct PhaserTestAccess {
-    static void startLfoAt(Phaser& phaser, double phase) { phaser.lfoPhase_ = phase; }
+    static void startLfoAt(Phaser& phaser, double phase) {
+        phaser.lfoPhase_ = phase;
+        phaser.lfoGroupFrame_ = 0;  // the next frame anchors its group at that phase
+    }
 };
 }  // namespace Graumholt
 
@@ -295,7 +298,7 @@ TEST(Phaser, StaysWithinRoundingOfTheSerialChainInLongDouble) {
     struct Case {
         double feedback;
         double bound;  // largest allowed |difference| of an output sample; measured
-                       // 3.2e-15, 6.7e-15 and 1.5e-12 for these feedbacks
+                       // 3.1e-15, 6.2e-15 and 4.8e-12 for these feedbacks
     };
     for (const Case c : {Case{0.25, 1e-13}, Case{0.7, 1e-13}, Case{1.0, 1e-10}}) {
         Phaser phaser;
@@ -362,4 +365,61 @@ TEST(Phaser, BlocksFollowTheFrameCodeWhenTheLfoLeavesItsTurn) {
             ASSERT_TRUE(std::isfinite(v)) << c.what;
         }
     }
+}
+
+// The all-pass coefficient follows the sine of the LFO phase, within
+// rounding, while the rate changes between blocks of odd lengths (so part-way
+// through the LFO's internal groups of frames) and the phase wraps past 2π;
+// blocks and single frames take turns. The phase is stepped here as the
+// reference stepped it, and the coefficient worked out from the standard
+// library's sine.
+TEST(Phaser, TheSweepFollowsTheSineOfItsPhaseAcrossRateChanges) {
+    struct Step {
+        int frames;
+        double rate;
+        bool asOneBlock;  // else frame by frame
+    };
+    const Step steps[] = {{5, 1.0, true},   {7, 0.3, false}, {1, 0.3, true},    {20, 0.9, true},   {3, 0.05, false},
+                          {33, 1.0, true},  {9, 0.61, true}, {16, 0.61, false}, {2, 0.0, true},    {40, 0.8, false}};
+    constexpr double kSampleRate = 2000.0;  // large steps: a stale increment or anchor shows at once
+    Phaser phaser;
+    phaser.setSampleRate(kSampleRate);
+    phaser.setFeedback(0.5);
+    double phase = kTwoPi - 0.3;
+    Graumholt::PhaserTestAccess::startLfoAt(phaser, phase);
+    double worst = 0.0;
+    for (int round = 0; round < 20; ++round) {
+        for (const Step& step : steps) {
+            phaser.setRate(step.rate);
+            const double increment = step.rate / kSampleRate * kTwoPi * 4.0;
+            std::vector<double> left = testSignal(step.frames, 0.3), right = testSignal(step.frames, -0.2);
+            double lastPhase = phase;
+            for (int i = 0; i < step.frames; ++i) {
+                lastPhase = phase;
+                phase += increment;
+                if (phase >= kTwoPi) {
+                    phase -= kTwoPi;
+                }
+            }
+            auto check = [&](double startPhase) {
+                const double d =
+                    phaser.sweepMin() + (phaser.sweepMax() - phaser.sweepMin()) * (std::sin(startPhase) + 1.0) * 0.5;
+                worst = std::max(worst, std::fabs(phaser.leftStage(0).coefficient - (1.0 - d) / (1.0 + d)));
+            };
+            if (step.asOneBlock) {
+                phaser.process(left.data(), right.data(), step.frames);
+                check(lastPhase);
+            } else {
+                for (int i = 0; i < step.frames; ++i) {
+                    const double startPhase = phaser.lfoPhase();
+                    phaser.processFrame(left[static_cast<std::size_t>(i)], right[static_cast<std::size_t>(i)]);
+                    check(startPhase);
+                }
+            }
+            ASSERT_EQ(phaser.lfoPhase(), phase) << "round " << round;
+        }
+    }
+    // Measured 4.4e-16; a sine from the wrong phase or increment is off by
+    // 1e-5 or more.
+    EXPECT_LT(worst, 2e-15);
 }
