@@ -18,7 +18,7 @@ constexpr double highestRippleDb = 40.0;
 
 // r^(1/n): square roots for the orders 1, 2, 4 and 8.
 double nthRoot(double r, int n);
-inline bool rootIsSquareRoots(int n) { return n == 1 || n == 2 || n == 4 || n == 8; }
+constexpr bool rootIsSquareRoots(int n) { return n == 1 || n == 2 || n == 4 || n == 8; }
 // Pole angle of pair k of an order-n prototype, from the imaginary axis.
 inline double poleAngle(int k, int n) { return std::numbers::pi * (2.0 * k + 1.0) / (2.0 * n); }
 

@@ -17,7 +17,6 @@ GlideShape ChebyshevRippleGlide::begin(int n, bool isLowPass, double k, const Gl
         order = n;
         pairs = n / 2;
         hasRealPole = (n % 2) != 0;
-        squareRoots = rootIsSquareRoots(n);
     }
     lowPass = isLowPass;
     warped = k;

@@ -21,10 +21,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <type_traits>
 
 #include "platform/dsp/AnalogPrototype.h"
 #include "platform/dsp/Dsp.h"
 #include "platform/dsp/GlideRun.h"
+#include "platform/dsp/Reciprocals.h"
 #include "platform/dsp/StereoVector.h"
 
 namespace Dsp {
@@ -36,141 +38,232 @@ public:
     GlideShape begin(int n, bool lowPass, double k, const GlideLine& line);
 
     // The rows of glide samples first .. first + n - 1 (1-based), all in one
-    // group, and the sections of the last one.
+    // group, and the sections of the last one (its lane of the rows).
     template <int MaxStages>
     void rows(int first, int n, GlideRows<MaxStages>& out) {
         alignas(16) double h[glideGroup + 1];
         rippleExcess(first, n, h);
         h[n] = h[n - 1];
-        for (int j = 0; j < n; j += 2) {
-            const StereoVector pair = StereoVector::loadPair(h + j);
-            sections<false>(shape(pair), [&](int s, const Coefficients<StereoVector>& c) {
-                c.a1.storePair(out.a1[s] + j);
-                c.a2.storePair(out.a2[s] + j);
-                c.a3.storePair(out.a3[s] + j);
-                c.m0.storePair(out.m0[s] + j);
-                c.m1.storePair(out.m1[s] + j);
-                c.m2.storePair(out.m2[s] + j);
-                c.g.storePair(out.g[s] + j);
-            });
-        }
-        // The last sample again on its own: the same arithmetic lane by lane.
-        sections<true>(shape(h[n - 1]), [&](int s, const Coefficients<double>& c) {
-            const bool firstOrder = s == pairs;
-            // Numerator: high s^2 + band s + low, with m0 = high, m1 = band - k high, m2 = low - high.
-            const double high = c.m0;
-            const double low = c.m2 + c.m0;
-            out.last[s] = Section{c.g, c.k, high, 0.0, low, firstOrder, c.a1, c.a2, c.a3, c.m0, c.m1, c.m2};
+        withOrder<2 * MaxStages>([&](auto order) {
+            if (lowPass) {
+                rowsOfOrder<order(), true>(h, n, out);
+            } else {
+                rowsOfOrder<order(), false>(h, n, out);
+            }
         });
     }
 
 private:
-    template <class T>
+    // sinh(mu) = sinhTop / sinhBottom, left undivided: the sections take
+    // their divisions together.
     struct Shape {
-        T sinhMu, gain;
+        StereoVector sinhTop, sinhBottom, gain;
     };
 
-    template <class T>
     struct Coefficients {
-        T g, k, a1, a2, a3, m0, m1, m2;
+        StereoVector g, k, a1, a2, a3, m0, m1, m2;
     };
 
     // h = 10^(ripple / 20) - 1 of the glide samples first .. first + n - 1.
     void rippleExcess(int first, int n, double* h);
 
-    static double rootOf(double w, int n) { return nthRoot(std::sqrt(w), n); }
-    StereoVector rootOf(StereoVector w, int n) const {
-        if (!squareRoots) return {rootOf(w.left(), n), rootOf(w.right(), n)};
-        for (int halving = 2 * n; halving > 1; halving /= 2) w = sqrt(w);
-        return w;
+    // f(order) with the order of the glide as a constant (1..MaxOrder): with
+    // the order and the pass known, the sections' loops unroll and their
+    // values stay in registers.
+    template <int MaxOrder, int Order = 1, class F>
+    void withOrder(F&& f) const {
+        if constexpr (Order <= MaxOrder) {
+            if (order == Order) return f(std::integral_constant<int, Order>{});
+            withOrder<MaxOrder, Order + 1>(f);
+        }
     }
 
-    template <class T>
-    Shape<T> shape(T h) const {
+    // Each step over every pair of the run before the next: the square
+    // roots of one pair wait on each other, those of different pairs overlap.
+    template <int Order, bool LowPass, int MaxStages>
+    void rowsOfOrder(const double* h, int n, GlideRows<MaxStages>& out) const {
+        constexpr int pairCount = Order / 2;
+        const int lastPair = (n - 1) & ~1;
+        const bool lastOnRight = ((n - 1) & 1) != 0;
+        alignas(16) double shrink[glideGroup];
+        alignas(16) double gain[glideGroup];
+        alignas(16) double root[glideGroup];
+        for (int j = 0; j < n; j += 2) {
+            const Excess e = excess<Order>(StereoVector::loadPair(h + j));
+            e.shrink.storePair(shrink + j);
+            e.gain.storePair(gain + j);
+            e.w.storePair(root + j);
+        }
+        rootsOf<Order>(root, n);
+        for (int j = 0; j < n; j += 2) {
+            const bool last = j == lastPair;
+            const Shape p = shape<Order>(StereoVector::loadPair(shrink + j), StereoVector::loadPair(root + j),
+                                         StereoVector::loadPair(gain + j));
+            // Inlined always: a call would save and restore every register.
+            sections<Order, LowPass>(
+                p, last, [&](int s, const Coefficients& c) __attribute__((always_inline)) {
+                    c.a1.storePair(out.a1[s] + j);
+                    c.a2.storePair(out.a2[s] + j);
+                    c.a3.storePair(out.a3[s] + j);
+                    c.m0.storePair(out.m0[s] + j);
+                    c.m1.storePair(out.m1[s] + j);
+                    c.m2.storePair(out.m2[s] + j);
+                    c.g.storePair(out.g[s] + j);
+                    if (last) {
+                        auto lane = [&](StereoVector v) { return lastOnRight ? v.right() : v.left(); };
+                        // Numerator: high s^2 + band s + low, with m0 = high, m1 = band - k high, m2 = low - high.
+                        const double high = lane(c.m0);
+                        const double low = lane(c.m2) + high;
+                        out.last[s] =
+                            Section{lane(c.g),  lane(c.k),  high,       0.0,        low,        s == pairCount,
+                                    lane(c.a1), lane(c.a2), lane(c.a3), lane(c.m0), lane(c.m1), lane(c.m2)};
+                    }
+                });
+        }
+    }
+
+    // w = e^(-2 n mu) = h / (2 + h), 1 / (2 + h) and the pass-band gain.
+    struct Excess {
+        StereoVector w, shrink, gain;
+    };
+
+    template <int Order>
+    static Excess excess(StereoVector h) {
+        using T = StereoVector;
         const T one(1.0);
         const T two(2.0);
-        T shrink;  // 1 / (2 + h)
-        T gain = one;
-        if (order % 2 == 0) {
+        if constexpr (Order % 2 == 0) {
             const T both = one / ((two + h) * (one + h));
-            shrink = (one + h) * both;
-            gain = (two + h) * both;
+            const T shrink = (one + h) * both;
+            return {h * shrink, shrink, (two + h) * both};
         } else {
-            shrink = one / (two + h);
+            const T shrink = one / (two + h);
+            return {h * shrink, shrink, one};
         }
-        const T t = rootOf(h * shrink, order);  // e^-mu
+    }
+
+    // w^(1 / 2n) = e^-mu of the run's pairs, in place.
+    template <int Order>
+    static void rootsOf(double* w, int n) {
+        if constexpr (!rootIsSquareRoots(Order)) {
+            for (int j = 0; j < n; j += 2) {
+                w[j] = nthRoot(std::sqrt(w[j]), Order);
+                w[j + 1] = nthRoot(std::sqrt(w[j + 1]), Order);
+            }
+        } else {
+            for (int halving = 2 * Order; halving > 1; halving /= 2) {
+                for (int j = 0; j < n; j += 2) sqrt(StereoVector::loadPair(w + j)).storePair(w + j);
+            }
+        }
+    }
+
+    // sinh(mu) from t = e^-mu.
+    template <int Order>
+    static Shape shape(StereoVector shrink, StereoVector t, StereoVector gain) {
+        using T = StereoVector;
         const T z = t * t;
-        T powers = one;
-        T power = one;
-        for (int i = 1; i < order; ++i) {
+        T powers(1.0);
+        T power(1.0);
+        for (int i = 1; i < Order; ++i) {
             power = power * z;
             powers = powers + power;
         }
-        return {shrink / (t * powers), gain};  // (1 - w) / (2 t powers), 1 - w = 2 shrink
+        return {shrink, t * powers, gain};  // (1 - w) / (2 t powers), 1 - w = 2 shrink
     }
 
     // Calls store(s, coefficients) for each section s of the poles of `p`,
-    // the pairs first; the first takes the pass-band gain. The damping of a
-    // low-pass pair (a division the rows do not need) only when `Whole`.
-    template <bool Whole, class T, class Store>
-    void sections(const Shape<T>& p, Store store) const {
+    // the pairs first; the first takes the pass-band gain. Every division
+    // of the sample in one (Reciprocals.h). With sinh(mu) = N / D, a pair's
+    // radius is rho / D, rho = sqrt(N^2 + cos^2(a) D^2). The damping of a
+    // low-pass pair (a division the rows do not need) only when `damping`.
+    template <int Order, bool LowPass, class Store>
+    [[gnu::always_inline]] void sections(const Shape& p, bool damping, Store store) const {
+        using T = StereoVector;
+        constexpr int pairCount = Order / 2;
+        constexpr bool realPole = Order % 2 != 0;
+        // Low-pass: one per pair and D; high-pass: two per pair, two for the real pole.
+        constexpr int divisions = pairCount * 2 + 2;
         const T k(warped);
         const T kSquared(warpedSquared);
-        const T s = p.sinhMu;
-        for (int i = 0; i < pairs; ++i) {
+        const T top = p.sinhTop;
+        const T bottom = p.sinhBottom;
+        const T bottomSquared = bottom * bottom;
+        const T topSquared = top * top;
+        const T topBottom = top * bottom;
+        T rho[pairCount > 0 ? pairCount : 1];
+        T rhoSquared[pairCount > 0 ? pairCount : 1];
+        T divisors[divisions];
+        int count = 0;
+        // Low-pass: g = k radius, a1 = 1 / (1 + k^2 radius^2 + 2 k s sin(a)), by
+        // D^2 over d = D^2 + k^2 rho^2 + 2 k N D sin(a); g by 1 / D.
+        // High-pass: g = k / radius, a1 = radius^2 / (radius^2 + k^2 + 2 k s sin(a)),
+        // by rho^2 over d = rho^2 + k^2 D^2 + 2 k N D sin(a); g and the damping by 1 / rho.
+        for (int i = 0; i < pairCount; ++i) {
+            rhoSquared[i] = topSquared + T(cosineSquared[i]) * bottomSquared;
+            rho[i] = sqrt(rhoSquared[i]);
+            const T cross = k * T(2.0 * sine[i]) * topBottom;
+            divisors[count++] = LowPass ? (bottomSquared + kSquared * rhoSquared[i]) + cross
+                                        : (rhoSquared[i] + kSquared * bottomSquared) + cross;
+            if constexpr (!LowPass) divisors[count++] = rho[i];
+        }
+        // The real pole: low-pass g = k N / D, a1 = k N / (D + k N); high-pass
+        // g = k D / N, a1 = k D / (N + k D).
+        const T kTop = k * top;
+        const T kBottom = k * bottom;
+        if constexpr (realPole) {
+            divisors[count++] = LowPass ? bottom + kTop : top + kBottom;
+            if constexpr (!LowPass) divisors[count++] = top;
+        }
+        if constexpr (LowPass) divisors[count++] = bottom;
+        T inverses[divisions];
+        reciprocals<divisions>(divisors, count, inverses);
+        const T inverseBottom = inverses[count - 1];
+        int at = 0;
+        for (int i = 0; i < pairCount; ++i) {
             const T gain = i == 0 ? p.gain : T(1.0);
-            const T radiusSquared = s * s + T(cosineSquared[i]);
-            const T radius = sqrt(radiusSquared);
             const T twoSine(2.0 * sine[i]);
-            Coefficients<T> c;
-            if (lowPass) {
-                // g = k radius, damping 2 s sin(a) / radius.
-                c.g = k * radius;
-                c.a1 = T(1.0) / (T(1.0) + kSquared * radiusSquared + k * twoSine * s);
-                c.a2 = c.g * c.a1;
-                c.a3 = c.g * c.a2;
-                if constexpr (Whole) c.k = twoSine * s / radius;
+            const T inverseD = inverses[at++];
+            Coefficients c;
+            c.a2 = k * rho[i] * bottom * inverseD;
+            if constexpr (LowPass) {
+                c.g = k * rho[i] * inverseBottom;
+                c.a1 = bottomSquared * inverseD;
+                c.a3 = kSquared * rhoSquared[i] * inverseD;
+                c.k = damping ? twoSine * top / rho[i] : T(0.0);
                 c.m0 = T(0.0);
                 c.m1 = T(0.0);
                 c.m2 = gain;
             } else {
-                // g = k / radius: a1 = radius^2 / d, a2 = k radius / d, a3 = k^2 / d,
-                // with d = radius^2 + k^2 + 2 k s sin(a); one division for 1 / d and 1 / radius.
-                const T d = radiusSquared + kSquared + k * twoSine * s;
-                const T both = T(1.0) / (radius * d);
-                const T inverseD = radius * both;
-                const T inverseRadius = d * both;
-                c.g = k * inverseRadius;
-                c.a1 = radiusSquared * inverseD;
-                c.a2 = k * radius * inverseD;
-                c.a3 = kSquared * inverseD;
-                c.k = twoSine * s * inverseRadius;
+                const T inverseRho = inverses[at++];
+                c.g = kBottom * inverseRho;
+                c.a1 = rhoSquared[i] * inverseD;
+                c.a3 = kSquared * bottomSquared * inverseD;
+                c.k = twoSine * top * inverseRho;
                 c.m0 = gain;
                 c.m1 = -(c.k * gain);
                 c.m2 = -gain;
             }
             store(i, c);
         }
-        if (hasRealPole) {
-            Coefficients<T> c;
+        if constexpr (realPole) {
+            Coefficients c;
             c.k = T(0.0);
             c.a2 = T(0.0);
             c.a3 = T(0.0);
             c.m1 = T(0.0);
-            if (lowPass) {
-                c.g = k * s;
-                c.a1 = c.g / (T(1.0) + c.g);
+            const T inverseD = inverses[at++];
+            if constexpr (LowPass) {
+                c.g = kTop * inverseBottom;
+                c.a1 = kTop * inverseD;
                 c.m0 = T(0.0);
                 c.m2 = T(1.0);
             } else {
-                // g = k / s, a1 = g / (1 + g) = k / (s + k): one division for both.
-                const T both = T(1.0) / (s * (s + k));
-                c.g = k * (s + k) * both;
-                c.a1 = k * s * both;
+                c.g = kBottom * inverses[at++];
+                c.a1 = kBottom * inverseD;
                 c.m0 = T(1.0);
                 c.m2 = T(-1.0);
             }
-            store(pairs, c);
+            store(pairCount, c);
         }
     }
 
@@ -178,7 +271,6 @@ private:
     int pairs = 0;
     bool hasRealPole = false;
     bool lowPass = true;
-    bool squareRoots = true;
     double warped = 1.0;
     double warpedSquared = 1.0;
     double sine[AnalogPrototype::maxOrder / 2] = {};

@@ -23,6 +23,7 @@
 #include "platform/dsp/FastMath.h"
 #include "platform/dsp/GlideRun.h"
 #include "platform/dsp/GlideSections.h"
+#include "platform/dsp/Reciprocals.h"
 #include "platform/dsp/SectionState.h"
 #include "platform/dsp/StereoCascade.h"
 
@@ -497,7 +498,7 @@ private:
             const int divisions = shapeCount + (falls ? 1 : 0);
             if (falls) denominators[shapeCount] = cj * StereoVector::loadPair(sine + j);
             StereoVector inverses[maxStages + 1];
-            reciprocals(denominators, divisions, inverses);
+            reciprocals<maxStages + 1>(denominators, divisions, inverses);
             for (int s = 0; s < shapeCount; ++s) {
                 if (shape[s].firstOrder) {
                     (u[s] * inverses[s]).storePair(rows.a1[s] + j);
@@ -515,20 +516,6 @@ private:
             }
         }
         runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls};
-    }
-
-    // The reciprocals of count values by one division: that of their
-    // product, taken apart again by the prefix products (a few ulp each).
-    static void reciprocals(const StereoVector* values, int count, StereoVector* inverses) {
-        StereoVector prefix[maxStages + 1];
-        prefix[0] = values[0];
-        for (int i = 1; i < count; ++i) prefix[i] = prefix[i - 1] * values[i];
-        StereoVector inverse = StereoVector(1.0) / prefix[count - 1];
-        for (int i = count - 1; i > 0; --i) {
-            inverses[i] = inverse * prefix[i - 1];
-            inverse = inverse * values[i];
-        }
-        inverses[0] = inverse;
     }
 
     // The end of a run that ends the glide: the sections of the target
@@ -589,7 +576,7 @@ private:
                 for (int s = 0; s < count; ++s) {
                     previous[s] = StereoVector(j == 0 ? cascade.stages[s].g : rows.g[s][j - 1], rows.g[s][j]);
                 }
-                reciprocals(previous, count, inverses);
+                reciprocals<maxStages + 1>(previous, count, inverses);
                 for (int s = 0; s < count; ++s) {
                     min(StereoVector::loadPair(rows.g[s] + j) * inverses[s], StereoVector(1.0))
                         .storePair(rows.ratio[s] + j);

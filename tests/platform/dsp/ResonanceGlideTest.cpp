@@ -106,7 +106,7 @@ double relativeError(double actual, double expected) {
 // prototype from sinh and cosh as the textbook writes them, tested against
 // scipy elsewhere), within 2e-14 relative: the RBJ glide makes the same
 // sections bit for bit, the ripple glide takes its prototype by other
-// arithmetic (7.5e-15 worst measured, a first-order high-pass).
+// arithmetic (7.7e-15 worst measured, a first-order high-pass).
 TEST_P(ResonanceGlide, EachSampleRunsOnItsGlidePositionsDesign) {
     const ResonanceCase& c = GetParam();
     std::unique_ptr<Filter> filter = c.make();
