@@ -60,12 +60,16 @@ public:
         for (int s = 0; s < count; ++s) m_[s] = memories[s * stride];
     }
 
-    // Frame j of the run. Inlined always: a call per frame would keep the
-    // memories in memory.
+    // Frame j of the run. Inlined always, and the loops over the sections
+    // unrolled: a call per frame, or an index into the memories, would keep
+    // them in memory, and each frame's recursion would wait on a store and a
+    // load.
     [[gnu::always_inline]] Value operator()(Value x, int j) {
         if constexpr (Falls) {
+#pragma GCC unroll 8
             for (int s = 0; s < count; ++s) m_[s].followFallingFrequency(rows_.ratio[s * glideGroup + j]);
         }
+#pragma GCC unroll 8
         for (int s = 0; s < SecondOrders; ++s) x = m_[s].processSecondOrder(x, coefficients<true>(s, j));
         if constexpr (FirstOrder) x = m_[SecondOrders].processFirstOrder(x, coefficients<false>(SecondOrders, j));
         return x;
