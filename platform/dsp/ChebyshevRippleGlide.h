@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
-#include <type_traits>
 
 #include "platform/dsp/AnalogPrototype.h"
 #include "platform/dsp/Dsp.h"
@@ -44,11 +43,12 @@ public:
         alignas(16) double h[glideGroup + 1];
         rippleExcess(first, n, h);
         h[n] = h[n - 1];
-        withOrder<2 * MaxStages>([&](auto order) {
+        // With the order and the pass constants, the sections unroll.
+        withConstant<1, 2 * MaxStages>(order, [&](auto fixedOrder) {
             if (lowPass) {
-                rowsOfOrder<order(), true>(h, n, out);
+                rowsOfOrder<fixedOrder(), true>(h, n, out);
             } else {
-                rowsOfOrder<order(), false>(h, n, out);
+                rowsOfOrder<fixedOrder(), false>(h, n, out);
             }
         });
     }
@@ -66,17 +66,6 @@ private:
 
     // h = 10^(ripple / 20) - 1 of the glide samples first .. first + n - 1.
     void rippleExcess(int first, int n, double* h);
-
-    // f(order) with the order of the glide as a constant (1..MaxOrder): with
-    // the order and the pass known, the sections' loops unroll and their
-    // values stay in registers.
-    template <int MaxOrder, int Order = 1, class F>
-    void withOrder(F&& f) const {
-        if constexpr (Order <= MaxOrder) {
-            if (order == Order) return f(std::integral_constant<int, Order>{});
-            withOrder<MaxOrder, Order + 1>(f);
-        }
-    }
 
     // Each step over every pair of the run before the next: the square
     // roots of one pair wait on each other, those of different pairs overlap.

@@ -10,8 +10,10 @@ template <int MaxCount, class T>
 [[gnu::always_inline]] inline void reciprocals(const T* values, int count, T* inverses) {
     T prefix[MaxCount];
     prefix[0] = values[0];
+#pragma GCC unroll 16
     for (int i = 1; i < count; ++i) prefix[i] = prefix[i - 1] * values[i];
     T inverse = T(1.0) / prefix[count - 1];
+#pragma GCC unroll 16
     for (int i = count - 1; i > 0; --i) {
         inverses[i] = inverse * prefix[i - 1];
         inverse = inverse * values[i];

@@ -482,24 +482,43 @@ private:
                 StereoVector(shape[s].m2).storePair(rows.m2[s] + j);
             }
         }
+        withConstant<1, maxStages>(shapeCount, [&](auto count) {
+            if (falls) {
+                cutoffShares<count(), true>(n, sine, cosine);
+            } else {
+                cutoffShares<count(), false>(n, sine, cosine);
+            }
+        });
+        runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls};
+    }
+
+    // The shares (and the fall) of the run's rows from the sine and cosine
+    // of each sample's angle (entry 0 the sample before the run), with the
+    // section count a constant: the loops unroll and every value of a pair
+    // of samples stays in registers.
+    template <int Count, bool Falls>
+    void cutoffShares(int n, const double* sine, const double* cosine) {
+        GlideRows<maxStages>& rows = runRows;
         for (int j = 0; j < n; j += 2) {
             const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
             const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
             // Every section's denominator and the fall's (tan(a_j) / tan(a_j-1),
             // the same for every section), all taken by one division.
-            StereoVector u[maxStages];
-            StereoVector denominators[maxStages + 1];
-            for (int s = 0; s < shapeCount; ++s) {
+            constexpr int divisions = Count + (Falls ? 1 : 0);
+            StereoVector u[Count];
+            StereoVector denominators[divisions];
+#pragma GCC unroll 8
+            for (int s = 0; s < Count; ++s) {
                 u[s] = StereoVector(shape[s].g) * sj;
                 denominators[s] = shape[s].firstOrder
                                       ? Section::firstOrderDenominator(u[s], cj)
                                       : Section::secondOrderDenominator(u[s], cj, StereoVector(shape[s].k));
             }
-            const int divisions = shapeCount + (falls ? 1 : 0);
-            if (falls) denominators[shapeCount] = cj * StereoVector::loadPair(sine + j);
-            StereoVector inverses[maxStages + 1];
-            reciprocals<maxStages + 1>(denominators, divisions, inverses);
-            for (int s = 0; s < shapeCount; ++s) {
+            if constexpr (Falls) denominators[Count] = cj * StereoVector::loadPair(sine + j);
+            StereoVector inverses[divisions];
+            reciprocals<divisions>(denominators, divisions, inverses);
+#pragma GCC unroll 8
+            for (int s = 0; s < Count; ++s) {
                 if (shape[s].firstOrder) {
                     (u[s] * inverses[s]).storePair(rows.a1[s] + j);
                 } else {
@@ -509,13 +528,13 @@ private:
                     a.a3.storePair(rows.a3[s] + j);
                 }
             }
-            if (falls) {
+            if constexpr (Falls) {
                 const StereoVector fall =
-                    min(sj * StereoVector::loadPair(cosine + j) * inverses[shapeCount], StereoVector(1.0));
-                for (int s = 0; s < shapeCount; ++s) fall.storePair(rows.ratio[s] + j);
+                    min(sj * StereoVector::loadPair(cosine + j) * inverses[Count], StereoVector(1.0));
+#pragma GCC unroll 8
+                for (int s = 0; s < Count; ++s) fall.storePair(rows.ratio[s] + j);
             }
         }
-        runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls};
     }
 
     // The end of a run that ends the glide: the sections of the target
