@@ -155,4 +155,53 @@ void BM_ChainSilenceAfterLoud(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainSilenceAfterLoud);
 
+// The output stage alone (Dump/Expand filter, limit, equalizer with every
+// band at 0.5) over loud noise, its knob set before every block by `knob`.
+void runOutputStage(benchmark::State& state, double (*knob)(long block)) {
+    flushDenormals();
+    Graumholt::DumpExpandStage dumpExpand;
+    Graumholt::Equalizer eq;
+    dumpExpand.prepare(sampleRate, blockSize);
+    eq.prepare(sampleRate, blockSize);
+    for (int band = 0; band < Graumholt::Equalizer::numBands; ++band) eq.setGain(band, 0.5);
+    dumpExpand.setDumpExpand(knob(0));
+    dumpExpand.jumpToTarget();
+    std::mt19937 generator(2);
+    std::uniform_real_distribution<double> uniform(-1.2, 1.2);  // the limit clips some frames
+    std::vector<double> noiseLeft(blockSize), noiseRight(blockSize), left(blockSize), right(blockSize);
+    for (int i = 0; i < blockSize; ++i) {
+        noiseLeft[i] = uniform(generator);
+        noiseRight[i] = uniform(generator);
+    }
+    long frames = 0;
+    long block = 0;
+    for (auto _ : state) {
+        dumpExpand.setDumpExpand(knob(block++));
+        std::copy(noiseLeft.begin(), noiseLeft.end(), left.begin());
+        std::copy(noiseRight.begin(), noiseRight.end(), right.begin());
+        Graumholt::processOutputStage(dumpExpand, eq, left.data(), right.data(), blockSize);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        frames += blockSize;
+    }
+    reportFrames(state, frames);
+}
+
+// A 2 kHz low-pass that stays put.
+void BM_OutputStageSteady(benchmark::State& state) {
+    runOutputStage(state, [](long) { return 0.5 * std::log(200.0) / std::log(2204.0); });
+}
+BENCHMARK(BM_OutputStageSteady);
+
+// The knob jumping between its low- and high-pass halves every block, as
+// skarnel-compare's automated case moves it: the filter that runs restarts
+// a cut-off glide every block (rising on one half, falling on the other).
+void BM_OutputStageGlide(benchmark::State& state) {
+    runOutputStage(state, [](long block) {
+        const double phase = static_cast<double>(block % 64) / 64.0;
+        return block % 2 ? 0.3 * phase : 0.5 + 0.5 * phase;
+    });
+}
+BENCHMARK(BM_OutputStageGlide);
+
 }  // namespace

@@ -93,6 +93,9 @@ class SteadyEqualizerBands {
         Band<LowSections>::fedByInput || Band<MidSections>::fedByInput || Band<HighSections>::fedByInput;
 
 public:
+    // Every band at gain 0: the sum is the frame itself.
+    static constexpr bool addsNothing = LowSections == 0 && MidSections == 0 && HighSections == 0;
+
     SteadyEqualizerBands(const Dsp::StereoCascadeView (&views)[3], const double (&gains)[3])
         : low_(views[0], gains[0]), mid_(views[1], gains[1]), high_(views[2], gains[2]) {
         addDirectTerms(low_);

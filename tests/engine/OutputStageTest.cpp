@@ -1,7 +1,7 @@
-// The output stage in one pass against its three stages run one after
-// another on a twin pair of units: the same samples bit for bit, steady and
-// through glides of the Dump/Expand filter and of the equalizer, for every
-// set of running bands and blocks of any length.
+// The output stage in one or two passes against its three stages run one
+// after another on a twin pair of units: the same samples bit for bit,
+// steady and through glides of the Dump/Expand filter and of the equalizer,
+// for every set of running bands and blocks of any length.
 #include "engine/OutputStage.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +104,38 @@ TEST(OutputStage, OnePassOnlyWhenNothingGlides) {
                                           tooLong.right.data(), kCapacity + 1))
         << "a block longer than the capacity";
     EXPECT_TRUE(processSteadyOutputStage(units.dumpExpand, units.equalizer, block.left.data(), block.right.data(), 64));
+}
+
+TEST(OutputStage, TwoPassesOnlyWhileTheBandsAreSteady) {
+    const double gains[3] = {0.5, 0.5, 0.5};
+    OutputUnits units(0.5, gains);
+    Stereo block = loudNoise(64, 3);
+    units.dumpExpand.setDumpExpand(0.2);  // the filter glides, the bands stay
+    EXPECT_TRUE(
+        processGlidingOutputStage(units.dumpExpand, units.equalizer, block.left.data(), block.right.data(), 64));
+
+    // Declining runs nothing: the block stays as it was.
+    const Stereo untouched = block;
+    units.equalizer.setSampleRate(48000.0);
+    EXPECT_FALSE(
+        processGlidingOutputStage(units.dumpExpand, units.equalizer, block.left.data(), block.right.data(), 64))
+        << "a band glides";
+    EXPECT_EQ(block, untouched);
+    units.equalizer.jumpToTargets();
+    Stereo tooLong = loudNoise(kCapacity + 1, 4);
+    const Stereo tooLongUntouched = tooLong;
+    EXPECT_FALSE(processGlidingOutputStage(units.dumpExpand, units.equalizer, tooLong.left.data(),
+                                           tooLong.right.data(), kCapacity + 1))
+        << "a block longer than the capacity";
+    EXPECT_EQ(tooLong, tooLongUntouched);
+
+    const double noBands[3] = {0.0, 0.0, 0.0};
+    OutputUnits silent(0.5, noBands);
+    silent.dumpExpand.setDumpExpand(0.2);
+    EXPECT_FALSE(
+        processGlidingOutputStage(silent.dumpExpand, silent.equalizer, block.left.data(), block.right.data(), 64))
+        << "no band runs";
+    EXPECT_EQ(block, untouched);
 }
 
 }  // namespace
