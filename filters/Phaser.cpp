@@ -48,6 +48,8 @@ inline StereoVector turnedSine(StereoVector anchorSin, StereoVector anchorCos, S
 //    Gₖ = Σⱼ₌₀..ₖ (−a)^(k−j)·cⱼ(previous a), worked out from the LFO alone,
 //    as c₀(previous a)·tₖ with t₀ = 1, tₖ = (−previous a)^k − a·tₖ₋₁ (the
 //    input's share c₀·v is formed once, and its first weight is then 1).
+//    The loop keeps τₖ = (−1)^k·tₖ = (previous a)^k + a·τₖ₋₁ and subtracts
+//    where k is odd: the same bits, without a sign mask in a register.
 // The longest loop of dependent operations then spans three frames instead
 // of one. The carried values are kept between blocks, so any split of the
 // frames into blocks gives the same samples.
@@ -57,8 +59,12 @@ struct FrameCoefficients {
     StereoVector a;
     StereoVector lastFromInput;         // a⁶
     StereoVector previousInputShare;    // c₀(previous a)
-    StereoVector fromPreviousShare[5];  // tₖ = Gₖ / c₀(previous a), k = 1..5
+    StereoVector fromPreviousShare[5];  // τₖ = (−1)^k·Gₖ / c₀(previous a), k = 1..5
 };
+
+// c₀ = 1 − a²: how much of a frame's input the first stage state holds.
+// 1 − a is exact for a in [0.5, 1], so this loses less than 1 − a² would.
+[[gnu::always_inline]] inline StereoVector firstInputShare(StereoVector a) { return (1.0 - a) * (1.0 + a); }
 
 // cₖ = (−a)^k·(1 − a²): how much of a frame's input each stage state holds.
 // (Written out, as the functions below: loops over arrays of vectors are
@@ -67,8 +73,7 @@ struct InputShares {
     StereoVector c[6];
 };
 [[gnu::always_inline]] inline InputShares inputShares(StereoVector a) {
-    // 1 − a is exact for a in [0.5, 1], so this loses less than 1 − a² would.
-    const StereoVector c0 = (1.0 - a) * (1.0 + a);
+    const StereoVector c0 = firstInputShare(a);
     const StereoVector minusA = -a;
     const StereoVector c1 = c0 * minusA;
     const StereoVector c2 = c1 * minusA;
@@ -80,17 +85,18 @@ struct InputShares {
 // Worked out inside the block loop, beside the chain of the frame before: it
 // depends on the LFO alone, so it fills the time the chain waits on itself
 // (staging it in memory for whole chunks cost more in shuffles and stores).
-[[gnu::always_inline]] inline FrameCoefficients frameCoefficients(StereoVector previousA, StereoVector a) {
+// previousShare is firstInputShare(previousA), which the block code works out
+// two frames at a time beside the coefficients.
+[[gnu::always_inline]] inline FrameCoefficients frameCoefficients(StereoVector previousA, StereoVector a,
+                                                                  StereoVector previousShare) {
     const StereoVector square = a * a;
-    // 1 − a is exact for a in [0.5, 1], so this loses less than 1 − a² would.
-    const StereoVector c0 = (1.0 - previousA) * (1.0 + previousA);
-    const StereoVector m1 = -previousA, m2 = m1 * m1, m3 = m2 * m1, m4 = m2 * m2, m5 = m4 * m1;
-    const StereoVector t1 = m1 - a;
-    const StereoVector t2 = m2 - a * t1;
-    const StereoVector t3 = m3 - a * t2;
-    const StereoVector t4 = m4 - a * t3;
-    const StereoVector t5 = m5 - a * t4;
-    return {a, square * square * square, c0, {t1, t2, t3, t4, t5}};
+    const StereoVector p1 = previousA, p2 = p1 * p1, p3 = p2 * p1, p4 = p2 * p2, p5 = p4 * p1;
+    const StereoVector t1 = p1 + a;
+    const StereoVector t2 = p2 + a * t1;
+    const StereoVector t3 = p3 + a * t2;
+    const StereoVector t4 = p4 + a * t3;
+    const StereoVector t5 = p5 + a * t4;
+    return {a, square * square * square, previousShare, {t1, t2, t3, t4, t5}};
 }
 
 // One frame through the six stages; returns the last stage's output.
@@ -107,11 +113,11 @@ struct InputShares {
     const StereoVector w5 = r[5] - a * w4;
     const StereoVector share = c.previousInputShare * v;
     const StereoVector q0 = r[0] + share;
-    const StereoVector q1 = w1 + c.fromPreviousShare[0] * share;
+    const StereoVector q1 = w1 - c.fromPreviousShare[0] * share;
     const StereoVector q2 = w2 + c.fromPreviousShare[1] * share;
-    const StereoVector q3 = w3 + c.fromPreviousShare[2] * share;
+    const StereoVector q3 = w3 - c.fromPreviousShare[2] * share;
     const StereoVector q4 = w4 + c.fromPreviousShare[3] * share;
-    const StereoVector q5 = w5 + c.fromPreviousShare[4] * share;
+    const StereoVector q5 = w5 - c.fromPreviousShare[4] * share;
     r[0] = a * q0;
     r[1] = a * q1 + q0;
     r[2] = a * q2 + q1;
@@ -189,8 +195,9 @@ Phaser::Frame Phaser::processFrame(double inLeft, double inRight) noexcept {
     const double a = coefficientsFor(StereoVector(nextLfoSine())).left();
     PhaserChainState chain = loadChain();
     const StereoVector in(inLeft, inRight);
-    const StereoVector last = allPassChain(
-        chain, frameCoefficients(StereoVector(leftStages_[0].coefficient), StereoVector(a)), in, StereoVector(feedback_));
+    const StereoVector previousA(leftStages_[0].coefficient);
+    const StereoVector last = allPassChain(chain, frameCoefficients(previousA, StereoVector(a), firstInputShare(previousA)),
+                                           in, StereoVector(feedback_));
     storeChain(chain, a);
     const StereoVector out = in + StereoVector(depth_) * last;
     return {out.left(), out.right()};
@@ -246,6 +253,9 @@ void Phaser::process(double* left, double* right, int n) noexcept {
     // frame's (one spare slot: an odd count writes one past its end).
     double coefficient[kLfoGroup + 2];
     coefficient[0] = leftStages_[0].coefficient;
+    // And firstInputShare of each.
+    double share[kLfoGroup + 2];
+    share[0] = firstInputShare(StereoVector(coefficient[0])).left();
     // Chunks end where LFO groups end, so each starts its group's sines
     // where the frame code would.
     for (int start = 0; start < n;) {
@@ -259,7 +269,9 @@ void Phaser::process(double* left, double* right, int n) noexcept {
         for (int i = 0; i < count; i += 2) {
             const StereoVector sine = turnedSine(anchorSin, anchorCos, StereoVector::loadPair(&turnCos_[first + i]),
                                                  StereoVector::loadPair(&turnSin_[first + i]));
-            coefficientsFor(sine).storePair(&coefficient[i + 1]);
+            const StereoVector a = coefficientsFor(sine);
+            a.storePair(&coefficient[i + 1]);
+            firstInputShare(a).storePair(&share[i + 1]);
         }
         double phase = lfoPhase_;
         for (int i = 0; i < count; ++i) {
@@ -274,7 +286,8 @@ void Phaser::process(double* left, double* right, int n) noexcept {
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(start + i);
             const StereoVector in = StereoVector::load(left, right, frame);
-            const auto c = frameCoefficients(StereoVector(coefficient[i]), StereoVector(coefficient[i + 1]));
+            const auto c = frameCoefficients(StereoVector(coefficient[i]), StereoVector(coefficient[i + 1]),
+                                             StereoVector(share[i]));
             allPassChain(chain, c, in, feedback).storePair(wet[i]);
         }
         for (int i = 0; i < count; ++i) {
@@ -282,6 +295,7 @@ void Phaser::process(double* left, double* right, int n) noexcept {
             (StereoVector::load(left, right, frame) + depth * StereoVector::loadPair(wet[i])).store(left, right, frame);
         }
         coefficient[0] = coefficient[count];
+        share[0] = share[count];
         start += count;
     }
     storeChain(chain, coefficient[0]);
