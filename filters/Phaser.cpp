@@ -146,7 +146,7 @@ void Phaser::setRate(double v) noexcept {
         // the next one anchors a new group.
         lfoIncrement_ = increment;
         buildLfoTurns();
-        lfoGroupFrame_ = 0;
+        anchorLfoAfresh();
     }
 }
 
@@ -159,17 +159,30 @@ void Phaser::buildLfoTurns() noexcept {
 }
 
 void Phaser::startLfoGroupIfDue() noexcept {
-    // The sine of the group's first phase in full (any phase: the full-range
-    // sine), so the turns never drift further than a group. Its cosine, as
-    // the sine a quarter turn on in the other lane, takes one rounding more
-    // in the angle, but only ever meets sin kδ (below 0.01 for 4 Hz at
-    // 44.1 kHz), which shrinks that error far below the sine's own.
-    if (lfoGroupFrame_ == 0) {
+    if (lfoGroupFrame_ != 0) {
+        return;
+    }
+    if (lfoGroupsTurned_ == 0) {
+        // The sine of the group's first phase in full (any phase: the
+        // full-range sine), so the turns never drift further than a few
+        // groups. Its cosine, as the sine a quarter turn on in the other
+        // lane, takes one rounding more in the angle, but only ever meets
+        // sin kδ (below 0.04 for 4 Hz at 44.1 kHz), which shrinks that error
+        // far below the sine's own.
         const StereoVector anchor =
             Dsp::FastMath::sin(StereoVector(lfoPhase_, lfoPhase_ + 0.5 * std::numbers::pi));
         groupSin_ = anchor.left();
         groupCos_ = anchor.right();
+    } else {
+        // The group before ran whole at this increment: its anchor turned
+        // by a group's increments, as its frames were (a full sine costs as
+        // much as a few groups' worth of turns).
+        const StereoVector turned = StereoVector(groupSin_, groupCos_) * StereoVector(turnCos_[kLfoGroup]) +
+                                    StereoVector(groupCos_, -groupSin_) * StereoVector(turnSin_[kLfoGroup]);
+        groupSin_ = turned.left();
+        groupCos_ = turned.right();
     }
+    lfoGroupsTurned_ = (lfoGroupsTurned_ + 1) % kLfoTurnedGroups;
 }
 
 void Phaser::setFeedback(double v) { feedback_ = v * maxFeedback_; }
@@ -240,7 +253,7 @@ void Phaser::reset() noexcept {
     previousInputLeft_ = previousInputRight_ = 0.0;
     lastLeft_ = lastRight_ = 0.0;
     lfoPhase_ = 0.0;
-    lfoGroupFrame_ = 0;
+    anchorLfoAfresh();
 }
 
 void Phaser::process(double* left, double* right, int n) noexcept {

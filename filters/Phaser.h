@@ -24,6 +24,9 @@ public:
     // many frames (counted from reset or a rate change, not from block
     // starts) and turns them by the increment for the frames between.
     static constexpr int kLfoGroup = 16;
+    // One group in this many takes the sine of its phase in full; the
+    // groups between turn the anchor of the group before.
+    static constexpr int kLfoTurnedGroups = 4;
 
     // Suspended: the LFO's turning table for the initial rate.
     Phaser() noexcept { buildLfoTurns(); }
@@ -77,6 +80,11 @@ private:
     void buildLfoTurns() noexcept;
     // Takes the sine and cosine of the current phase when a group starts.
     void startLfoGroupIfDue() noexcept;
+    // The next frame starts a group whose anchor is taken in full.
+    void anchorLfoAfresh() noexcept {
+        lfoGroupFrame_ = 0;
+        lfoGroupsTurned_ = 0;
+    }
     // The LFO sine of this frame; steps the LFO to the next one.
     double nextLfoSine() noexcept;
     // What the chain carries between frames, and back with the coefficient
@@ -97,6 +105,7 @@ private:
     // first phase, and cos(k·increment), sin(k·increment) (one spare entry:
     // the block code reads frames in pairs).
     int lfoGroupFrame_ = 0;
+    int lfoGroupsTurned_ = 0;  // groups since the last anchor in full, modulo kLfoTurnedGroups
     double groupSin_ = 0.0;
     double groupCos_ = 1.0;
     double turnCos_[kLfoGroup + 1] = {};

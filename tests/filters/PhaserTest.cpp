@@ -16,7 +16,7 @@ namespace Graumholt {
 struct PhaserTestAccess {
     static void startLfoAt(Phaser& phaser, double phase) {
         phaser.lfoPhase_ = phase;
-        phaser.lfoGroupFrame_ = 0;  // the next frame anchors its group at that phase
+        phaser.anchorLfoAfresh();  // the next frame anchors its group at that phase
     }
 };
 }  // namespace Graumholt
@@ -298,7 +298,7 @@ TEST(Phaser, StaysWithinRoundingOfTheSerialChainInLongDouble) {
     struct Case {
         double feedback;
         double bound;  // largest allowed |difference| of an output sample; measured
-                       // 3.1e-15, 6.2e-15 and 4.8e-12 for these feedbacks
+                       // 4.8e-15, 1.2e-14 and 1.9e-11 for these feedbacks
     };
     for (const Case c : {Case{0.25, 1e-13}, Case{0.7, 1e-13}, Case{1.0, 1e-10}}) {
         Phaser phaser;
@@ -422,4 +422,47 @@ TEST(Phaser, TheSweepFollowsTheSineOfItsPhaseAcrossRateChanges) {
     // Measured 4.4e-16; a sine from the wrong phase or increment is off by
     // 1e-5 or more.
     EXPECT_LT(worst, 2e-15);
+}
+
+// Over a long run at one rate the LFO turns its anchors from group to group
+// and takes one in full only now and then; the coefficient must still follow
+// the sine of the stepped phase within rounding, at every block end, for
+// rates from the slowest to the fastest. A turn by the wrong angle, or a
+// turned anchor drifting from the phase, is off by far more.
+TEST(Phaser, TheSweepStaysOnTheSineOfItsPhaseOverLongRuns) {
+    struct Case {
+        double sampleRate;
+        double rate;
+    };
+    for (const Case c : {Case{44100.0, 0.01}, Case{44100.0, 1.0}, Case{8000.0, 1.0}, Case{2000.0, 0.7}}) {
+        Phaser phaser;
+        phaser.setSampleRate(c.sampleRate);
+        phaser.setRate(c.rate);
+        phaser.setFeedback(0.6);
+        const double increment = c.rate / c.sampleRate * kTwoPi * 4.0;
+        double phase = 0.0;
+        double worst = 0.0;
+        const int blocks[] = {1, 37, 512, 15, 16, 17, 300, 2, 64, 129};
+        for (int round = 0; round < 40; ++round) {
+            for (int frames : blocks) {
+                std::vector<double> left = testSignal(frames, 0.3), right = testSignal(frames, -0.2);
+                double lastPhase = phase;
+                for (int i = 0; i < frames; ++i) {
+                    lastPhase = phase;
+                    phase += increment;
+                    if (phase >= kTwoPi) {
+                        phase -= kTwoPi;
+                    }
+                }
+                phaser.process(left.data(), right.data(), frames);
+                const double d =
+                    phaser.sweepMin() + (phaser.sweepMax() - phaser.sweepMin()) * (std::sin(lastPhase) + 1.0) * 0.5;
+                worst = std::max(worst, std::fabs(phaser.leftStage(0).coefficient - (1.0 - d) / (1.0 + d)));
+            }
+        }
+        ASSERT_EQ(phaser.lfoPhase(), phase) << "rate " << c.rate << " at " << c.sampleRate << " Hz";
+        // As the test across rate changes: rounding stays well below this,
+        // a sine a few increments off is 1e-6 or more away.
+        EXPECT_LT(worst, 2e-15) << "rate " << c.rate << " at " << c.sampleRate << " Hz";
+    }
 }
