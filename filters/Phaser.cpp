@@ -286,27 +286,20 @@ void Phaser::process(double* left, double* right, int n) noexcept {
             a.storePair(&coefficient[i + 1]);
             firstInputShare(a).storePair(&share[i + 1]);
         }
+        // Then the chain, with what it needs of those coefficients, the dry
+        // mix and the LFO's phase steps, which fill the time the chain waits
+        // on itself.
         double phase = lfoPhase_;
-        for (int i = 0; i < count; ++i) {
-            stepLfo(phase, lfoIncrement_);
-        }
-        lfoPhase_ = phase;
-        lfoGroupFrame_ = (first + count) % kLfoGroup;
-        // Then the chain, with what it needs of those coefficients; the dry
-        // mix follows in a pass of its own, which leaves the chain's loop
-        // enough registers to keep its state out of memory.
-        alignas(16) double wet[kLfoGroup][2];
         for (int i = 0; i < count; ++i) {
             const auto frame = static_cast<std::size_t>(start + i);
             const StereoVector in = StereoVector::load(left, right, frame);
             const auto c = frameCoefficients(StereoVector(coefficient[i]), StereoVector(coefficient[i + 1]),
                                              StereoVector(share[i]));
-            allPassChain(chain, c, in, feedback).storePair(wet[i]);
+            (in + depth * allPassChain(chain, c, in, feedback)).store(left, right, frame);
+            stepLfo(phase, lfoIncrement_);
         }
-        for (int i = 0; i < count; ++i) {
-            const auto frame = static_cast<std::size_t>(start + i);
-            (StereoVector::load(left, right, frame) + depth * StereoVector::loadPair(wet[i])).store(left, right, frame);
-        }
+        lfoPhase_ = phase;
+        lfoGroupFrame_ = (first + count) % kLfoGroup;
         coefficient[0] = coefficient[count];
         share[0] = share[count];
         start += count;
