@@ -199,7 +199,9 @@ double Phaser::nextLfoSine() noexcept {
 }
 
 StereoVector Phaser::coefficientsFor(StereoVector s) const {
-    const StereoVector d = StereoVector(sweepMin_) + StereoVector(sweepMax_ - sweepMin_) * (s + 1.0) * 0.5;
+    // Halving is exact, so halving the range first gives the same bits as
+    // halving the product, one multiply sooner.
+    const StereoVector d = StereoVector(sweepMin_) + (s + 1.0) * StereoVector(0.5 * (sweepMax_ - sweepMin_));
     return (1.0 - d) / (1.0 + d);
 }
 
