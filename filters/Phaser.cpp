@@ -264,6 +264,7 @@ void Phaser::process(double* left, double* right, int n) noexcept {
     }
     PhaserChainState chain = loadChain();
     const StereoVector feedback(feedback_), depth(depth_);
+    const double increment = lfoIncrement_;  // not read back after every store to the block
     // The all-pass coefficient of each frame of a chunk, after the previous
     // frame's (one spare slot: an odd count writes one past its end).
     double coefficient[kLfoGroup + 2];
@@ -298,7 +299,7 @@ void Phaser::process(double* left, double* right, int n) noexcept {
             const auto c = frameCoefficients(StereoVector(coefficient[i]), StereoVector(coefficient[i + 1]),
                                              StereoVector(share[i]));
             (in + depth * allPassChain(chain, c, in, feedback)).store(left, right, frame);
-            stepLfo(phase, lfoIncrement_);
+            stepLfo(phase, increment);
         }
         lfoPhase_ = phase;
         lfoGroupFrame_ = (first + count) % kLfoGroup;
