@@ -167,8 +167,8 @@ void Phaser::startLfoGroupIfDue() noexcept {
         // full-range sine), so the turns never drift further than a few
         // groups. Its cosine, as the sine a quarter turn on in the other
         // lane, takes one rounding more in the angle, but only ever meets
-        // sin kδ (below 0.04 for 4 Hz at 44.1 kHz), which shrinks that error
-        // far below the sine's own.
+        // sines of at most a group's increments (below 0.01 for 4 Hz at
+        // 44.1 kHz), which shrink that error far below the sine's own.
         const StereoVector anchor =
             Dsp::FastMath::sin(StereoVector(lfoPhase_, lfoPhase_ + 0.5 * std::numbers::pi));
         groupSin_ = anchor.left();

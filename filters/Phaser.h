@@ -20,12 +20,12 @@ public:
     };
 
     static constexpr int kStages = 6;
-    // The LFO takes the sine and cosine of its phase in full once per this
-    // many frames (counted from reset or a rate change, not from block
-    // starts) and turns them by the increment for the frames between.
+    // The LFO anchors the sine and cosine of its phase once per this many
+    // frames (counted from reset or a rate change, not from block starts)
+    // and turns them by the increment for the frames between.
     static constexpr int kLfoGroup = 16;
-    // One group in this many takes the sine of its phase in full; the
-    // groups between turn the anchor of the group before.
+    // One anchor in this many is the sine of the phase in full; the anchors
+    // between turn the one before by a group's increments.
     static constexpr int kLfoTurnedGroups = 4;
 
     // Suspended: the LFO's turning table for the initial rate.
@@ -78,7 +78,8 @@ private:
     Dsp::StereoVector coefficientsFor(Dsp::StereoVector s) const;
     // sin and cos of k increments, k = 0..kLfoGroup, for the current increment.
     void buildLfoTurns() noexcept;
-    // Takes the sine and cosine of the current phase when a group starts.
+    // When a group starts: the sine and cosine of the current phase, in full
+    // or turned from the anchor before.
     void startLfoGroupIfDue() noexcept;
     // The next frame starts a group whose anchor is taken in full.
     void anchorLfoAfresh() noexcept {
