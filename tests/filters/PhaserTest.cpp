@@ -419,7 +419,7 @@ TEST(Phaser, TheSweepFollowsTheSineOfItsPhaseAcrossRateChanges) {
             ASSERT_EQ(phaser.lfoPhase(), phase) << "round " << round;
         }
     }
-    // Measured 4.4e-16; a sine from the wrong phase or increment is off by
+    // Measured 8.9e-16; a sine from the wrong phase or increment is off by
     // 1e-5 or more.
     EXPECT_LT(worst, 2e-15);
 }
