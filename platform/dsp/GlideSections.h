@@ -70,7 +70,7 @@ public:
             for (int s = 0; s < count; ++s) m_[s].followFallingFrequency(rows_.ratio[s * glideGroup + j]);
         }
 #pragma GCC unroll 8
-        for (int s = 0; s < SecondOrders; ++s) x = m_[s].processSecondOrder(x, coefficients<true>(s, j));
+        for (int s = 0; s < SecondOrders; ++s) x = secondOrder(m_[s], x, coefficients<true>(s, j));
         if constexpr (FirstOrder) x = m_[SecondOrders].processFirstOrder(x, coefficients<false>(SecondOrders, j));
         return x;
     }
@@ -81,6 +81,30 @@ public:
 
 private:
     using Coefficients = std::conditional_t<std::is_same_v<Value, double>, Section, StereoSection>;
+
+    // A second-order section as SectionStateOf::processSecondOrder() runs
+    // it, with each memory's step written straight from the memories:
+    //   s1' = 2 band - s1 = (2 a1 - 1) s1 + 2 a2 v,
+    //   s2' = 2 low - s2 = (s2 + 2 a2 s1) + 2 a3 v,   v = x - s2,
+    // and the outputs as the means of each memory's old and new values. From
+    // memory to memory that is one product and two sums per sample, where
+    // forming band and low first chains five operations: a glide, whose
+    // coefficients come from rows made ahead, waits on nothing else. The
+    // doubled shares are exact; 2 a1 - 1 is exact for a1 >= 1/4 (low pole
+    // frequencies, where the pole lies near 1) and otherwise rounds in the
+    // last place of 1, as 2 band - s1 did. So the results differ from the
+    // other form in rounding only.
+    [[gnu::always_inline]] static Value secondOrder(SectionStateOf<Value>& m, Value x, const Coefficients& c) {
+        const Value v = x - m.s2;
+        const Value e1 = c.a2 + c.a2;
+        const Value s1 = ((c.a1 + c.a1) - Value(1.0)) * m.s1 + e1 * v;
+        const Value s2 = (m.s2 + e1 * m.s1) + (c.a3 + c.a3) * v;
+        const Value band = Value(0.5) * (m.s1 + s1);
+        const Value low = Value(0.5) * (m.s2 + s2);
+        m.s1 = s1;
+        m.s2 = s2;
+        return c.m0 * x + c.m1 * band + c.m2 * low;
+    }
 
     // Row j of section s; a first-order section reads only a1, m0 and m2.
     template <bool SecondOrder>
