@@ -377,6 +377,8 @@ private:
             const int F = DesignClass::frequencyIndex;
             angleStep = prewarpAngle((target[F] - start[F]) * inverseTransition, rate);
             stepsReady = false;
+            anchorsFrom = noAnchors;
+            mixRowsReady = false;
             cutoffGlide = true;
         }
     }
@@ -389,6 +391,35 @@ private:
             FastMath::cos(steps).storePair(stepCosine + i);
         }
         stepsReady = true;
+    }
+
+    // The sine and cosine of the first angle of anchorBatch groups from
+    // `group` on, two groups per call (each lane gets the bits of a
+    // one-value call): the calls overlap, where one group's pair at a time
+    // would wait on its own. Groups past the glide's end take the target's.
+    void makeAnchors(int group, const GlideLine& line, double rate) {
+        double angle[anchorBatch];
+        for (int b = 0; b < anchorBatch; ++b) angle[b] = prewarpAngle(line.at((group + b) * glideChunk + 1), rate);
+        for (int b = 0; b < anchorBatch; b += 2) {
+            const StereoVector pair(angle[b], angle[b + 1]);
+            FastMath::sin(pair).storePair(anchorSine + b);
+            FastMath::cos(pair).storePair(anchorCosine + b);
+        }
+        anchorsFrom = group;
+    }
+
+    // The mixes of a cut-off glide's sections stay over the whole glide, so
+    // its first run writes them into every entry of the rows.
+    void fillMixRows() {
+        GlideRows<maxStages>& rows = runRows;
+        for (int s = 0; s < shapeCount; ++s) {
+            for (int j = 0; j < glideChunk; j += 2) {
+                StereoVector(shape[s].m0).storePair(rows.m0[s] + j);
+                StereoVector(shape[s].m1).storePair(rows.m1[s] + j);
+                StereoVector(shape[s].m2).storePair(rows.m2[s] + j);
+            }
+        }
+        mixRowsReady = true;
     }
 
     // A glide that keeps the shape of its sections (of the cut-off or of
@@ -452,14 +483,15 @@ private:
         const double firstHz = position(groupFirst);
         const double lastHz = position(std::min(groupFirst + glideChunk - 1, transition));
         if (std::min(firstHz, lastHz) >= lowest && std::max(firstHz, lastHz) <= highest) {
-            const double angle = prewarpAngle(firstHz, rate);
-            const StereoVector anchorSine(FastMath::sin(angle));
-            const StereoVector anchorCosine(FastMath::cos(angle));
+            const int group = elapsed / glideChunk;
+            if (group < anchorsFrom || group >= anchorsFrom + anchorBatch) makeAnchors(group, line, rate);
+            const StereoVector groupSine(anchorSine[group - anchorsFrom]);
+            const StereoVector groupCosine(anchorCosine[group - anchorsFrom]);
             for (int j = 0; j < n; j += 2) {
                 const StereoVector s = StereoVector::loadPair(stepSine + offset + j);
                 const StereoVector c = StereoVector::loadPair(stepCosine + offset + j);
-                (anchorSine * c + anchorCosine * s).storePair(sine + 1 + j);
-                (anchorCosine * c - anchorSine * s).storePair(cosine + 1 + j);
+                (groupSine * c + groupCosine * s).storePair(sine + 1 + j);
+                (groupCosine * c - groupSine * s).storePair(cosine + 1 + j);
             }
         } else {
             double angle[glideChunk + 1] = {};
@@ -473,15 +505,8 @@ private:
                 FastMath::cos(pair).storePair(cosine + 1 + j);
             }
         }
-        GlideRows<maxStages>& rows = runRows;
         const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
-        for (int s = 0; s < shapeCount; ++s) {
-            for (int j = 0; j < n; j += 2) {
-                StereoVector(shape[s].m0).storePair(rows.m0[s] + j);
-                StereoVector(shape[s].m1).storePair(rows.m1[s] + j);
-                StereoVector(shape[s].m2).storePair(rows.m2[s] + j);
-            }
-        }
+        if (!mixRowsReady) fillMixRows();
         withConstant<1, maxStages>(shapeCount, [&](auto count) {
             if (falls) {
                 cutoffShares<count(), true>(n, sine, cosine);
@@ -585,6 +610,7 @@ private:
     void resonanceRows(int n) {
         const int count = resonanceShape.count;
         GlideRows<maxStages>& rows = runRows;
+        mixRowsReady = false;  // these rows hold the resonance glide's own mixes
         design.resonanceRows(elapsed + 1, n, rows);
         if (resonanceShape.falls) {
             for (int j = 0; j < n; j += 2) {
@@ -777,6 +803,15 @@ private:
     double cosineInUse = 1.0;
     double angleStep = 0.0;
     bool stepsReady = false;
+    // The sine and cosine of the first angle of groups anchorsFrom ..
+    // anchorsFrom + anchorBatch - 1 (makeAnchors).
+    static constexpr int anchorBatch = 4;
+    static constexpr int noAnchors = -2 * anchorBatch;  // a batch that holds no group
+    int anchorsFrom = noAnchors;
+    alignas(16) double anchorSine[anchorBatch] = {};
+    alignas(16) double anchorCosine[anchorBatch] = {};
+    // Whether runRows holds the mixes of the cut-off glide in progress.
+    bool mixRowsReady = false;
     alignas(16) double stepSine[glideChunk + 2] = {};
     alignas(16) double stepCosine[glideChunk + 2] = {};
     // The sine and cosine of the angles of the run in progress (cutoffRows).
