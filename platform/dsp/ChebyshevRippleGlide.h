@@ -91,12 +91,12 @@ private:
             // Inlined always: a call would save and restore every register.
             sections<Order, LowPass>(
                 p, last, [&](int s, const Coefficients& c) __attribute__((always_inline)) {
-                    c.a1.storePair(out.a1[s] + j);
-                    c.a2.storePair(out.a2[s] + j);
-                    c.a3.storePair(out.a3[s] + j);
-                    c.m0.storePair(out.m0[s] + j);
-                    c.m1.storePair(out.m1[s] + j);
-                    c.m2.storePair(out.m2[s] + j);
+                    if (s < pairCount) {
+                        storeSecondOrderShares(out, s, j, c.a1, c.a2, c.a3);
+                    } else {
+                        storeFirstOrderShare(out, s, j, c.a1);
+                    }
+                    storeMixes(out, s, j, c.m0, c.m1, c.m2);
                     c.g.storePair(out.g[s] + j);
                     if (last) {
                         auto lane = [&](StereoVector v) { return lastOnRight ? v.right() : v.left(); };

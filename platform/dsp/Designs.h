@@ -265,12 +265,8 @@ struct Cookbook : Dsp::detail::OneCutoffDesign<Cookbook<K>, 1> {
             const StereoVector inverse = StereoVector(1.0) / (qs * e);
             const StereoVector k = e * inverse;
             const Section::Shares<StereoVector> a = Section::sharesOfBand(g, qs * qs * inverse);
-            a.a1.storePair(rows.a1[0] + j);
-            a.a2.storePair(rows.a2[0] + j);
-            a.a3.storePair(rows.a3[0] + j);
-            high.storePair(rows.m0[0] + j);
-            (StereoVector(shape.band) - k * high).storePair(rows.m1[0] + j);
-            StereoVector(shape.low - shape.high).storePair(rows.m2[0] + j);
+            storeSecondOrderShares(rows, 0, j, a.a1, a.a2, a.a3);
+            storeMixes(rows, 0, j, high, StereoVector(shape.band) - k * high, StereoVector(shape.low - shape.high));
             g.storePair(rows.g[0] + j);
         }
         rows.last[0] = cookbook(K, glideG, qLine.at(first + n - 1));

@@ -5,8 +5,6 @@
 // filter inside its own frame loop, beside another filter, through the same
 // code (StereoGlideView): the recursions of the two overlap, and every
 // sample comes out as the filter's own process() gives it.
-#include <type_traits>
-
 #include "platform/dsp/GlideRun.h"
 #include "platform/dsp/SectionState.h"
 
@@ -15,23 +13,23 @@ namespace Dsp {
 // The rows of a run, whatever the section count they were made for: row
 // entry j of section s lies at [s * glideGroup + j].
 struct GlideRowsView {
-    const double* a1 = nullptr;
-    const double* a2 = nullptr;
-    const double* a3 = nullptr;
+    const double* keep1 = nullptr;
+    const double* e1 = nullptr;
+    const double* e2 = nullptr;
     const double* m0 = nullptr;
-    const double* m1 = nullptr;
-    const double* m2 = nullptr;
+    const double* halfM1 = nullptr;
+    const double* halfM2 = nullptr;
     const double* ratio = nullptr;
 
     GlideRowsView() = default;
     template <int MaxStages>
     explicit GlideRowsView(const GlideRows<MaxStages>& rows)
-        : a1(&rows.a1[0][0]),
-          a2(&rows.a2[0][0]),
-          a3(&rows.a3[0][0]),
+        : keep1(&rows.keep1[0][0]),
+          e1(&rows.e1[0][0]),
+          e2(&rows.e2[0][0]),
           m0(&rows.m0[0][0]),
-          m1(&rows.m1[0][0]),
-          m2(&rows.m2[0][0]),
+          halfM1(&rows.halfM1[0][0]),
+          halfM2(&rows.halfM2[0][0]),
           ratio(&rows.ratio[0][0]) {}
 };
 
@@ -70,8 +68,8 @@ public:
             for (int s = 0; s < count; ++s) m_[s].followFallingFrequency(rows_.ratio[s * glideGroup + j]);
         }
 #pragma GCC unroll 8
-        for (int s = 0; s < SecondOrders; ++s) x = secondOrder(m_[s], x, coefficients<true>(s, j));
-        if constexpr (FirstOrder) x = m_[SecondOrders].processFirstOrder(x, coefficients<false>(SecondOrders, j));
+        for (int s = 0; s < SecondOrders; ++s) x = secondOrder(m_[s], x, s * glideGroup + j);
+        if constexpr (FirstOrder) x = firstOrder(m_[SecondOrders], x, SecondOrders * glideGroup + j);
         return x;
     }
 
@@ -80,46 +78,30 @@ public:
     }
 
 private:
-    using Coefficients = std::conditional_t<std::is_same_v<Value, double>, Section, StereoSection>;
-
-    // A second-order section as SectionStateOf::processSecondOrder() runs
-    // it, with each memory's step written straight from the memories:
-    //   s1' = 2 band - s1 = (2 a1 - 1) s1 + 2 a2 v,
-    //   s2' = 2 low - s2 = (s2 + 2 a2 s1) + 2 a3 v,   v = x - s2,
-    // and the outputs as the means of each memory's old and new values. From
-    // memory to memory that is one product and two sums per sample, where
-    // forming band and low first chains five operations: a glide, whose
-    // coefficients come from rows made ahead, waits on nothing else. The
-    // doubled shares are exact; 2 a1 - 1 is exact for a1 >= 1/4 (low pole
-    // frequencies, where the pole lies near 1) and otherwise rounds in the
-    // last place of 1, as 2 band - s1 did. So the results differ from the
-    // other form in rounding only.
-    [[gnu::always_inline]] static Value secondOrder(SectionStateOf<Value>& m, Value x, const Coefficients& c) {
+    // A section as SectionStateOf::processSecondOrder() and
+    // processFirstOrder() run it, with each memory's step written straight
+    // from the memories (GlideRun.h): from memory to memory that is one
+    // product and two sums per sample, where forming the band and low
+    // outputs first chains five operations. A glide, whose coefficients come
+    // from rows made ahead, waits on nothing else. The results differ from
+    // the other form in rounding only.
+    [[gnu::always_inline]] Value secondOrder(SectionStateOf<Value>& m, Value x, int at) const {
         const Value v = x - m.s2;
-        const Value e1 = c.a2 + c.a2;
-        const Value s1 = ((c.a1 + c.a1) - Value(1.0)) * m.s1 + e1 * v;
-        const Value s2 = (m.s2 + e1 * m.s1) + (c.a3 + c.a3) * v;
-        const Value band = Value(0.5) * (m.s1 + s1);
-        const Value low = Value(0.5) * (m.s2 + s2);
+        const Value e1(rows_.e1[at]);
+        const Value s1 = Value(rows_.keep1[at]) * m.s1 + e1 * v;
+        const Value s2 = (m.s2 + e1 * m.s1) + Value(rows_.e2[at]) * v;
+        const Value y = Value(rows_.m0[at]) * x + Value(rows_.halfM1[at]) * (m.s1 + s1) +
+                        Value(rows_.halfM2[at]) * (m.s2 + s2);
         m.s1 = s1;
         m.s2 = s2;
-        return c.m0 * x + c.m1 * band + c.m2 * low;
+        return y;
     }
 
-    // Row j of section s; a first-order section reads only a1, m0 and m2.
-    template <bool SecondOrder>
-    [[gnu::always_inline]] Coefficients coefficients(int s, int j) const {
-        const int at = s * glideGroup + j;
-        Coefficients c;
-        c.a1 = Value(rows_.a1[at]);
-        c.m0 = Value(rows_.m0[at]);
-        c.m2 = Value(rows_.m2[at]);
-        if constexpr (SecondOrder) {
-            c.a2 = Value(rows_.a2[at]);
-            c.a3 = Value(rows_.a3[at]);
-            c.m1 = Value(rows_.m1[at]);
-        }
-        return c;
+    [[gnu::always_inline]] Value firstOrder(SectionStateOf<Value>& m, Value x, int at) const {
+        const Value s1 = m.s1 + Value(rows_.e1[at]) * (x - m.s1);
+        const Value y = Value(rows_.m0[at]) * x + Value(rows_.halfM2[at]) * (m.s1 + s1);
+        m.s1 = s1;
+        return y;
     }
 
     GlideRowsView rows_;

@@ -414,9 +414,7 @@ private:
         GlideRows<maxStages>& rows = runRows;
         for (int s = 0; s < shapeCount; ++s) {
             for (int j = 0; j < glideChunk; j += 2) {
-                StereoVector(shape[s].m0).storePair(rows.m0[s] + j);
-                StereoVector(shape[s].m1).storePair(rows.m1[s] + j);
-                StereoVector(shape[s].m2).storePair(rows.m2[s] + j);
+                storeMixes(rows, s, j, StereoVector(shape[s].m0), StereoVector(shape[s].m1), StereoVector(shape[s].m2));
             }
         }
         mixRowsReady = true;
@@ -545,12 +543,10 @@ private:
 #pragma GCC unroll 8
             for (int s = 0; s < Count; ++s) {
                 if (shape[s].firstOrder) {
-                    (u[s] * inverses[s]).storePair(rows.a1[s] + j);
+                    storeFirstOrderShare(rows, s, j, u[s] * inverses[s]);
                 } else {
                     const Section::Shares<StereoVector> a = Section::secondOrderShares(u[s], cj, inverses[s]);
-                    a.a1.storePair(rows.a1[s] + j);
-                    a.a2.storePair(rows.a2[s] + j);
-                    a.a3.storePair(rows.a3[s] + j);
+                    storeSecondOrderShares(rows, s, j, a.a1, a.a2, a.a3);
                 }
             }
             if constexpr (Falls) {
