@@ -150,25 +150,17 @@ bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter,
     return done;
 }
 
-template <class F>
-void withFlag(bool flag, F&& f) {
-    if (flag) {
-        f(std::true_type{});
-    } else {
-        f(std::false_type{});
-    }
-}
-
 // The glide runs of both filters side by side, as processSteady() runs
 // steady blocks: each frame's two designs come from rows made ahead, so the
 // two recursions are all that waits from frame to frame, and they overlap.
-template <int RbjSections, bool RbjFalls, int ChebyshevSections, bool ChebyshevFalls>
+template <int RbjSections, bool RbjFalls, int ChebyshevSections, bool ChebyshevFalls, bool SteadyMixes>
 void processGlideRun(const Dsp::StereoGlideView& rbjView, const Dsp::StereoGlideView& chebyshevView, double dry,
                      double wet, double* left, double* right, int n) {
     using Dsp::StereoVector;
-    Dsp::GlideSections<StereoVector, RbjSections, false, RbjFalls> rbj(rbjView.rows, rbjView.memories, 1);
-    Dsp::GlideSections<StereoVector, ChebyshevSections, false, ChebyshevFalls> chebyshev(chebyshevView.rows,
-                                                                                        chebyshevView.memories, 1);
+    Dsp::GlideSections<StereoVector, RbjSections, false, RbjFalls, SteadyMixes> rbj(rbjView.rows, rbjView.memories,
+                                                                                    1);
+    Dsp::GlideSections<StereoVector, ChebyshevSections, false, ChebyshevFalls, SteadyMixes> chebyshev(
+        chebyshevView.rows, chebyshevView.memories, 1);
     const StereoVector dryGain(dry);
     const StereoVector wetGain(wet);
     for (int j = 0; j < n; ++j) {
@@ -195,9 +187,13 @@ int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, d
     Dsp::withSectionCount(rbjView.count, [&](auto r) {
         Dsp::withSectionCount(chebyshevView.count, [&](auto c) {
             if constexpr (r() > 0 && c() > 0) {
-                withFlag(rbjView.falls, [&](auto rf) {
-                    withFlag(chebyshevView.falls, [&](auto cf) {
-                        processGlideRun<r(), rf(), c(), cf()>(rbjView, chebyshevView, dry, wet, left, right, run);
+                // Both glide their cut-offs, or neither: one flag for the mixes.
+                Dsp::withFlag(rbjView.falls, [&](auto rf) {
+                    Dsp::withFlag(chebyshevView.falls, [&](auto cf) {
+                        Dsp::withFlag(rbjView.steadyMixes && chebyshevView.steadyMixes, [&](auto steady) {
+                            processGlideRun<r(), rf(), c(), cf(), steady()>(rbjView, chebyshevView, dry, wet, left,
+                                                                            right, run);
+                        });
                     });
                 });
                 done = true;

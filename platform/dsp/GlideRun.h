@@ -20,6 +20,16 @@ void withConstant(int value, F&& f) {
     }
 }
 
+// f(std::true_type{}) or f(std::false_type{}): a flag as a constant.
+template <class F>
+void withFlag(bool flag, F&& f) {
+    if (flag) {
+        f(std::true_type{});
+    } else {
+        f(std::false_type{});
+    }
+}
+
 // Glide samples are designed in groups of this many, aligned to the glide
 // position (not to the host's blocks), so that a value taken once per group
 // gives every sample the same result whatever the block sizes.
@@ -97,13 +107,15 @@ template <int MaxStages>
 }
 
 // What a shape-keeping glide of a design looks like: its section count,
-// whether the last one is of first order, and whether pole frequencies fall
-// (they move one way over the whole glide), so memories must follow them.
+// whether the last one is of first order, whether pole frequencies fall
+// (they move one way over the whole glide), so memories must follow them,
+// and whether the mixes stay (a glide of the cut-off alone).
 // A count of 0: the design takes this glide on its general path.
 struct GlideShape {
     int count = 0;
     bool lastFirstOrder = false;
     bool falls = false;
+    bool steadyMixes = false;  // every entry of a section's mix rows is the same
 };
 
 }  // namespace Dsp

@@ -41,21 +41,26 @@ struct StereoGlideView {
     StereoSectionState* memories = nullptr;
     int count = 0;
     bool lastFirstOrder = false;
-    bool falls = false;  // the memories follow falling pole frequencies
+    bool falls = false;        // the memories follow falling pole frequencies
+    bool steadyMixes = false;  // every entry of a section's mix rows is the same
 };
 
 // SecondOrders second-order sections, then a first-order one if FirstOrder,
 // their memories copied in from `memories` (section s at s * stride) and
 // written back by writeBack(). Falls: before each frame the memories follow
-// the frame's fall of the pole frequencies (rows.ratio).
-template <class Value, int SecondOrders, bool FirstOrder, bool Falls>
+// the frame's fall of the pole frequencies (rows.ratio). SteadyMixes: the
+// mixes of the rows' first entries serve every frame, from registers.
+template <class Value, int SecondOrders, bool FirstOrder, bool Falls, bool SteadyMixes = false>
 class GlideSections {
 public:
     static constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
 
     GlideSections(const GlideRowsView& rows, SectionStateOf<Value>* memories, int stride)
         : rows_(rows), memories_(memories), stride_(stride) {
-        for (int s = 0; s < count; ++s) m_[s] = memories[s * stride];
+        for (int s = 0; s < count; ++s) {
+            m_[s] = memories[s * stride];
+            if constexpr (SteadyMixes) mixes_[s] = mixesAt(s * glideGroup);
+        }
     }
 
     // Frame j of the run. Inlined always, and the loops over the sections
@@ -68,8 +73,8 @@ public:
             for (int s = 0; s < count; ++s) m_[s].followFallingFrequency(rows_.ratio[s * glideGroup + j]);
         }
 #pragma GCC unroll 8
-        for (int s = 0; s < SecondOrders; ++s) x = secondOrder(m_[s], x, s * glideGroup + j);
-        if constexpr (FirstOrder) x = firstOrder(m_[SecondOrders], x, SecondOrders * glideGroup + j);
+        for (int s = 0; s < SecondOrders; ++s) x = secondOrder(s, x, s * glideGroup + j);
+        if constexpr (FirstOrder) x = firstOrder(SecondOrders, x, SecondOrders * glideGroup + j);
         return x;
     }
 
@@ -85,21 +90,41 @@ private:
     // outputs first chains five operations. A glide, whose coefficients come
     // from rows made ahead, waits on nothing else. The results differ from
     // the other form in rounding only.
-    [[gnu::always_inline]] Value secondOrder(SectionStateOf<Value>& m, Value x, int at) const {
+    struct Mixes {
+        Value m0, halfM1, halfM2;
+    };
+
+    [[gnu::always_inline]] Mixes mixesAt(int at) const {
+        return {Value(rows_.m0[at]), Value(rows_.halfM1[at]), Value(rows_.halfM2[at])};
+    }
+
+    [[gnu::always_inline]] Mixes mixes(int s, int at) const {
+        if constexpr (SteadyMixes) {
+            return mixes_[s];
+        } else {
+            return mixesAt(at);
+        }
+    }
+
+    // Section s at row entry `at`.
+    [[gnu::always_inline]] Value secondOrder(int s, Value x, int at) {
+        SectionStateOf<Value>& m = m_[s];
         const Value v = x - m.s2;
         const Value e1(rows_.e1[at]);
         const Value s1 = Value(rows_.keep1[at]) * m.s1 + e1 * v;
         const Value s2 = (m.s2 + e1 * m.s1) + Value(rows_.e2[at]) * v;
-        const Value y = Value(rows_.m0[at]) * x + Value(rows_.halfM1[at]) * (m.s1 + s1) +
-                        Value(rows_.halfM2[at]) * (m.s2 + s2);
+        const Mixes c = mixes(s, at);
+        const Value y = c.m0 * x + c.halfM1 * (m.s1 + s1) + c.halfM2 * (m.s2 + s2);
         m.s1 = s1;
         m.s2 = s2;
         return y;
     }
 
-    [[gnu::always_inline]] Value firstOrder(SectionStateOf<Value>& m, Value x, int at) const {
+    [[gnu::always_inline]] Value firstOrder(int s, Value x, int at) {
+        SectionStateOf<Value>& m = m_[s];
         const Value s1 = m.s1 + Value(rows_.e1[at]) * (x - m.s1);
-        const Value y = Value(rows_.m0[at]) * x + Value(rows_.halfM2[at]) * (m.s1 + s1);
+        const Mixes c = mixes(s, at);
+        const Value y = c.m0 * x + c.halfM2 * (m.s1 + s1);
         m.s1 = s1;
         return y;
     }
@@ -108,6 +133,7 @@ private:
     SectionStateOf<Value>* memories_;
     int stride_;
     SectionStateOf<Value> m_[count > 0 ? count : 1];
+    Mixes mixes_[SteadyMixes && count > 0 ? count : 1];
 };
 
 }  // namespace Dsp

@@ -138,6 +138,7 @@ public:
             view.count = runShape.count;
             view.lastFirstOrder = runShape.lastFirstOrder;
             view.falls = runShape.falls;
+            view.steadyMixes = runShape.steadyMixes;
         }
     }
 
@@ -435,8 +436,7 @@ private:
     int processShapeGlide(double* const* channels, int from, int to) {
         const int n = runLength(to - from);
         beginShapeRun(n);
-        glideShape<0>(runShape.count - (runShape.lastFirstOrder ? 1 : 0), runShape.lastFirstOrder, runShape.falls,
-                      channels, from, n);
+        glideShape<0>(runShape, channels, from, n);
         endShapeRun(n);
         return n;
     }
@@ -512,7 +512,7 @@ private:
                 cutoffShares<count(), false>(n, sine, cosine);
             }
         });
-        runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls};
+        runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls, true};
     }
 
     // The shares (and the fall) of the run's rows from the sine and cosine
@@ -638,34 +638,35 @@ private:
         }
     }
 
-    // The shape (second-order sections, then at most one first-order one)
-    // and the direction as template arguments, so the memories stay in
-    // registers over the chunk.
+    // The shape (second-order sections, then at most one first-order one),
+    // the direction and whether the mixes stay as template arguments, so
+    // the memories (and steady mixes) stay in registers over the chunk.
     template <int SecondOrders>
-    void glideShape(int secondOrders, bool firstOrderLast, bool falls, double* const* channels, int from, int n) {
+    void glideShape(const GlideShape& form, double* const* channels, int from, int n) {
         if constexpr (SecondOrders <= maxStages) {
-            if (secondOrders != SecondOrders) {
-                return glideShape<SecondOrders + 1>(secondOrders, firstOrderLast, falls, channels, from, n);
+            if (form.count - (form.lastFirstOrder ? 1 : 0) != SecondOrders) {
+                return glideShape<SecondOrders + 1>(form, channels, from, n);
             }
-            if constexpr (SecondOrders < maxStages) {
-                if (firstOrderLast) {
-                    if (falls) return glideFrames<SecondOrders, true, true>(channels, from, n);
-                    return glideFrames<SecondOrders, true, false>(channels, from, n);
+            withFlag(form.lastFirstOrder, [&](auto firstOrder) {
+                if constexpr (!firstOrder() || SecondOrders < maxStages) {
+                    withFlag(form.falls, [&](auto falls) {
+                        withFlag(form.steadyMixes, [&](auto steadyMixes) {
+                            glideFrames<SecondOrders, firstOrder(), falls(), steadyMixes()>(channels, from, n);
+                        });
+                    });
                 }
-            }
-            if (falls) return glideFrames<SecondOrders, false, true>(channels, from, n);
-            glideFrames<SecondOrders, false, false>(channels, from, n);
+            });
         }
     }
 
     // n samples of a glide through sections that keep their shape, each
     // sample on its own row of coefficients (runRows).
-    template <int SecondOrders, bool FirstOrder, bool Falls>
+    template <int SecondOrders, bool FirstOrder, bool Falls, bool SteadyMixes>
     void glideFrames(double* const* channels, int from, int n) {
         if constexpr (SecondOrders + (FirstOrder ? 1 : 0) > 0) {
             for (int lane = 0; lane < lanes; ++lane) {
-                GlideSections<Value, SecondOrders, FirstOrder, Falls> sections(GlideRowsView(runRows),
-                                                                               &state[0][lane], lanes);
+                GlideSections<Value, SecondOrders, FirstOrder, Falls, SteadyMixes> sections(GlideRowsView(runRows),
+                                                                                            &state[0][lane], lanes);
                 for (int j = 0; j < n; ++j) {
                     storeFrame(sections(loadFrame(channels, lane, from + j), j), channels, lane, from + j);
                 }
