@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <type_traits>
 
 #include "engine/ParameterTable.h"
 #include "filters/WorkBuffers.h"

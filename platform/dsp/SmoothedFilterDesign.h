@@ -67,6 +67,7 @@ public:
     const Params& getParams() const override { return target; }
 
     void setParams(const Params& parameters) override {
+        catchUpCascade();
         target = parameters;
         if (!configured || transition <= 0) {
             configured = true;
@@ -88,6 +89,7 @@ public:
 
     void jumpToTarget() override {
         if (!gliding) return;
+        catchUpCascade();
         gliding = false;
         current = target;
         redesign();
@@ -147,11 +149,15 @@ public:
     }
 
     std::complex<double> response(double normalizedFrequency) const override {
+        catchUpCascade();
         return cascade.response(normalizedFrequency);
     }
 
     // The sections now in use, for inspection.
-    const Cascade<maxStages>& sections() const { return cascade; }
+    const Cascade<maxStages>& sections() const {
+        catchUpCascade();
+        return cascade;
+    }
 
 private:
     static bool sameDesignParams(const Params& a, const Params& b) {
@@ -564,6 +570,7 @@ private:
         gliding = false;
         current = target;
         cascade.count = design.design(target, cascade.stages);
+        cascadeBehind = false;
     }
 
     void endCutoffRun(int n) {
@@ -575,10 +582,19 @@ private:
             settleOnTarget();
         } else {
             current[F] = glideLine(F).at(elapsed);
-            const double warp = sineInUse / cosineInUse;
-            for (int s = 0; s < shapeCount; ++s) cascade.stages[s] = shape[s].withFrequencyTimes(warp);
-            cascade.count = shapeCount;
+            cascadeBehind = true;
         }
+    }
+
+    // The sections in use after the runs of a cut-off glide, made when
+    // something reads them (a new parameter set, an inspection) rather than
+    // after every run: a glide that runs to its end never needs them.
+    void catchUpCascade() const {
+        if (!cascadeBehind) return;
+        const double warp = sineInUse / cosineInUse;
+        for (int s = 0; s < shapeCount; ++s) cascade.stages[s] = shape[s].withFrequencyTimes(warp);
+        cascade.count = shapeCount;
+        cascadeBehind = false;
     }
 
     // A glide of the resonance alone (Q, "BW" or ripple; the rate, cut-off
@@ -778,7 +794,9 @@ private:
     }
 
     DesignClass design;
-    Cascade<maxStages> cascade;
+    // Behind (cascadeBehind) after the runs of a cut-off glide: catchUpCascade().
+    mutable Cascade<maxStages> cascade;
+    mutable bool cascadeBehind = false;
     Memory state[maxStages][lanes];
     Params target;   // last set handed over
     Params start;    // where the glide in progress began
