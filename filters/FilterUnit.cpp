@@ -12,6 +12,7 @@
 #include "platform/dsp/SmoothedFilterDesign.h"
 #include "platform/dsp/StereoCascade.h"
 #include "platform/dsp/StereoVector.h"
+#include "platform/dsp/WithConstant.h"
 
 namespace Graumholt {
 namespace {

@@ -27,6 +27,7 @@
 #include "platform/dsp/GlideRun.h"
 #include "platform/dsp/Reciprocals.h"
 #include "platform/dsp/StereoVector.h"
+#include "platform/dsp/WithConstant.h"
 
 namespace Dsp {
 

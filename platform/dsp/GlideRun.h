@@ -2,33 +2,10 @@
 // What a glide that keeps the shape of its sections works on: the linear
 // path of the one design value that moves, and the per-sample coefficients
 // of a run of glide samples, designed ahead of the samples that run on them.
-#include <type_traits>
-
 #include "platform/dsp/Section.h"
 #include "platform/dsp/StereoVector.h"
 
 namespace Dsp {
-
-// f(std::integral_constant<int, value>) for First <= value <= Last, and
-// nothing for any other value: a design's loops over its sections, with
-// their count a constant, unroll and keep their values in registers.
-template <int First, int Last, class F>
-void withConstant(int value, F&& f) {
-    if constexpr (First <= Last) {
-        if (value == First) return f(std::integral_constant<int, First>{});
-        withConstant<First + 1, Last>(value, f);
-    }
-}
-
-// f(std::true_type{}) or f(std::false_type{}): a flag as a constant.
-template <class F>
-void withFlag(bool flag, F&& f) {
-    if (flag) {
-        f(std::true_type{});
-    } else {
-        f(std::false_type{});
-    }
-}
 
 // Glide samples are designed in groups of this many, aligned to the glide
 // position (not to the host's blocks), so that a value taken once per group

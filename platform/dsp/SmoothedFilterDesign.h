@@ -26,6 +26,7 @@
 #include "platform/dsp/Reciprocals.h"
 #include "platform/dsp/SectionState.h"
 #include "platform/dsp/StereoCascade.h"
+#include "platform/dsp/WithConstant.h"
 
 namespace Dsp {
 

@@ -5,10 +5,9 @@
 // same pass. The arithmetic is the filter's own steady form
 // (SectionState.h): the samples are the same bit for bit as the filter's
 // process() gives for a steady block.
-#include <type_traits>
-
 #include "platform/dsp/SectionState.h"
 #include "platform/dsp/StereoFramePair.h"
+#include "platform/dsp/WithConstant.h"
 
 namespace Dsp {
 
@@ -63,12 +62,7 @@ constexpr int maxSteadySections = 2;
 // that does not run) to maxSteadySections; false for any other count.
 template <class F>
 bool withSectionCount(int count, F&& f) {
-    switch (count) {
-        case 0: f(std::integral_constant<int, 0>{}); return true;
-        case 1: f(std::integral_constant<int, 1>{}); return true;
-        case 2: f(std::integral_constant<int, 2>{}); return true;
-        default: return false;
-    }
+    return withConstant<0, maxSteadySections>(count, f);
 }
 
 // The section count of a filter for the side-by-side loops: its view's
