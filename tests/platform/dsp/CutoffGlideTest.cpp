@@ -105,7 +105,9 @@ TEST_P(CutoffGlide, EachSampleRunsOnItsGlidePositionsDesign) {
 // the general path, which designs every sample from its whole parameter set
 // with its own tan() (a resonance one ulp away from the start's keeps the
 // glide off the cut-off path): the same sound far below what any renderer
-// keeps (RMS difference under -200 dB of the signal's; about -290 measured).
+// keeps (RMS difference under -200 dB of the signal's; -277 dB worst
+// measured, next to Nyquist, the glide's frames forming each memory's step
+// straight from the memories and the general path's through the outputs).
 TEST_P(CutoffGlide, SoundsAsThePerSampleDesigns) {
     const CutoffCase& c = GetParam();
     std::unique_ptr<Filter> fast = c.make();

@@ -150,7 +150,7 @@ TEST_P(ResonanceGlide, EachSampleRunsOnItsGlidePositionsDesign) {
 // on the general path, which designs every sample from its whole parameter
 // set (a cut-off one ulp away at the start keeps the glide off the
 // resonance path): the same sound far below what any renderer keeps (RMS
-// difference under -240 dB of the signal's; -273.8 dB worst measured), both
+// difference under -240 dB of the signal's; -269.9 dB worst measured), both
 // channels alike, and the same glide samples whatever the block sizes.
 TEST_P(ResonanceGlide, SoundsAsThePerSampleDesignsWhateverTheBlocks) {
     const ResonanceCase& c = GetParam();
