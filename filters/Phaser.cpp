@@ -3,6 +3,7 @@
 
 #include <numbers>
 
+#include "platform/dsp/AngleSteps.h"
 #include "platform/dsp/FastMath.h"
 #include "platform/dsp/StereoVector.h"
 
@@ -17,6 +18,7 @@ struct PhaserChainState {
 
 namespace {
 using Dsp::StereoVector;
+using Dsp::turnedSine;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Steps the LFO phase by one frame, wrapped to [0, 2π).
@@ -25,14 +27,6 @@ inline void stepLfo(double& phase, double increment) {
     if (phase >= kTwoPi) {
         phase -= kTwoPi;
     }
-}
-
-// sin(θ₀ + kδ) = sin θ₀·cos kδ + cos θ₀·sin kδ: the LFO sine of a frame k
-// steps into its group, from the group's anchor and the turning table
-// (frames in lanes, or one frame in both).
-inline StereoVector turnedSine(StereoVector anchorSin, StereoVector anchorCos, StereoVector turnCos,
-                               StereoVector turnSin) {
-    return anchorSin * turnCos + anchorCos * turnSin;
 }
 
 // Six first-order all-pass sections in series, each y = s − a·u, s' = a·y + u
@@ -151,11 +145,9 @@ void Phaser::setRate(double v) noexcept {
 }
 
 void Phaser::buildLfoTurns() noexcept {
-    for (int k = 0; k <= kLfoGroup; ++k) {
-        const double angle = k * lfoIncrement_;
-        turnCos_[k] = Dsp::FastMath::cos(angle);
-        turnSin_[k] = Dsp::FastMath::sin(angle);
-    }
+    lfoTurns_.build(
+        lfoIncrement_, [](StereoVector x) { return Dsp::FastMath::sin(x); },
+        [](StereoVector x) { return Dsp::FastMath::cos(x); });
 }
 
 void Phaser::startLfoGroupIfDue() noexcept {
@@ -177,8 +169,9 @@ void Phaser::startLfoGroupIfDue() noexcept {
         // The group before ran whole at this increment: its anchor turned
         // by a group's increments, as its frames were (a full sine costs as
         // much as a few groups' worth of turns).
-        const StereoVector turned = StereoVector(groupSin_, groupCos_) * StereoVector(turnCos_[kLfoGroup]) +
-                                    StereoVector(groupCos_, -groupSin_) * StereoVector(turnSin_[kLfoGroup]);
+        const StereoVector turned = turnedSine(StereoVector(groupSin_, groupCos_), StereoVector(groupCos_, -groupSin_),
+                                               StereoVector(lfoTurns_.cosine[kLfoGroup]),
+                                               StereoVector(lfoTurns_.sine[kLfoGroup]));
         groupSin_ = turned.left();
         groupCos_ = turned.right();
     }
@@ -190,8 +183,8 @@ void Phaser::setFeedback(double v) { feedback_ = v * maxFeedback_; }
 double Phaser::nextLfoSine() noexcept {
     startLfoGroupIfDue();
     const int k = lfoGroupFrame_;
-    const double sine = turnedSine(StereoVector(groupSin_), StereoVector(groupCos_), StereoVector(turnCos_[k]),
-                                   StereoVector(turnSin_[k]))
+    const double sine = turnedSine(StereoVector(groupSin_), StereoVector(groupCos_), StereoVector(lfoTurns_.cosine[k]),
+                                   StereoVector(lfoTurns_.sine[k]))
                             .left();
     stepLfo(lfoPhase_, lfoIncrement_);
     lfoGroupFrame_ = (k + 1) % kLfoGroup;
@@ -283,8 +276,8 @@ void Phaser::process(double* left, double* right, int n) noexcept {
         // once: one turn of the group's anchor and one division.
         const StereoVector anchorSin(groupSin_), anchorCos(groupCos_);
         for (int i = 0; i < count; i += 2) {
-            const StereoVector sine = turnedSine(anchorSin, anchorCos, StereoVector::loadPair(&turnCos_[first + i]),
-                                                 StereoVector::loadPair(&turnSin_[first + i]));
+            const StereoVector sine = turnedSine(anchorSin, anchorCos, lfoTurns_.cosinePair(first + i),
+                                                 lfoTurns_.sinePair(first + i));
             const StereoVector a = coefficientsFor(sine);
             a.storePair(&coefficient[i + 1]);
             firstInputShare(a).storePair(&share[i + 1]);

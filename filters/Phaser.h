@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dsp/AngleSteps.h"
 #include "platform/dsp/StereoVector.h"
 
 namespace Graumholt {
@@ -103,14 +104,13 @@ private:
     double lfoPhase_ = 0.0;
     double lfoIncrement_ = 0.0002849517146113191;
     // The LFO group: where this frame sits in it, the sine and cosine of its
-    // first phase, and cos(k·increment), sin(k·increment) (one spare entry:
+    // first phase, and cos(k·increment), sin(k·increment) (with a spare entry:
     // the block code reads frames in pairs).
     int lfoGroupFrame_ = 0;
     int lfoGroupsTurned_ = 0;  // groups since the last anchor in full, modulo kLfoTurnedGroups
     double groupSin_ = 0.0;
     double groupCos_ = 1.0;
-    double turnCos_[kLfoGroup + 1] = {};
-    double turnSin_[kLfoGroup + 1] = {};
+    Dsp::AngleSteps<kLfoGroup + 2> lfoTurns_;
     double depth_ = 1.0;
     double maxRate_ = 4.0;
     double maxFeedback_ = 0.999;

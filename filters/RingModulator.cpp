@@ -155,28 +155,23 @@ void RingModulator::startGroup(double p, double checkFrom) noexcept {
 
 void RingModulator::buildStepTable(double step) noexcept {
     tableStep_ = step;
-    for (int k = 0; k < kGroup; k += 2) {
-        // k step is exact: a multiple of the spacing below 2^52 of it.
-        const StereoVector angles(static_cast<double>(k) * step, static_cast<double>(k + 1) * step);
-        Dsp::FastMath::cosWideRange(angles).storePair(stepCos_ + k);
-        Dsp::FastMath::sinWideRange(angles).storePair(stepSin_ + k);
-    }
-    // Exactly, so a group's first carrier is the sine at its first phase.
-    stepCos_[0] = 1.0;
-    stepSin_[0] = 0.0;
+    // k step is exact: a multiple of the spacing below 2^52 of it.
+    steps_.build(
+        step, [](StereoVector x) { return Dsp::FastMath::sinWideRange(x); },
+        [](StereoVector x) { return Dsp::FastMath::cosWideRange(x); });
 }
 
 void RingModulator::carriersByAngles(double* out, int m) const noexcept {
-    // sin(p + k step) = sin p cos(k step) + cos p sin(k step).
     const StereoVector s(groupSin_);
     const StereoVector c(groupCos_);
-    const double* cosines = stepCos_ + groupFrame_;
-    const double* sines = stepSin_ + groupFrame_;
     int j = 0;
     for (; j + 1 < m; j += 2) {
-        (s * StereoVector::loadPair(cosines + j) + c * StereoVector::loadPair(sines + j)).storePair(out + j);
+        Dsp::turnedSine(s, c, steps_.cosinePair(groupFrame_ + j), steps_.sinePair(groupFrame_ + j)).storePair(out + j);
     }
-    if (j < m) out[j] = (s * StereoVector(cosines[j]) + c * StereoVector(sines[j])).left();
+    if (j < m) {
+        const int k = groupFrame_ + j;
+        out[j] = Dsp::turnedSine(s, c, StereoVector(steps_.cosine[k]), StereoVector(steps_.sine[k])).left();
+    }
 }
 
 double RingModulator::nextResetCheck(double p, double resetWindow) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/dsp/AngleSteps.h"
 
 namespace Graumholt {
 
@@ -77,8 +78,7 @@ private:
     // step of the last group that could have used a table.
     double tableStep_ = -1.0;
     double pendingStep_ = -1.0;
-    double stepCos_[kGroup] = {};
-    double stepSin_[kGroup] = {};
+    Dsp::AngleSteps<kGroup> steps_;
 
     // Any thread that owns the unit: the next frame starts a new group (the
     // phase or its step changed other than by stepping).

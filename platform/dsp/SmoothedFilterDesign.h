@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "platform/dsp/AngleSteps.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/FastMath.h"
 #include "platform/dsp/GlideRun.h"
@@ -393,11 +394,9 @@ private:
 
     // The sine and cosine of i angle steps, i = 0 .. glideChunk + 1.
     void makeAngleSteps() {
-        for (int i = 0; i < glideChunk + 2; i += 2) {
-            const StereoVector steps(i * angleStep, (i + 1) * angleStep);
-            FastMath::sin(steps).storePair(stepSine + i);
-            FastMath::cos(steps).storePair(stepCosine + i);
-        }
+        angleSteps.build(
+            angleStep, [](StereoVector x) { return FastMath::sin(x); },
+            [](StereoVector x) { return FastMath::cos(x); });
         stepsReady = true;
     }
 
@@ -493,10 +492,10 @@ private:
             const StereoVector groupSine(anchorSine[group - anchorsFrom]);
             const StereoVector groupCosine(anchorCosine[group - anchorsFrom]);
             for (int j = 0; j < n; j += 2) {
-                const StereoVector s = StereoVector::loadPair(stepSine + offset + j);
-                const StereoVector c = StereoVector::loadPair(stepCosine + offset + j);
-                (groupSine * c + groupCosine * s).storePair(sine + 1 + j);
-                (groupCosine * c - groupSine * s).storePair(cosine + 1 + j);
+                const StereoVector s = angleSteps.sinePair(offset + j);
+                const StereoVector c = angleSteps.cosinePair(offset + j);
+                turnedSine(groupSine, groupCosine, c, s).storePair(sine + 1 + j);
+                turnedCosine(groupSine, groupCosine, c, s).storePair(cosine + 1 + j);
             }
         } else {
             double angle[glideChunk + 1] = {};
@@ -828,8 +827,7 @@ private:
     alignas(16) double anchorCosine[anchorBatch] = {};
     // Whether runRows holds the mixes of the cut-off glide in progress.
     bool mixRowsReady = false;
-    alignas(16) double stepSine[glideChunk + 2] = {};
-    alignas(16) double stepCosine[glideChunk + 2] = {};
+    AngleSteps<glideChunk + 2> angleSteps;
     // The sine and cosine of the angles of the run in progress (cutoffRows).
     alignas(16) double runSine[glideChunk + 2] = {};
     alignas(16) double runCosine[glideChunk + 2] = {};
