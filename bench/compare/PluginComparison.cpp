@@ -8,7 +8,8 @@
 //   skarnel-compare [--seconds S] [--rounds R] [--programs] [--only CASE] [plug-in file]
 //
 // --seconds: audio seconds processed per timed round (default 4)
-// --rounds:  timed rounds per case; the cheapest round counts (default 5)
+// --rounds:  timed rounds per case; the cheapest round counts (default 5).
+//            Every case runs its round r before any case runs round r + 1.
 // --programs: also list the cost of every factory program
 // --only CASE: run one of our cases for the given time and print its cost,
 //             for a profiler: a program number (0..55) or one of our heavy
@@ -214,26 +215,55 @@ private:
 
 using BlockHook = std::function<void(long block)>;
 
-// Thread CPU nanoseconds per stereo frame: the cheapest of the timed rounds,
-// so that another process taking the core during a round does not count.
-double processingCost(Track& track, Signal& signal, const Options& options, const BlockHook& beforeBlock = {}) {
-    long block = 0;
-    auto run = [&](long blocks) {
-        for (long b = 0; b < blocks; ++b, ++block) {
-            if (beforeBlock) beforeBlock(block);
-            track.process(signal.blockLeft(block), signal.blockRight(block));
-        }
-    };
-    run(kWarmupBlocks);
-    const long blocksPerRound = std::max(1L, std::lround(options.seconds * kRate / kBlock));
-    double best = INFINITY;
-    for (int r = 0; r < options.rounds; ++r) {
+// One plug-in setting on one signal, timed a round at a time. Costs are
+// thread CPU nanoseconds per stereo frame, and the cheapest round counts, so
+// that another process taking the core during a round does not count.
+class TimedRun {
+public:
+    TimedRun(std::unique_ptr<Track> track, Signal& signal, BlockHook beforeBlock = {})
+        : track_(std::move(track)), signal_(&signal), beforeBlock_(std::move(beforeBlock)) {}
+
+    Track& track() { return *track_; }
+    double best() const { return best_; }
+
+    void warmUp() { run(kWarmupBlocks); }
+
+    void timeRound(long blocks) {
+        // The blocks before the timer bring this run's state back into the
+        // caches the other runs used in the meantime.
+        run(kRoundLeadInBlocks);
         double t0 = threadCpuSeconds();
-        run(blocksPerRound);
+        run(blocks);
         double elapsed = threadCpuSeconds() - t0;
-        best = std::min(best, elapsed / (static_cast<double>(blocksPerRound) * kBlock) * 1e9);
+        best_ = std::min(best_, elapsed / (static_cast<double>(blocks) * kBlock) * 1e9);
     }
-    return best;
+
+private:
+    static constexpr long kRoundLeadInBlocks = 4;
+
+    void run(long blocks) {
+        for (long b = 0; b < blocks; ++b, ++block_) {
+            if (beforeBlock_) beforeBlock_(block_);
+            track_->process(signal_->blockLeft(block_), signal_->blockRight(block_));
+        }
+    }
+
+    std::unique_ptr<Track> track_;
+    Signal* signal_;
+    BlockHook beforeBlock_;
+    long block_ = 0;
+    double best_ = INFINITY;
+};
+
+// Times every run round by round: round r of every run before round r + 1
+// of any. A shared machine's load drifts over seconds; this way each run
+// meets the same stretches of it, so the ratios between runs hold even when
+// the costs themselves move.
+void timeAll(const std::vector<TimedRun*>& runs, const Options& options) {
+    for (TimedRun* run : runs) run->warmUp();
+    const long blocksPerRound = std::max(1L, std::lround(options.seconds * kRate / kBlock));
+    for (int r = 0; r < options.rounds; ++r)
+        for (TimedRun* run : runs) run->timeRound(blocksPerRound);
 }
 
 // Instantiation + destruction, wall-clock milliseconds: the fastest of 15,
@@ -359,26 +389,60 @@ struct Costs {
     double at[2] = {0.0, 0.0};
 };
 
-Costs programCost(const Library& plugin, int program, std::vector<Signal>& signals, const Options& options,
-                  std::string* name = nullptr) {
-    Track track(plugin);
-    vst::AEffect* e = track.stereo();
-    e->dispatcher(e, vst::effSetProgram, 0, program, nullptr, 0.0f);
-    if (name != nullptr) *name = programName(e);
-    Costs c;
-    for (std::size_t s = 0; s < signals.size(); ++s) c.at[s] = processingCost(track, signals[s], options);
+// One plug-in setting on every signal: a run per signal, each on an
+// instance of its own.
+struct CaseRuns {
+    std::string name;
+    std::vector<std::unique_ptr<TimedRun>> runs;
+
+    Costs costs() const {
+        Costs c;
+        for (std::size_t s = 0; s < runs.size() && s < 2; ++s) c.at[s] = runs[s]->best();
+        return c;
+    }
+};
+
+// A peer's runs, or none if it cannot make a whole stereo track.
+CaseRuns peerRuns(const Library& library, const char* name, std::vector<Signal>& signals) {
+    CaseRuns c{name, {}};
+    for (Signal& signal : signals) {
+        auto track = std::make_unique<Track>(library);
+        if (!track->ok()) return CaseRuns{name, {}};
+        if (track->isMono() && c.runs.empty()) c.name += " (2 mono)";
+        c.runs.push_back(std::make_unique<TimedRun>(std::move(track), signal));
+    }
     return c;
 }
 
-Costs ourCaseCost(const Library& plugin, const OurCase& ourCase, std::vector<Signal>& signals,
-                  const Options& options) {
-    Costs c;
-    for (std::size_t s = 0; s < signals.size(); ++s) {
-        Track track(plugin);
-        setAllStages(track.stereo());
-        c.at[s] = processingCost(track, signals[s], options, ourCase.automation(track.stereo()));
+CaseRuns programRuns(const Library& plugin, int program, std::vector<Signal>& signals) {
+    CaseRuns c;
+    for (Signal& signal : signals) {
+        auto track = std::make_unique<Track>(plugin);
+        vst::AEffect* e = track->stereo();
+        e->dispatcher(e, vst::effSetProgram, 0, program, nullptr, 0.0f);
+        c.name = std::to_string(program) + " \"" + programName(e) + "\"";
+        c.runs.push_back(std::make_unique<TimedRun>(std::move(track), signal));
     }
     return c;
+}
+
+CaseRuns ourCaseRuns(const Library& plugin, const OurCase& ourCase, std::vector<Signal>& signals) {
+    CaseRuns c{ourCase.name, {}};
+    for (Signal& signal : signals) {
+        auto track = std::make_unique<Track>(plugin);
+        setAllStages(track->stereo());
+        BlockHook automation = ourCase.automation(track->stereo());
+        c.runs.push_back(std::make_unique<TimedRun>(std::move(track), signal, std::move(automation)));
+    }
+    return c;
+}
+
+// Times every run of every case, round by round across all of them.
+void timeCases(const std::vector<CaseRuns*>& cases, const Options& options) {
+    std::vector<TimedRun*> runs;
+    for (CaseRuns* c : cases)
+        for (auto& run : c->runs) runs.push_back(run.get());
+    timeAll(runs, options);
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -421,13 +485,11 @@ const char* verdict(const Costs& costs, const Costs& reference, double limit) {
 
 // Runs one case alone for the given time (for a profiler).
 int runOnly(const Library& plugin, const Options& options, std::vector<Signal>& signals) {
-    Costs c;
-    std::string name = options.only;
+    CaseRuns c;
     const auto ourCase = std::find_if(std::begin(kOurCases), std::end(kOurCases),
                                       [&](const OurCase& candidate) { return options.only == candidate.key; });
     if (ourCase != std::end(kOurCases)) {
-        c = ourCaseCost(plugin, *ourCase, signals, options);
-        name = ourCase->name;
+        c = ourCaseRuns(plugin, *ourCase, signals);
     } else {
         int program = std::atoi(options.only.c_str());
         if (program < 0 || program >= kPrograms || options.only.find_first_not_of("0123456789") != std::string::npos) {
@@ -436,10 +498,12 @@ int runOnly(const Library& plugin, const Options& options, std::vector<Signal>& 
             std::fprintf(stderr, "\n");
             return 2;
         }
-        c = programCost(plugin, program, signals, options, &name);
+        c = programRuns(plugin, program, signals);
     }
-    std::printf("%s: %.1f ns/frame (%s), %.1f ns/frame (%s)\n", name.c_str(), c.at[0], signals[0].name, c.at[1],
-                signals[1].name);
+    timeCases({&c}, options);
+    const Costs costs = c.costs();
+    std::printf("%s: %.1f ns/frame (%s), %.1f ns/frame (%s)\n", c.name.c_str(), costs.at[0], signals[0].name,
+                costs.at[1], signals[1].name);
     return 0;
 }
 
@@ -463,47 +527,49 @@ int main(int argc, char** argv) {
     signals.push_back(drumMix());
     if (!options.only.empty()) return runOnly(plugin, options, signals);
 
-    std::printf("Thread CPU time per stereo frame, %.0f Hz, %d-frame blocks, cheapest of %d rounds of %.1f s\n\n",
+    std::printf("Thread CPU time per stereo frame, %.0f Hz, %d-frame blocks, cheapest of %d rounds of %.1f s, cases in turn\n\n",
                 static_cast<double>(kRate), kBlock, options.rounds, options.seconds);
     std::printf("%-44s %17s %17s\n", "", signals[0].name, signals[1].name);
     std::printf("%-44s %9s %7s %9s %7s\n", "plug-in / case", "ns/frame", "ratio", "ns/frame", "ratio");
 
-    // Peers.
+    // Every case is set up first and then timed together, round by round.
     struct PeerRow {
-        std::string name;
-        Costs costs;
+        CaseRuns runs;
         double createMs;
         Memory memory;
     };
+    std::vector<std::unique_ptr<Library>> peerLibraries;
     std::vector<PeerRow> peers;
-    std::vector<double> peerCosts[2];
     for (const Peer& peer : kPeers) {
-        Library library(peer.path);
-        if (!library.ok()) {
+        auto library = std::make_unique<Library>(peer.path);
+        if (!library->ok()) {
             std::fprintf(stderr, "peer not available: %s (tools/install-deps.sh --peers)\n", peer.path);
             continue;
         }
-        PeerRow row{peer.name, {}, instantiationMs(library), memoryPerInstance(library)};
-        for (std::size_t s = 0; s < signals.size(); ++s) {
-            Track track(library);
-            if (!track.ok()) break;
-            if (track.isMono() && s == 0) row.name += " (2 mono)";
-            row.costs.at[s] = processingCost(track, signals[s], options);
-            peerCosts[s].push_back(row.costs.at[s]);
-        }
-        peers.push_back(row);
+        PeerRow row{peerRuns(*library, peer.name, signals), instantiationMs(*library), memoryPerInstance(*library)};
+        if (row.runs.runs.empty()) continue;
+        peers.push_back(std::move(row));
+        peerLibraries.push_back(std::move(library));
     }
+    std::vector<CaseRuns> programs;
+    for (int program = 0; program < kPrograms; ++program) programs.push_back(programRuns(plugin, program, signals));
+    std::vector<CaseRuns> ourCases;
+    for (const OurCase& ourCase : kOurCases) ourCases.push_back(ourCaseRuns(plugin, ourCase, signals));
+
+    std::vector<CaseRuns*> all;
+    for (PeerRow& row : peers) all.push_back(&row.runs);
+    for (CaseRuns& c : programs) all.push_back(&c);
+    for (CaseRuns& c : ourCases) all.push_back(&c);
+    timeCases(all, options);
+
+    std::vector<double> peerCosts[2];
+    for (const PeerRow& row : peers)
+        for (int s = 0; s < 2; ++s) peerCosts[s].push_back(row.runs.costs().at[s]);
     const Costs peerMedian{{median(peerCosts[0]), median(peerCosts[1])}};
 
-    // Our factory programs.
     std::vector<double> programCosts[2];
-    std::vector<std::string> names;
-    for (int program = 0; program < kPrograms; ++program) {
-        std::string name;
-        Costs c = programCost(plugin, program, signals, options, &name);
-        names.push_back(std::to_string(program) + " \"" + name + "\"");
-        for (int s = 0; s < 2; ++s) programCosts[s].push_back(c.at[s]);
-    }
+    for (const CaseRuns& c : programs)
+        for (int s = 0; s < 2; ++s) programCosts[s].push_back(c.costs().at[s]);
     const Costs ourMedian{{median(programCosts[0]), median(programCosts[1])}};
     Costs ourWorst;
     std::size_t worstProgram[2] = {0, 0};
@@ -514,7 +580,7 @@ int main(int argc, char** argv) {
     }
 
     printRule();
-    for (const PeerRow& row : peers) printRow(row.name, row.costs, peerMedian);
+    for (const PeerRow& row : peers) printRow(row.runs.name, row.runs.costs(), peerMedian);
     printRule();
     printRow("peers' median", peerMedian, peerMedian);
     printRow("Skarnel, median factory program", ourMedian, peerMedian,
@@ -523,22 +589,20 @@ int main(int argc, char** argv) {
              (std::string("goal <= 3x: ") + verdict(ourWorst, peerMedian, 3.0)).c_str());
     for (int s = 0; s < 2; ++s)
         std::printf("    worst on %-10s: %s\n", signals[static_cast<std::size_t>(s)].name,
-                    names[worstProgram[s]].c_str());
+                    programs[worstProgram[s]].name.c_str());
 
     std::printf("\nOur heavy cases, ratio to our median factory program:\n");
     printRule();
-    for (const OurCase& ourCase : kOurCases) {
-        Costs c = ourCaseCost(plugin, ourCase, signals, options);
-        bool hasGoal = &ourCase != &kOurCases[0];
-        printRow(ourCase.name, c, ourMedian,
-                 hasGoal ? (std::string("goal <= 4x: ") + verdict(c, ourMedian, 4.0)).c_str() : "");
+    for (const CaseRuns& c : ourCases) {
+        bool hasGoal = &c != &ourCases.front();
+        printRow(c.name, c.costs(), ourMedian,
+                 hasGoal ? (std::string("goal <= 4x: ") + verdict(c.costs(), ourMedian, 4.0)).c_str() : "");
     }
 
     if (options.listPrograms) {
         std::printf("\nEvery factory program, ratio to the peers' median:\n");
         printRule();
-        for (std::size_t p = 0; p < names.size(); ++p)
-            printRow(names[p], Costs{{programCosts[0][p], programCosts[1][p]}}, peerMedian);
+        for (const CaseRuns& c : programs) printRow(c.name, c.costs(), peerMedian);
     }
 
     const double createMs = instantiationMs(plugin);
@@ -552,7 +616,7 @@ int main(int argc, char** argv) {
     std::printf("  goals < 5 ms: %s, < 4 MiB: %s\n", createMs < 5.0 ? "met" : "NOT met",
                 std::max(memory.heapMiB, memory.residentMiB) < 4.0 ? "met" : "NOT met");
     for (const PeerRow& row : peers) {
-        printSetup(row.name, row.createMs, row.memory);
+        printSetup(row.runs.name, row.createMs, row.memory);
         std::printf("\n");
     }
     return 0;
