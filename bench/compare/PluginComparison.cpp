@@ -223,7 +223,6 @@ public:
     TimedRun(std::unique_ptr<Track> track, Signal& signal, BlockHook beforeBlock = {})
         : track_(std::move(track)), signal_(&signal), beforeBlock_(std::move(beforeBlock)) {}
 
-    Track& track() { return *track_; }
     double best() const { return best_; }
 
     void warmUp() { run(kWarmupBlocks); }
@@ -254,17 +253,6 @@ private:
     long block_ = 0;
     double best_ = INFINITY;
 };
-
-// Times every run round by round: round r of every run before round r + 1
-// of any. A shared machine's load drifts over seconds; this way each run
-// meets the same stretches of it, so the ratios between runs hold even when
-// the costs themselves move.
-void timeAll(const std::vector<TimedRun*>& runs, const Options& options) {
-    for (TimedRun* run : runs) run->warmUp();
-    const long blocksPerRound = std::max(1L, std::lround(options.seconds * kRate / kBlock));
-    for (int r = 0; r < options.rounds; ++r)
-        for (TimedRun* run : runs) run->timeRound(blocksPerRound);
-}
 
 // Instantiation + destruction, wall-clock milliseconds: the fastest of 15,
 // like the processing cost, so a busy machine does not count.
@@ -437,12 +425,18 @@ CaseRuns ourCaseRuns(const Library& plugin, const OurCase& ourCase, std::vector<
     return c;
 }
 
-// Times every run of every case, round by round across all of them.
+// Times every run of every case round by round: round r of every run
+// before round r + 1 of any. A shared machine's load drifts over seconds;
+// this way each run meets the same stretches of it, so the ratios between
+// runs hold even when the costs themselves move.
 void timeCases(const std::vector<CaseRuns*>& cases, const Options& options) {
     std::vector<TimedRun*> runs;
     for (CaseRuns* c : cases)
         for (auto& run : c->runs) runs.push_back(run.get());
-    timeAll(runs, options);
+    for (TimedRun* run : runs) run->warmUp();
+    const long blocksPerRound = std::max(1L, std::lround(options.seconds * kRate / kBlock));
+    for (int r = 0; r < options.rounds; ++r)
+        for (TimedRun* run : runs) run->timeRound(blocksPerRound);
 }
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -534,22 +528,24 @@ int main(int argc, char** argv) {
 
     // Every case is set up first and then timed together, round by round.
     struct PeerRow {
+        std::unique_ptr<Library> library;  // first, so the runs' instances go before it
         CaseRuns runs;
-        double createMs;
+        double createMs = 0.0;
         Memory memory;
     };
-    std::vector<std::unique_ptr<Library>> peerLibraries;
     std::vector<PeerRow> peers;
     for (const Peer& peer : kPeers) {
-        auto library = std::make_unique<Library>(peer.path);
-        if (!library->ok()) {
+        PeerRow row;
+        row.library = std::make_unique<Library>(peer.path);
+        if (!row.library->ok()) {
             std::fprintf(stderr, "peer not available: %s (tools/install-deps.sh --peers)\n", peer.path);
             continue;
         }
-        PeerRow row{peerRuns(*library, peer.name, signals), instantiationMs(*library), memoryPerInstance(*library)};
+        row.runs = peerRuns(*row.library, peer.name, signals);
         if (row.runs.runs.empty()) continue;
+        row.createMs = instantiationMs(*row.library);
+        row.memory = memoryPerInstance(*row.library);
         peers.push_back(std::move(row));
-        peerLibraries.push_back(std::move(library));
     }
     std::vector<CaseRuns> programs;
     for (int program = 0; program < kPrograms; ++program) programs.push_back(programRuns(plugin, program, signals));
