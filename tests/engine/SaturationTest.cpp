@@ -82,6 +82,49 @@ TEST(Saturation, FullScaleExactlyWhereTheStandardFormReachesIt) {
     }
 }
 
+// The threshold searched afresh here: from tan(1 / gain) in long double, the
+// neighbouring doubles walked until the standard form just reaches 1.
+double referenceThreshold(double drive) {
+    double s = static_cast<double>(std::tan(1.0L / (static_cast<long double>(drive < 1.0 / 10.777 ? 1.0 / 10.777 : drive) *
+                                                    10.777L / std::atan(1.0L))));
+    while (reference(s, drive) >= 1.0) s = std::nextafter(s, 0.0);
+    while (reference(s, drive) < 1.0) s = std::nextafter(s, kInf);
+    return s;
+}
+
+// Just below its threshold the fast arctangent times the gain may round up
+// to 1 for some drives; no such input may leave as +-1. A dense sweep of
+// drives meets those inputs, which a few chosen drives do not.
+TEST(Saturation, NoFullScaleJustBelowTheThresholdOfAnyDrive) {
+    constexpr int kDriveCount = 20000;
+    constexpr int kBelow = 64;
+    int fullScaleBelow = 0;
+    std::vector<double> left(kBelow), right(kBelow);
+    for (int d = 0; d < kDriveCount; ++d) {
+        // Geometric from the weakest gain to the strongest drive a host sends.
+        const double drive = 0.09 * std::pow(2.44 / 0.09, d / (kDriveCount - 1.0));
+        const Saturation stage(drive);
+        const double threshold = referenceThreshold(drive);
+        ASSERT_EQ(stage.fullScaleFrom(), threshold) << drive;
+        double s = threshold;
+        for (int k = 0; k < kBelow; ++k) {
+            s = std::nextafter(s, 0.0);
+            left[static_cast<std::size_t>(k)] = s;
+            right[static_cast<std::size_t>(k)] = -s;
+        }
+        stage.process(left.data(), right.data(), kBelow);
+        for (int k = 0; k < kBelow; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            fullScaleBelow += (std::fabs(left[i]) >= 1.0) + (std::fabs(right[i]) >= 1.0);
+        }
+        double atThreshold = threshold, negative = -threshold;
+        stage.process(&atThreshold, &negative, 1);
+        ASSERT_EQ(atThreshold, 1.0) << drive;
+        ASSERT_EQ(negative, -1.0) << drive;
+    }
+    EXPECT_EQ(fullScaleBelow, 0);
+}
+
 TEST(Saturation, SpecialValues) {
     struct Case {
         double input;
