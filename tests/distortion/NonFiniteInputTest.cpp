@@ -63,11 +63,11 @@ TEST(DistortionNonFinite, TableCurvesPassNaN) {
 }
 
 TEST(DistortionNonFinite, WholeStageSurvivesNonFiniteSamplesAndSettings) {
-    Distortion unit;
     const std::vector<double> samples = {kInf,  -kInf, kNaN, 1e300, -1e300, 3e9, -65537.0,
                                          0.25,  -0.25, 0.0,  -0.0,  std::numeric_limits<double>::denorm_min()};
     for (double rate : {0.0, 0.7, kNaN, -1e300, 1e300}) {
         for (double sampleRate : {44100.0, 1e300, -1e300, kNaN}) {
+            Distortion unit;  // nothing held from an earlier block
             unit.setSampleRateAmount(rate);
             unit.setSampleRate(sampleRate);
             unit.setQuantizationAmount(0.9);
@@ -77,11 +77,18 @@ TEST(DistortionNonFinite, WholeStageSurvivesNonFiniteSamplesAndSettings) {
             unit.setType(19.0 / 34.0);
             unit.setInterpolation(0.5);
             std::vector<double> left = samples;
-            std::vector<double> right = samples;
+            std::vector<double> right(samples.rbegin(), samples.rend());
+            const std::vector<double> inRight = right;
             unit.process(left.data(), right.data(), static_cast<int>(samples.size()));
-            for (std::size_t n = 0; n < samples.size(); ++n) {
-                if (!std::isnan(left[n])) {
-                    EXPECT_LE(std::fabs(left[n]), 2.0) << rate << " " << sampleRate << " " << n;
+            // NaN may come out only where a NaN went in, or later where the
+            // rate reduction holds it.
+            for (auto [in, out] : {std::pair{&samples, &left}, std::pair{&inRight, &right}}) {
+                bool nanSoFar = false;
+                for (std::size_t n = 0; n < samples.size(); ++n) {
+                    nanSoFar = nanSoFar || std::isnan((*in)[n]);
+                    const double y = (*out)[n];
+                    EXPECT_TRUE(std::isnan(y) ? nanSoFar : std::fabs(y) <= 2.0)
+                        << rate << " " << sampleRate << " " << n << " " << y;
                 }
             }
         }

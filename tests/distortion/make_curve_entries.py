@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Independent reference entries for four curve tables of the distortion unit.
+"""Independent reference entries for curve tables of the distortion unit.
 
-Recomputes "Graumholt-Drive2", "Graumholt-Drive4", "Hardcore-Fuzz3" and
-"Hardcore-Fuzz4" from their published formulas in plain Python doubles
+Recomputes "Graumholt-Drive2", "Graumholt-Drive4", "Hardcore-Fuzz1" to
+"Hardcore-Fuzz4" and "Industrial-Fuzz1" from their published formulas and
+patches in plain Python doubles
 (same operation order: products left to right, sums in the order written),
 then prints a few entries of each side. The printed rows are pasted into
 ClosedFormCurvesTest.cpp and IrregularCurvesTest.cpp.
@@ -12,6 +13,8 @@ import math
 PI = 3.141592653589793
 N = 256
 POINTS = [3, 42, 100, 200, 255]
+# Points of the patched curves that lie outside their constant patches.
+PATCHED_POINTS = [3, 60, 120, 160, 230]
 
 
 def fade_in(a):
@@ -57,6 +60,67 @@ def hardcore():
     return side(s6), side(s4), side(s5), side(s7)
 
 
+def clamp_to_unit(a):
+    return [min(1.0, max(-1.0, x)) for x in a]
+
+
+def hardcore_patched():
+    """Hardcore bases S0..S3 with their patches, in the published order."""
+    s0, s1, s2, s3 = ([0.0] * N for _ in range(4))
+    for i in range(N):
+        u = i * 0.00390625
+        k = math.sin(u * PI)
+        s0[i] = abs(math.sin(u * 6.0 * PI)) * 0.15 + (k * 0.25 + u)
+        s1[i] = abs(math.sin(u * 4.0 * PI)) * 0.1 + (k * 0.2 + u)
+        s2[i] = abs(math.sin(u * 10.0 * PI)) * 0.15 + (k * 0.25 + u)
+        s3[i] = abs(math.sin(u * 8.0 * PI)) * 0.25 + (k * 0.2 + u)
+    run = 0.0
+    for k in range(100):
+        s1[55 + k] = s1[74]
+        s2[55 + k] = s2[74] - run
+        run = run - 0.01
+    run = 0.0
+    for k in range(50):
+        s1[5 + k] = 0.0
+        s2[25 + k] = run
+        run = run + 0.01
+    for a, first, last, value in [(s1, 100, 116, 1.0), (s1, 200, 216, 1.0), (s0, 200, 216, 0.0),
+                                  (s3, 150, 199, 0.0), (s0, 150, 199, 1.0), (s0, 7, 43, 0.0), (s1, 7, 43, 1.0)]:
+        for n in range(first, last + 1):
+            a[n] = value
+    for n in range(17, 54):
+        s2[n] = s2[n] * 0.1
+        s3[n] = 1.0
+    side = lambda a: fade_in(clamp_to_unit(a))
+    return side(s1), side(s0), side(s2), side(s3)
+
+
+def industrial():
+    positive, negative = [0.0] * N, [0.0] * N
+    total_sum, total, a, b = 0.0, 0.0, 0.04321, 0.001
+    for i in range(N):
+        u = i * 0.00390625
+        if total_sum > 0.2 or total_sum < -0.2:
+            a = -a
+        if total > 0.2 or total < -0.2:
+            b = -b
+        total_sum = total_sum + a
+        total = total - b
+        a = a - 0.021
+        b = b - 0.002
+        positive[i] = total_sum + u
+        negative[i] = total + u
+    for k in range(100):
+        positive[75 + k] = positive[75 + k] * 0.25
+    for n in range(25, 75):
+        negative[n] = positive[174]
+    for n in range(100, 117):
+        positive[n] = positive[n] * 0.25
+    for n in range(200, 217):
+        negative[n] = positive[116]
+    return fade_in(clamp_to_unit(positive)), fade_in(clamp_to_unit(negative))
+
+
 def main():
     drive2, drive4 = drives()
     fuzz3_pos, fuzz3_neg, fuzz4_pos, fuzz4_neg = hardcore()
@@ -71,6 +135,18 @@ def main():
             ("Hardcore-Fuzz4 -", "hardcoreFuzz4Table", "neg", fuzz4_neg)]:
         for i in POINTS:
             print('        {"%s", %s(unit.%s), %d, %d, %.17g, kFormula},' % (label, accessor, member, i, i, table[i]))
+    fuzz1_pos, fuzz1_neg, fuzz2_pos, fuzz2_neg = hardcore_patched()
+    industrial_pos, industrial_neg = industrial()
+    for label, member, accessor, table in [
+            ("Hardcore-Fuzz1", "hardcoreFuzz1Table", "pos", fuzz1_pos),
+            ("Hardcore-Fuzz1 -", "hardcoreFuzz1Table", "neg", fuzz1_neg),
+            ("Hardcore-Fuzz2", "hardcoreFuzz2Table", "pos", fuzz2_pos),
+            ("Hardcore-Fuzz2 -", "hardcoreFuzz2Table", "neg", fuzz2_neg),
+            ("Industrial-Fuzz1", "industrialFuzz1Table", "pos", industrial_pos),
+            ("Industrial-Fuzz1 -", "industrialFuzz1Table", "neg", industrial_neg)]:
+        for i in PATCHED_POINTS:
+            print('        {"%s", %s(unit.tables().%s), %d, %d, %.17g, kFormula},' % (label, accessor, member, i, i,
+                                                                                    table[i]))
 
 
 if __name__ == "__main__":
