@@ -47,22 +47,25 @@ TEST(Chain, SaturationStages) {
 // chain, so no filter, phaser or feedback memory can keep it. Two effects
 // play every factory program in turn, one given NaN and infinities, the
 // other zeros at the same places: every output must be finite and the two
-// runs bit-equal, also in the blocks after the bad samples.
+// runs bit-equal, also in the blocks after the bad samples. The blocks have
+// an odd length, so the frame left over after the pairs is poisoned too.
 TEST(Chain, NonFiniteInputSamplesReadAsZeroInEveryProgram) {
     struct BadSample {
         bool left;
         int frame;
         float value;
     };
-    const BadSample bad[] = {{true, 37, NAN}, {false, 200, INFINITY}, {true, 401, -INFINITY}, {false, 401, NAN}};
+    constexpr int kFrames = 511;
+    const BadSample bad[] = {{true, 37, NAN},       {false, 200, INFINITY}, {true, 401, -INFINITY},
+                             {false, 401, NAN},     {true, kFrames - 1, NAN}, {false, kFrames - 1, -INFINITY}};
     auto poisoned = makeEffect();
     auto clean = makeEffect();
-    Block block(512), reference(512);
+    Block block(kFrames), reference(kFrames);
     for (int program = 0; program < kNumPrograms; ++program) {
         poisoned->setProgram(program);
         clean->setProgram(program);
         for (int b = 0; b < 3; ++b) {
-            block.sine(300.0, 44100.0, 0.25, (program * 3L + b) * 512L);
+            block.sine(300.0, 44100.0, 0.25, (program * 3L + b) * kFrames);
             reference = block;
             if (b == 0) {
                 for (const BadSample& sample : bad) {
@@ -72,7 +75,7 @@ TEST(Chain, NonFiniteInputSamplesReadAsZeroInEveryProgram) {
             }
             block.process(*poisoned);
             reference.process(*clean);
-            for (int i = 0; i < 512; ++i) {
+            for (int i = 0; i < kFrames; ++i) {
                 ASSERT_TRUE(std::isfinite(block.left[i]) && std::isfinite(block.right[i]))
                     << "program " << program << " block " << b << " frame " << i;
             }
@@ -186,28 +189,52 @@ TEST(Chain, DumpExpandOnAToneOfOneKilohertz) {
 }
 
 TEST(Chain, ResumeClearsFiltersButNotTheModulation) {
-    // After resume the filters answer the next block as a fresh effect's do.
-    auto played = makeEffect();
-    auto fresh = makeEffect();
-    for (auto* effect : {played.get(), fresh.get()}) {
-        set(*effect, {{kVolume, 1.0f}, {kDumpExpand, 0.3f}, {kBassAmount, 0.7f}, {kFilterCutoff, 0.4f}});
+    // Two effects with the filters and the ring modulator on play the same
+    // number of frames: one a loud tone, then resume; its twin silence, which
+    // leaves its filters empty, and no resume. Resume empties the filters and
+    // keeps the carrier running, so from then on both channels of the two are
+    // the same. With the phaser on too, whose all-pass memory resume keeps,
+    // the two meet once a second of silence has let that memory die away:
+    // then only a phaser sweep started afresh would part them.
+    struct Case {
+        float phaserDepth;
+        int silenceAfterResume;
+        float tolerance;
+    };
+    for (const Case c : {Case{0.0f, 0, 0.0f}, Case{0.8f, 44100, 1e-5f}}) {
+        SCOPED_TRACE(c.phaserDepth);
+        auto resumed = makeEffect();
+        auto twin = makeEffect();
+        for (auto* effect : {resumed.get(), twin.get()}) {
+            set(*effect, {{kVolume, 1.0f}, {kDumpExpand, 0.3f}, {kBassAmount, 0.7f}, {kFilterCutoff, 0.4f},
+                          {kRingModulationAmount, 0.6f}, {kRingModulationFrequency, 0.013f},
+                          {kPhaserDepth, c.phaserDepth}, {kPhaserFeedback, 0.5f}, {kPhaserRate, 0.3f}});
+        }
+        Block played(512), silent(512);
+        for (int b = 0; b < 8; ++b) {
+            played.sine(300.0, 44100.0, 0.8, b * 512L);
+            played.process(*resumed);
+            silent.fill(0.0);
+            silent.process(*twin);
+        }
+        resumed->resume();
+        if (c.silenceAfterResume > 0) {
+            Block gap(c.silenceAfterResume), twinGap(c.silenceAfterResume);
+            gap.process(*resumed);
+            twinGap.process(*twin);
+        }
+        Block a(2048), b(2048);
+        a.sine(700.0, 44100.0, 0.5);
+        a.right = std::vector<float>(a.left.rbegin(), a.left.rend());  // the channels differ
+        b = a;
+        a.process(*resumed);
+        b.process(*twin);
+        EXPECT_GT(a.peak(), 0.01);
+        for (std::size_t i = 0; i < a.left.size(); ++i) {
+            ASSERT_NEAR(a.left[i], b.left[i], c.tolerance) << "frame " << i;
+            ASSERT_NEAR(a.right[i], b.right[i], c.tolerance) << "frame " << i;
+        }
     }
-    Block warmup(512);
-    for (int b = 0; b < 8; ++b) {
-        warmup.sine(300.0, 44100.0, 0.8, b * 512L);
-        warmup.process(*played);
-        warmup.sine(300.0, 44100.0, 0.8, b * 512L);
-        warmup.process(*fresh);
-    }
-    played->resume();
-    fresh->resume();
-    Block a(256), b(256);
-    a.fill(0.0);
-    b.fill(0.0);
-    a.left[0] = a.right[0] = b.left[0] = b.right[0] = 1.0f;
-    a.process(*played);
-    b.process(*fresh);
-    EXPECT_EQ(a.left, b.left);
 }
 
 }  // namespace

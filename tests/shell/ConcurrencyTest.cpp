@@ -18,6 +18,10 @@ TEST(Concurrency, AutomationProgramsAndDisplaysWhileProcessing) {
     effect->setBlockSize(256);
     effect->resume();
     std::atomic<bool> running{true};
+    // The other threads go on until the audio thread has processed this many
+    // blocks after they started, so the work overlaps however they are scheduled.
+    constexpr long kOverlap = 16;
+    std::atomic<long> blocks{0};
 
     std::thread audio([&] {
         shelltest::Block block(256);
@@ -26,18 +30,23 @@ TEST(Concurrency, AutomationProgramsAndDisplaysWhileProcessing) {
             block.sine(220.0, 44100.0, 0.8, frame);
             frame += 256;
             block.process(*effect);
-            for (float s : block.left) ASSERT_TRUE(std::isfinite(s));
+            blocks.fetch_add(1);
+            for (std::size_t i = 0; i < block.left.size(); ++i) {
+                ASSERT_TRUE(std::isfinite(block.left[i]) && std::isfinite(block.right[i]));
+            }
         }
     });
     std::thread automation([&] {
         std::mt19937 random(1);
         std::uniform_int_distribution<int> index(0, kNumParameters - 1);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        for (int i = 0; i < 20000; ++i) effect->setParameter(index(random), value(random));
+        const long start = blocks.load();
+        for (int i = 0; i < 20000 || blocks.load() < start + kOverlap; ++i) effect->setParameter(index(random), value(random));
     });
     std::thread programs([&] {
         char text[64];
-        for (int i = 0; i < 2000; ++i) {
+        const long start = blocks.load();
+        for (int i = 0; i < 2000 || blocks.load() < start + kOverlap; ++i) {
             effect->setProgram(i % kNumPrograms);
             for (int p = 0; p < kNumParameters; ++p) {
                 effect->getParameterDisplay(p, text);
@@ -49,6 +58,7 @@ TEST(Concurrency, AutomationProgramsAndDisplaysWhileProcessing) {
     programs.join();
     running = false;
     audio.join();
+    EXPECT_GE(blocks.load(), kOverlap);
 }
 
 }  // namespace

@@ -33,14 +33,27 @@ struct Change {
     float value;
 };
 
-// Left output of a fresh effect on `program` over `frames`, fed silence and
+// How a fresh effect is prepared before its first block.
+struct Start {
+    int program;
+    bool emptyCallFirst = false;  // a host's zero-frame call before the program is chosen
+    float sampleRate = 0.0f;      // a host's rate set before the first block (0: the default)
+};
+
+// Left output of a fresh effect on `start` over `frames`, fed silence and
 // then, from `toneStart`, a tone (its phase counted from there), raised
 // smoothly over `fadeFrames` when that is not 0. `changes` are parameter
 // settings made before the block they name.
-std::vector<float> render(int program, double hz, long frames, long toneStart, long fadeFrames,
+std::vector<float> render(Start start, double hz, long frames, long toneStart, long fadeFrames,
                           const std::vector<Change>& changes = {}) {
     auto effect = makeEffect();
-    effect->setProgram(program);
+    if (start.emptyCallFirst) {
+        float silence[1] = {0.0f};
+        float* channels[2] = {silence, silence};
+        effect->processReplacing(channels, channels, 0);
+    }
+    if (start.sampleRate > 0.0f) effect->setSampleRate(start.sampleRate);
+    effect->setProgram(start.program);
     std::vector<float> output;
     output.reserve(static_cast<size_t>(frames));
     std::vector<float> left(kBlock);
@@ -88,12 +101,46 @@ TEST(SettledLevel, FreshEffectStartsLikeASettledOne) {
         probe->setProgram(program);
         const long lead = probe->liveValue(kPhaserDepth) > 0.0 ? kPeriod : kWindow;
         for (double hz : {100.0, 1000.0, 5000.0}) {
-            const std::vector<float> fresh = render(program, hz, kWindow, 0, 0);
-            const std::vector<float> settled = render(program, hz, lead + kWindow, lead, 0);
+            const std::vector<float> fresh = render({program}, hz, kWindow, 0, 0);
+            const std::vector<float> settled = render({program}, hz, lead + kWindow, lead, 0);
             const std::string where = "program " + std::to_string(program) + " at " + std::to_string(hz) + " Hz";
             EXPECT_LE(peak(fresh, 0, kWindow), peak(settled, lead, kWindow) * kOneDecibel + 1e-6) << where;
             EXPECT_LE(std::fabs(decibels((rms(fresh, 0, kWindow) + 1e-9) / (rms(settled, lead, kWindow) + 1e-9))), 1.0)
                 << where;
+        }
+    }
+}
+
+// What is set before the first sound, the filters start on: the output of a
+// fresh effect follows, sample by sample, that of one whose filters have long
+// settled on the same settings (in the same phaser and tone phases). Cases
+// the level test above does not reach: a host's empty call before the
+// program is chosen (only a block with sound starts the filters), and the
+// equalizer's three bands on at a host's rate other than the one the bands
+// were designed for at construction.
+TEST(SettledLevel, SettingsBeforeTheFirstSoundApplyAtOnce) {
+    constexpr long kWindow = 4410;
+    struct Case {
+        Start start;
+        std::vector<Change> settings;  // made before the first block
+        long lead;                     // whole phaser and tone periods at the case's rate
+    };
+    const Case cases[] = {
+        {{10, true}, {}, kPeriod},
+        {{0, false, 88200.0f}, {{0, kBassAmount, 1.0f}, {0, kMidAmount, 0.9f}, {0, kHighAmount, 1.0f}}, 2 * kPeriod},
+    };
+    for (const Case& c : cases) {
+        for (double hz : {100.0, 1000.0, 5000.0}) {
+            Start settledStart = c.start;
+            settledStart.emptyCallFirst = false;
+            const std::vector<float> fresh = render(c.start, hz, kWindow, 0, 0, c.settings);
+            const std::vector<float> settled = render(settledStart, hz, c.lead + kWindow, c.lead, 0, c.settings);
+            double worst = 0.0;
+            for (long i = 0; i < kWindow; ++i) {
+                worst = std::max(worst, std::fabs(static_cast<double>(fresh[static_cast<std::size_t>(i)]) -
+                                                  settled[static_cast<std::size_t>(c.lead + i)]));
+            }
+            EXPECT_LE(worst, 1e-6) << "program " << c.start.program << " at " << hz << " Hz";  // -120 dB
         }
     }
 }
@@ -104,7 +151,7 @@ TEST(SettledLevel, FreshEffectStartsLikeASettledOne) {
 TEST(SettledLevel, NoBurstInTheFirstTenthOfASecond) {
     constexpr long kWindow = 4410;
     for (int program : {0, 55}) {
-        const std::vector<float> out = render(program, 300.0, kPeriod + kWindow, 0, 0);
+        const std::vector<float> out = render({program}, 300.0, kPeriod + kWindow, 0, 0);
         EXPECT_LE(std::fabs(decibels(rms(out, 0, kWindow) / rms(out, kPeriod, kWindow))), 1.0) << "program " << program;
     }
 }
@@ -131,12 +178,12 @@ TEST(SettledLevel, GlidesNeverRingAboveTheSettingsTheyPass) {
                 double loudestStill = 0.0;
                 for (int g = 0; g < kGrid; ++g) {
                     const float v = static_cast<float>(g) / (kGrid - 1);
-                    const std::vector<float> still = render(program, hz, kSettle + kWindow, 0, kFade, {{0, index, v}});
+                    const std::vector<float> still = render({program}, hz, kSettle + kWindow, 0, kFade, {{0, index, v}});
                     loudestStill = std::max(loudestStill, peak(still, kSettle, kWindow));
                 }
                 for (float from : {0.0f, 1.0f}) {
                     const std::vector<Change> across = {{0, index, from}, {kSettle, index, 1.0f - from}};
-                    const std::vector<float> glide = render(program, hz, kSettle + kWindow, 0, kFade, across);
+                    const std::vector<float> glide = render({program}, hz, kSettle + kWindow, 0, kFade, across);
                     const double excess = peak(glide, kSettle, kWindow) / std::max(loudestStill, 1e-9);
                     worstExcess = std::max(worstExcess, excess);
                     EXPECT_LE(peak(glide, kSettle, kWindow), loudestStill * kOneDecibel + 1e-6)
