@@ -227,11 +227,22 @@ TEST(Validator, HostileAudioNeverCrashesAndSilenceStaysFinite) {
             }
             s.bind();
             plugin.process(s.inputs, s.outputs, 256);
+            ASSERT_TRUE(s.outputFinite(256)) << "program " << program << " input " << special;
         }
         // After whatever came before, a reset host feeding silence and then
         // full-scale squares gets finite audio again.
         plugin.dispatch(vst::effMainsChanged, 0, 0);
         plugin.dispatch(vst::effMainsChanged, 0, 1);
+        for (int block = 0; block < 4; ++block) {
+            for (int i = 0; i < 256; ++i) {
+                const float square = (block * 256 + i) % 64 < 32 ? 1.0f : -1.0f;
+                s.in[0][static_cast<std::size_t>(i)] = block < 2 ? 0.0f : square;
+                s.in[1][static_cast<std::size_t>(i)] = block < 2 ? 0.0f : -square;
+            }
+            s.bind();
+            plugin.process(s.inputs, s.outputs, 256);
+            ASSERT_TRUE(s.outputFinite(256)) << "program " << program << " block " << block << " after the reset";
+        }
     }
 }
 
@@ -283,6 +294,10 @@ TEST(Validator, AutomationFromTwoThreadsWhileProcessingAndEditorIdles) {
     std::atomic<bool> running{true};
     std::atomic<int> allocations{0};
     std::atomic<int> nonFinite{0};
+    // The other threads go on until the audio thread has processed this many
+    // blocks after they started, so the work overlaps however they are scheduled.
+    constexpr long kOverlap = 16;
+    std::atomic<long> blocks{0};
     std::thread audio([&] {
         Stereo s(256);
         long frame = 0;
@@ -291,13 +306,15 @@ TEST(Validator, AutomationFromTwoThreadsWhileProcessingAndEditorIdles) {
             frame += 256;
             allocations += processCounted(plugin, s, 256);
             if (!s.outputFinite(256)) nonFinite.fetch_add(1);
+            blocks.fetch_add(1);
         }
     });
     auto automate = [&](unsigned seed) {
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> index(0, 28);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        for (int i = 0; i < 20000; ++i) {
+        const long start = blocks.load();
+        for (int i = 0; i < 20000 || blocks.load() < start + kOverlap; ++i) {
             int p = index(random);
             plugin.setParameter(p, value(random));
             (void)plugin.parameterText(vst::effGetParamDisplay, p);
@@ -306,7 +323,8 @@ TEST(Validator, AutomationFromTwoThreadsWhileProcessingAndEditorIdles) {
     std::thread first(automate, 1u);
     std::thread second(automate, 2u);
     std::thread ui([&] {
-        for (int i = 0; i < 300; ++i) {
+        const long start = blocks.load();
+        for (int i = 0; i < 300 || blocks.load() < start + kOverlap; ++i) {
             plugin.dispatch(vst::effSetProgram, 0, i % 56);
             plugin.dispatch(vst::effEditIdle);
             vst::ERect* rect = nullptr;
@@ -318,6 +336,7 @@ TEST(Validator, AutomationFromTwoThreadsWhileProcessingAndEditorIdles) {
     ui.join();
     running = false;
     audio.join();
+    EXPECT_GE(blocks.load(), kOverlap);
     EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(nonFinite.load(), 0);
 }
