@@ -124,27 +124,24 @@ def industrial():
 def main():
     drive2, drive4 = drives()
     fuzz3_pos, fuzz3_neg, fuzz4_pos, fuzz4_neg = hardcore()
-    for label, member, accessor, table in [
-            ("Graumholt-Drive2", "graumholtDrive2Table", "pos", drive2),
-            ("Graumholt-Drive2 -", "graumholtDrive2Table", "neg", drive2),
-            ("Graumholt-Drive4", "graumholtDrive4Table", "pos", drive4),
-            ("Graumholt-Drive4 -", "graumholtDrive4Table", "neg", drive4),
-            ("Hardcore-Fuzz3", "hardcoreFuzz3Table", "pos", fuzz3_pos),
-            ("Hardcore-Fuzz3 -", "hardcoreFuzz3Table", "neg", fuzz3_neg),
-            ("Hardcore-Fuzz4", "hardcoreFuzz4Table", "pos", fuzz4_pos),
-            ("Hardcore-Fuzz4 -", "hardcoreFuzz4Table", "neg", fuzz4_neg)]:
-        for i in POINTS:
-            print('        {"%s", %s(unit.%s), %d, %d, %.17g, kFormula},' % (label, accessor, member, i, i, table[i]))
     fuzz1_pos, fuzz1_neg, fuzz2_pos, fuzz2_neg = hardcore_patched()
     industrial_pos, industrial_neg = industrial()
-    for label, member, accessor, table in [
-            ("Hardcore-Fuzz1", "hardcoreFuzz1Table", "pos", fuzz1_pos),
-            ("Hardcore-Fuzz1 -", "hardcoreFuzz1Table", "neg", fuzz1_neg),
-            ("Hardcore-Fuzz2", "hardcoreFuzz2Table", "pos", fuzz2_pos),
-            ("Hardcore-Fuzz2 -", "hardcoreFuzz2Table", "neg", fuzz2_neg),
-            ("Industrial-Fuzz1", "industrialFuzz1Table", "pos", industrial_pos),
-            ("Industrial-Fuzz1 -", "industrialFuzz1Table", "neg", industrial_neg)]:
-        for i in PATCHED_POINTS:
+    for label, member, accessor, table, points in [
+            ("Graumholt-Drive2", "graumholtDrive2Table", "pos", drive2, POINTS),
+            ("Graumholt-Drive2 -", "graumholtDrive2Table", "neg", drive2, POINTS),
+            ("Graumholt-Drive4", "graumholtDrive4Table", "pos", drive4, POINTS),
+            ("Graumholt-Drive4 -", "graumholtDrive4Table", "neg", drive4, POINTS),
+            ("Hardcore-Fuzz3", "hardcoreFuzz3Table", "pos", fuzz3_pos, POINTS),
+            ("Hardcore-Fuzz3 -", "hardcoreFuzz3Table", "neg", fuzz3_neg, POINTS),
+            ("Hardcore-Fuzz4", "hardcoreFuzz4Table", "pos", fuzz4_pos, POINTS),
+            ("Hardcore-Fuzz4 -", "hardcoreFuzz4Table", "neg", fuzz4_neg, POINTS),
+            ("Hardcore-Fuzz1", "hardcoreFuzz1Table", "pos", fuzz1_pos, PATCHED_POINTS),
+            ("Hardcore-Fuzz1 -", "hardcoreFuzz1Table", "neg", fuzz1_neg, PATCHED_POINTS),
+            ("Hardcore-Fuzz2", "hardcoreFuzz2Table", "pos", fuzz2_pos, PATCHED_POINTS),
+            ("Hardcore-Fuzz2 -", "hardcoreFuzz2Table", "neg", fuzz2_neg, PATCHED_POINTS),
+            ("Industrial-Fuzz1", "industrialFuzz1Table", "pos", industrial_pos, PATCHED_POINTS),
+            ("Industrial-Fuzz1 -", "industrialFuzz1Table", "neg", industrial_neg, PATCHED_POINTS)]:
+        for i in points:
             print('        {"%s", %s(unit.tables().%s), %d, %d, %.17g, kFormula},' % (label, accessor, member, i, i,
                                                                                     table[i]))
 
