@@ -168,12 +168,19 @@ TEST(LilvHost, PeakPortsCarryEachRunsOutputPeaks) {
 
 TEST(LilvHost, HandEditedControlsSoundLikeTheSameVstAutomation) {
     // Values that are no factory program reach the engine as the host's floats,
-    // as a VST host's set-parameter calls do.
+    // as a VST host's set-parameter calls do. Every port gets a value of its
+    // own that the sound depends on, so a port wired to another parameter
+    // sounds different (the switches are on, "BypassFX" off).
     World world;
     ASSERT_NE(world.plugin(), nullptr);
     const auto input = testSignal(kBlock * kBlocks);
-    const std::vector<std::pair<int, float>> edits = {{5, 0.6f}, {6, 14.0f / 34.0f}, {11, 0.37f}, {12, 0.45f},
-                                                      {27, 0.3f}, {28, 0.7f}};
+    const std::vector<std::pair<int, float>> edits = {
+        {0, 0.83f},  {1, 0.21f},          {2, 0.93f},  {3, 0.88f},  {4, 0.04f},  {5, 0.6f},   {6, 14.0f / 34.0f},
+        {7, 0.7f},   {8, 0.5f},           {9, 0.97f},  {10, 0.9f},  {11, 0.37f}, {12, 0.45f}, {13, 1.0f / 3.0f},
+        {14, 2.0f / 3.0f}, {15, 0.91f},   {16, 0.3f},  {17, 0.12f}, {18, 0.55f}, {19, 0.35f}, {20, 0.62f},
+        {21, 0.86f}, {22, 0.27f},         {23, 0.66f}, {24, 0.18f}, {25, 0.41f}, {26, 0.0f},  {27, 0.31f},
+        {28, 0.72f}};
+    ASSERT_EQ(edits.size(), static_cast<std::size_t>(lv2test::kControls));
     Instance lv2(world, kRate, kBlock);
     ASSERT_TRUE(lv2.ok());
     for (const auto& [index, value] : edits) {
