@@ -61,19 +61,28 @@ TEST_F(Binding, OpeningShowsEveryValueOfTheCurrentProgram) {
 }
 
 TEST_F(Binding, HostChangesMoveTheirControlsAndTexts) {
+    // A value of its own for every parameter, so a control or text bound to
+    // the wrong parameter shows another one's value. The expected texts are
+    // worked out by hand from the display rules.
+    const float values[kNumParameters] = {0.11f, 0.12f, 0.13f, 0.14f, 0.16f, 0.17f, 0.18f, 0.19f, 0.52f, 0.21f,
+                                          0.22f, 0.23f, 0.24f, 0.4f,  0.9f,  0.26f, 0.27f, 0.3125f, 0.31f, 0.32f,
+                                          0.33f, 0.34f, 0.35f, 0.36f, 0.38f, 0.39f, 0.42f, 0.43f, 0.44f};
     for (int index = 0; index < kNumParameters; ++index) {
-        SCOPED_TRACE(index);
-        setAndShow(index, 0.37f);
-        const bool rocker = index == 6 || index == 8 || index == 13 || index == 14;
-        EXPECT_EQ(control(index)->getValue(), rocker ? 0.0f : 0.37f);
+        setAndShow(index, values[index]);
     }
-    EXPECT_EQ(text(2), "0.37");
-    EXPECT_EQ(text(5), "0.37");
-    EXPECT_EQ(text(6), "740 Hz");
-    EXPECT_EQ(text(9), "-8.6 dB");
-    EXPECT_EQ(text(1), PageTexts::cutoffText(0.37f, 44100.0));
-    EXPECT_EQ(text(7), PageTexts::curveText(0.37f));
-    EXPECT_EQ(text(8), "linear");  // 4 · 0.37 + 0.5 rounds down to 1
+    for (int index = 0; index < kNumParameters; ++index) {
+        const bool rocker = index == 6 || index == 8 || index == 13 || index == 14;
+        EXPECT_EQ(control(index)->getValue(), rocker ? 0.0f : values[index]) << index;
+    }
+    EXPECT_EQ(text(1), "58 Hz");            // 10 * 2204^0.23 = 58.74 Hz
+    EXPECT_EQ(text(2), "0.24");             // "Rezo"
+    EXPECT_EQ(text(3), "RBJ-HP");           // floor(3 * 0.4 + 0.5) = 1
+    EXPECT_EQ(text(4), "LP 24dB");          // floor(3 * 0.9 + 0.5) = 3
+    EXPECT_EQ(text(5), "0.27");             // "RM Amt"
+    EXPECT_EQ(text(6), "625 Hz");           // 2000 * 0.3125
+    EXPECT_EQ(text(7), "7: Typhoon-Fuzz");  // floor(34 * 0.18 + 0.5) = 6
+    EXPECT_EQ(text(8), "cosine");           // floor(4 * 0.52 + 0.5) = 2
+    EXPECT_EQ(text(9), "-7.1 dB");          // 20 log10(0.44) = -7.13
 }
 
 TEST_F(Binding, AHostChangeOfAFilterModeMovesNoControlButRewritesTheModeTexts) {
