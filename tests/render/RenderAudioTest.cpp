@@ -116,7 +116,7 @@ TEST_F(RenderAudioTest, OutputFormatFollowsTheExtensionAndKeepsTheEncoding) {
         Audio output = readAudio(path(c.outputName));
         EXPECT_EQ(output.format, c.expectedFormat) << std::hex << output.format;
         EXPECT_EQ(output.channels, 2);
-        EXPECT_NEAR(static_cast<double>(output.frames()), static_cast<double>(input.frames()), 1.0);
+        EXPECT_EQ(output.frames(), input.frames());
     }
 }
 
