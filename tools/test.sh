@@ -20,6 +20,10 @@ if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
   fi
 fi
 
+# Window tests skip without a display when run by hand; here they must run,
+# so a missing display fails them instead of counting them as passed.
+export SKARNEL_REQUIRE_DISPLAY=1
+
 jobs=$(nproc)
 passed=0
 failed=0

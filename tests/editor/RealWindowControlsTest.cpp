@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "testhost/WindowTestSkip.h"
 #include "PageFixture.h"
 #include "PrivateDisplay.h"
 #include "editor/PageTexts.h"
@@ -54,7 +56,7 @@ protected:
 
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "no DISPLAY";
+            SKIP_WINDOW_TEST("no DISPLAY");
         }
         savedDisplay = std::getenv("DISPLAY");
         if (testhost::onPath("Xvfb")) {
@@ -65,10 +67,10 @@ protected:
         }
         display = testhost::openDisplayPatiently();
         if (display == nullptr) {
-            GTEST_SKIP() << "cannot open the display";
+            SKIP_WINDOW_TEST("cannot open the display");
         }
         if (!testhost::onPath("xdotool")) {
-            GTEST_SKIP() << "xdotool is not installed";
+            SKIP_WINDOW_TEST("xdotool is not installed");
         }
         effect = std::make_unique<RozEDavez>(&controlstest::quietHost);
         editor = static_cast<GHSynthEditor*>(effect->getEditor());
@@ -104,11 +106,17 @@ protected:
         }
     }
 
-    // Runs xdotool while idling, as a host keeps calling idle.
+    // Runs xdotool while idling, as a host keeps calling idle; its events are
+    // handled when this returns.
     void xdotool(std::vector<std::string> args) {
         const std::string failure = testhost::runXdotool(std::move(args), [&] { editor->idle(); });
         ASSERT_TRUE(failure.empty()) << failure;
-        pump(std::chrono::milliseconds(150));
+        XSync(display, False);
+        editor->idle();
+    }
+    // Idles until `done` holds (a generous while at most).
+    bool idleUntil(const std::function<bool()>& done) {
+        return testhost::idleUntil(done, [&] { editor->idle(); });
     }
 
     std::string window() const { return std::to_string(editor->windowHandle()); }
@@ -144,6 +152,7 @@ TEST_F(RealWindowPage, DraggingTheCutoffKnobChangesItsParameterAndText) {
         xdotool({"mousemove", "--window", window(), std::to_string(x), std::to_string(y - dy)});
     }
     xdotool({"mouseup", "1"});
+    EXPECT_TRUE(idleUntil([&] { return effect->getParameter(kFilterCutoff) > before + 0.1f && text(1) != textBefore; }));
     const float after = effect->getParameter(kFilterCutoff);
     EXPECT_GT(after, before + 0.1f);
     EXPECT_EQ(editor->getControls()->controlForTag(kFilterCutoff)->getValue(), after);
@@ -162,7 +171,7 @@ TEST_F(RealWindowPage, AQuickDragAndReleaseInOneIdleStillMovesTheKnob) {
         xdotool({"mousemove", "--window", window(), std::to_string(x), std::to_string(y), "mousedown", "1",
                  "mousemove", "--window", window(), std::to_string(x), std::to_string(y - 40), "mouseup", "1",
                  "mousemove", "--window", window(), std::to_string(x + 30), std::to_string(y + 30)});
-        EXPECT_GT(effect->getParameter(kFilterResonance), 0.1f) << round;
+        EXPECT_TRUE(idleUntil([&] { return effect->getParameter(kFilterResonance) > 0.1f; })) << round;
     }
 }
 
@@ -178,10 +187,9 @@ TEST_F(RealWindowPage, ALowerHalfClickOnTheCurveRockerAdvancesTheCurveAndBothVie
     ASSERT_EQ(text(7), "2: Compressor");
     xdotool({"mousemove", "--window", window(), std::to_string(120 + kPageX), std::to_string(161 + kPageY), "click",
              "1"});
-    EXPECT_EQ(text(7), "3: Hard-Overload");
+    EXPECT_TRUE(idleUntil([&] { return text(7) == "3: Hard-Overload"; })) << text(7);
     EXPECT_FLOAT_EQ(effect->getParameter(kDistortionType), 2.0f / 34.0f);
-    EXPECT_NE(pixelsOf(e1), smallBefore);
-    EXPECT_NE(pixelsOf(e2), largeBefore);
+    EXPECT_TRUE(idleUntil([&] { return pixelsOf(e1) != smallBefore && pixelsOf(e2) != largeBefore; }));
 }
 
 TEST_F(RealWindowPage, TheWindowLivesOnWhileTheFileDialogIsOpenAndDropsItsClicks) {
@@ -198,7 +206,7 @@ TEST_F(RealWindowPage, TheWindowLivesOnWhileTheFileDialogIsOpenAndDropsItsClicks
         return path;
     }();
     if (xdotoolPath.empty()) {
-        GTEST_SKIP() << "xdotool not found in the usual folders";
+        SKIP_WINDOW_TEST("xdotool not found in the usual folders");
     }
     const std::filesystem::path bin =
         std::filesystem::path(SKARNEL_TEST_OUTPUT_DIR) / "controls_modal_dialog";
@@ -225,27 +233,23 @@ TEST_F(RealWindowPage, TheWindowLivesOnWhileTheFileDialogIsOpenAndDropsItsClicks
     const float before = effect->getParameter(kBypassFX);
     editor->injectClick(45 + kPageX, 249 + kPageY, kLButton);  // the load button; returns at once
     setenv("PATH", savedPath.c_str(), 1);
-    for (int i = 0; i < 1000 && !std::filesystem::exists(bin / "clicked"); ++i) {
-        pump(std::chrono::milliseconds(10));  // the host keeps idling the editor
-    }
-    ASSERT_TRUE(std::filesystem::exists(bin / "clicked"));
-    pump(std::chrono::milliseconds(200));
+    // The host keeps idling the editor.
+    ASSERT_TRUE(idleUntil([&] { return std::filesystem::exists(bin / "clicked"); }));
+    // The dialog's xdotool had ended before it wrote the marker: its click
+    // is delivered and handled here.
+    XSync(display, False);
+    editor->idle();
     ASSERT_TRUE(editor->fileCommandRunning());
     // While the dialog is open the window shows the pressed button and
     // follows the host: a change of "Volume" is drawn.
     EXPECT_NE(pixelsOf(loadButton), released);
     const auto volumeBefore = pixelsOf(volumeText);
     effect->setParameter(kVolume, effect->getParameter(kVolume) > 0.5f ? 0.25f : 0.75f);
-    pump(std::chrono::milliseconds(150));
-    EXPECT_NE(pixelsOf(volumeText), volumeBefore);
+    EXPECT_TRUE(idleUntil([&] { return pixelsOf(volumeText) != volumeBefore; }));
     EXPECT_EQ(effect->getParameter(kBypassFX), before) << "a click made during the dialog acted";
 
     std::ofstream(bin / "cancel").close();
-    for (int i = 0; i < 1000 && editor->fileCommandRunning(); ++i) {
-        pump(std::chrono::milliseconds(10));
-    }
-    pump(std::chrono::milliseconds(100));
-    EXPECT_FALSE(editor->fileCommandRunning());
+    EXPECT_TRUE(idleUntil([&] { return !editor->fileCommandRunning() && pixelsOf(loadButton) == released; }));
     EXPECT_EQ(effect->getParameter(kBypassFX), before) << "a click made during the dialog acted afterwards";
     EXPECT_EQ(editor->getControls()->controlForTag(ControlsGUI::kTagLoadProgram)->getValue(), 0.0f);
     EXPECT_EQ(pixelsOf(loadButton), released);
@@ -253,7 +257,7 @@ TEST_F(RealWindowPage, TheWindowLivesOnWhileTheFileDialogIsOpenAndDropsItsClicks
     // The window takes input again.
     xdotool({"mousemove", "--window", window(), std::to_string(bypass.left + 10), std::to_string(bypass.top + 8),
              "click", "1"});
-    EXPECT_NE(effect->getParameter(kBypassFX), before);
+    EXPECT_TRUE(idleUntil([&] { return effect->getParameter(kBypassFX) != before; }));
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
 
+#include "testhost/WindowTestSkip.h"
 #include "editor/PrivateDisplay.h"
 #include "lv2/Lv2TestWorld.h"
 #include "lv2/ui/ui.h"
@@ -73,11 +75,11 @@ protected:
             savedDisplay = std::getenv("DISPLAY");
         }
         if (!testhost::onPath("Xvfb") || !testhost::onPath("xdotool")) {
-            GTEST_SKIP() << "needs Xvfb and xdotool";
+            SKIP_WINDOW_TEST("needs Xvfb and xdotool");
         }
         server = std::make_unique<controlstest::PrivateDisplay>();
         if (server->displayName().empty()) {
-            GTEST_SKIP() << "no X server could be started";
+            SKIP_WINDOW_TEST("no X server could be started");
         }
         setenv("DISPLAY", server->displayName().c_str(), 1);
         display = testhost::openDisplayPatiently();
@@ -135,7 +137,12 @@ protected:
     void xdotool(std::vector<std::string> args) {
         const std::string failure = testhost::runXdotool(std::move(args), [&] { idle(); });
         ASSERT_TRUE(failure.empty()) << failure;
-        pump(std::chrono::milliseconds(150));
+        XSync(display, False);  // its events are handled when this returns
+        idle();
+    }
+    // Idles until `done` holds (a generous while at most).
+    bool idleUntil(const std::function<bool()>& done) {
+        return testhost::idleUntil(done, [&] { idle(); });
     }
     void send(std::uint32_t port, float value) { suil_instance_port_event(instance, port, sizeof value, 0, &value); }
     void clickPage(int x, int y) {
@@ -221,6 +228,7 @@ TEST_F(UiWindow, DraggingAKnobWritesItsPortToTheHost) {
         xdotool({"mousemove", "--window", std::to_string(child()), std::to_string(x + dx), std::to_string(y + dy)});
     }
     xdotool({"mouseup", "1"});
+    EXPECT_TRUE(idleUntil([&] { return !writes.empty() && writes.back().value > 0.3f; }));
     ASSERT_FALSE(writes.empty()) << "the drag reached no port";
     for (const PortWrite& w : writes) {
         EXPECT_EQ(w.port, kCutoffPort);
@@ -257,7 +265,7 @@ TEST_F(UiWindow, TheMeterHoldsThePeakPortsUntilItsResetButton) {
     clickPage(257, 347);  // reset
     send(33, 0.125f);
     send(34, 0.125f);
-    pump(std::chrono::milliseconds(100));
+    EXPECT_TRUE(idleUntil([&] { return meter() != half; }));
     const auto low = meter();
     EXPECT_NE(low, half) << "the reset did not restart the held peaks";
     EXPECT_NE(low, before);
@@ -290,7 +298,7 @@ TEST_F(UiWindow, LoadingAProgramFileWritesAll29Ports) {
     answerFileDialogWith(file);
     const auto programTextBefore = pixelsOf(23, 264, 168, 278);
     withStandInDialog([&] { clickPage(45, 249); });  // LOAD
-    pump(std::chrono::milliseconds(200));
+    EXPECT_TRUE(idleUntil([&] { return latestWrites().size() == 29u && pixelsOf(23, 264, 168, 278) != programTextBefore; }));
     const auto latest = latestWrites();
     ASSERT_EQ(latest.size(), 29u) << "not every parameter port was written";
     for (int i = 0; i < 29; ++i) {
@@ -316,7 +324,7 @@ TEST_F(UiWindow, SavingWritesTheHostsPortValuesAndTheRecognisedPresetName) {
     const fs::path file = dir / "saved.bgp";
     answerFileDialogWith(file);
     withStandInDialog([&] { clickPage(90, 249); });  // SAVE
-    pump(std::chrono::milliseconds(100));
+    EXPECT_TRUE(idleUntil([&] { return fs::exists(file) && fs::file_size(file) > 0; }));
     std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();

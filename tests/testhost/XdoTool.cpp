@@ -56,4 +56,15 @@ std::string runXdotool(std::vector<std::string> args, const std::function<void()
     return {};
 }
 
+bool idleUntil(const std::function<bool()>& done, const std::function<void()>& idle,
+               std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 }  // namespace testhost

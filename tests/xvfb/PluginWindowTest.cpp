@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "testhost/WindowTestSkip.h"
 #include "testhost/TestHost.h"
 
 // Last: Xlib's macros would break the headers above.
@@ -30,11 +31,11 @@ unsigned childCount(Display* display, Window window) {
 
 TEST(PluginWindow, OpensIdlesAndClosesWhileAudioAndAutomationRun) {
     if (std::getenv("DISPLAY") == nullptr) {
-        GTEST_SKIP() << "no DISPLAY";
+        SKIP_WINDOW_TEST("no DISPLAY");
     }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        GTEST_SKIP() << "cannot open the display";
+        SKIP_WINDOW_TEST("cannot open the display");
     }
     testhost::Plugin plugin;
     ASSERT_TRUE(plugin.ok()) << plugin.error();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "testhost/WindowTestSkip.h"
 #include "editor/GHSynthEditor.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/PngCodec.h"
@@ -44,7 +46,7 @@ protected:
 
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "no DISPLAY";
+            SKIP_WINDOW_TEST("no DISPLAY");
         }
         // One pointer per display: test processes run by ctest in parallel take turns.
         lock = ::open((std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock").c_str(), O_CREAT | O_RDWR, 0644);
@@ -53,10 +55,10 @@ protected:
         }
         display = testhost::openDisplayPatiently();
         if (display == nullptr) {
-            GTEST_SKIP() << "cannot open the display";
+            SKIP_WINDOW_TEST("cannot open the display");
         }
         if (!testhost::onPath("xdotool")) {
-            GTEST_SKIP() << "xdotool is not installed";
+            SKIP_WINDOW_TEST("xdotool is not installed");
         }
         parent = testhost::mappedHostWindow(display, 0, 0, 512, 480);
         ASSERT_TRUE(editor.open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))));
@@ -91,7 +93,12 @@ protected:
     void xdotool(std::vector<std::string> args) {
         const std::string failure = testhost::runXdotool(std::move(args), [&] { editor.idle(); });
         ASSERT_TRUE(failure.empty()) << failure;
-        pump(std::chrono::milliseconds(150));
+        XSync(display, False);  // its events are handled when this returns
+        editor.idle();
+    }
+    // Idles until `done` holds (a generous while at most).
+    bool idleUntil(const std::function<bool()>& done) {
+        return testhost::idleUntil(done, [&] { editor.idle(); });
     }
 
     void click(int x, int y, int button) {
@@ -153,13 +160,13 @@ TEST_F(RealWindow, TabButtonsSwitchPagesOnlyWithTheLeftButton) {
     ASSERT_TRUE(windowShows(0, shot));
 
     click(296, 447, 1);
-    EXPECT_EQ(editor.selectedTab(), 1);
+    EXPECT_TRUE(idleUntil([&] { return editor.selectedTab() == 1; }));
     ASSERT_TRUE(windowShows(1, shot)) << "the window does not show the About page";
     EXPECT_NE(shot.pixels, controls.pixels);
     save(shot, "window_about.png");
 
     click(216, 447, 1);
-    EXPECT_EQ(editor.selectedTab(), 0);
+    EXPECT_TRUE(idleUntil([&] { return editor.selectedTab() == 0; }));
     ASSERT_TRUE(windowShows(0, shot)) << "the controls page did not come back";
     EXPECT_EQ(shot.pixels, controls.pixels);
 }
