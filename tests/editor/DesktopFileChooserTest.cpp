@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -144,39 +143,45 @@ TEST_F(DesktopDialog, TextsReachTheProgramAsSingleArgumentsWithoutAShell) {
     EXPECT_EQ(args[1], "--title=" + title);
 }
 
-// A dialog program that writes its process id, answers after `delay`
-// seconds and exits with `status`.
+// A dialog program that writes its process id, answers once `wait` (a
+// shell command) has returned and exits with `status`.
 class SlowDialog : public DesktopDialog {
 protected:
-    void installSlow(const std::string& answer, const char* delay, int status) {
+    void installSlow(const std::string& answer, const std::string& wait, int status) {
         const fs::path script = bin / "zenity";
         std::ofstream out(script);
         out << "#!/bin/sh\n"
             << "echo $$ > '" << (bin / "pid").string() << "'\n"
-            << "/bin/sleep " << delay << "\n"
+            << wait << "\n"
             << "printf '%s' '" << answer << "'\n"
             << "exit " << status << "\n";
         out.close();
         chmod(script.c_str(), 0755);
     }
     pid_t dialogPid() const { return controlstest::waitForPid(bin / "pid"); }
+    fs::path releaseFile() const { return bin / "release"; }
+    // Waits until the test creates the release file (for at most a minute).
+    std::string untilReleased() const {
+        return "for i in $(seq 1200); do [ -e '" + releaseFile().string() + "' ] && break; /bin/sleep 0.05; done";
+    }
 };
 
 TEST_F(SlowDialog, OpeningReturnsAtOnceAndTheAnswerArrivesByPolling) {
-    installSlow("/tmp/later.bgp\n", "0.5", 0);
-    const auto opened = std::chrono::steady_clock::now();
+    // The dialog cannot answer before the test releases it: an open() that
+    // waited for the answer would find it only after the minute is up.
+    installSlow("/tmp/later.bgp\n", untilReleased(), 0);
     const auto session = DesktopFileChooser::open(request(false, "Load BG program file"));
     ASSERT_NE(session, nullptr);
     std::string path = "unchanged";
     EXPECT_EQ(session->poll(path), FileChooserState::open);
-    EXPECT_LT(std::chrono::steady_clock::now() - opened, std::chrono::milliseconds(400));  // nobody waited
     EXPECT_EQ(path, "unchanged");
+    std::ofstream(releaseFile()).close();
     EXPECT_EQ(waitForAnswer(*session, path), FileChooserState::chosen);
     EXPECT_EQ(path, "/tmp/later.bgp");
 }
 
 TEST_F(SlowDialog, ASessionEndedWhileTheDialogIsOpenEndsItsProcessAndChoosesNothing) {
-    installSlow("/tmp/never.bgp\n", "30", 0);
+    installSlow("/tmp/never.bgp\n", "/bin/sleep 30", 0);
     auto session = DesktopFileChooser::open(request(true, "Save BG program file"));
     ASSERT_NE(session, nullptr);
     const pid_t pid = dialogPid();
@@ -202,7 +207,7 @@ TEST_F(SlowDialog, ASelectorTellsWhenNoDialogCanBeShown) {
     select.sizeReturnPath = sizeof returned;
     CFileSelector selector(nullptr);
     EXPECT_EQ(selector.start(&select), FileChooserState::unavailable);
-    installSlow("/tmp/x.bgp\n", "0.2", 0);
+    installSlow("/tmp/x.bgp\n", "/bin/sleep 0.2", 0);
     EXPECT_EQ(selector.start(&select), FileChooserState::open);
     CFileSelector other(nullptr);
     EXPECT_EQ(other.run(&select), 1);
