@@ -284,7 +284,7 @@ void ParameterBinding::showNotice(const char* text) {
     if (!active()) return;
     setText(12, text);
     noticeShown = true;
-    noticeEnds = std::chrono::steady_clock::now() + kNoticeDuration;
+    noticeEnds = noticeClock() + kNoticeDuration;
 }
 
 void ParameterBinding::idle() {
@@ -298,7 +298,7 @@ void ParameterBinding::idle() {
             endCommand(outcome);
         }
     }
-    if (noticeShown && std::chrono::steady_clock::now() >= noticeEnds) {
+    if (noticeShown && noticeClock() >= noticeEnds) {
         noticeShown = false;
         updateProgramText();
     }

@@ -53,8 +53,11 @@ public:
     // True while a load or save dialog is open.
     bool commandRunning() const { return runningCommand != nullptr; }
 
-    // How long a notice stays in the program text.
+    // How long a notice stays in the program text, on this clock (tests put
+    // in their own).
     static constexpr std::chrono::seconds kNoticeDuration{4};
+    using NoticeClock = std::chrono::steady_clock::time_point (*)();
+    static inline NoticeClock noticeClock = [] { return std::chrono::steady_clock::now(); };
     static constexpr const char* kNoDialogNotice = "Install zenity to load/save";
 
 private:

@@ -345,7 +345,18 @@ TEST_F(DialogProcessCommands, ClosingWhileTheDialogIsOpenEndsItAndChangesNothing
     }
 }
 
+// The notice's clock, moved on by hand.
+std::chrono::steady_clock::time_point& noticeTime() {
+    static std::chrono::steady_clock::time_point now{};
+    return now;
+}
+
 TEST_F(DialogProcessCommands, WithoutADialogProgramTheProgramTextSaysSoForAWhile) {
+    struct ClockKept {
+        ParameterBinding::NoticeClock kept = ParameterBinding::noticeClock;
+        ~ClockKept() { ParameterBinding::noticeClock = kept; }
+    } restore;
+    ParameterBinding::noticeClock = [] { return noticeTime(); };
     // No dialog program installed at all.
     const std::string programText = text(12);
     for (const long tag : {ControlsGUI::kTagLoadProgram, ControlsGUI::kTagSaveProgram}) {
@@ -367,7 +378,10 @@ TEST_F(DialogProcessCommands, WithoutADialogProgramTheProgramTextSaysSoForAWhile
     effect->setProgram(3);
     editor.idle();
     EXPECT_EQ(text(12), ParameterBinding::kNoDialogNotice);
-    std::this_thread::sleep_for(ParameterBinding::kNoticeDuration);
+    noticeTime() += ParameterBinding::kNoticeDuration - std::chrono::milliseconds(1);
+    editor.idle();
+    EXPECT_EQ(text(12), ParameterBinding::kNoDialogNotice);
+    noticeTime() += std::chrono::milliseconds(1);
     editor.idle();
     EXPECT_NE(text(12), programText);
     EXPECT_EQ(text(12).substr(0, 3), "3: ");
