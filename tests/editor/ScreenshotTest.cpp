@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PageFixture.h"
+#include "platform/gui/CDrawContext.h"
 #include "platform/gui/PngCodec.h"
 
 namespace {
@@ -21,6 +22,33 @@ bool readImage(const std::string& path, PixelImage& image) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return !data.empty() && decodePng(data.data(), data.size(), image);
+}
+
+// The program text box (page 23,264 to 168,278) as it must look with `text`:
+// filled black, framed white, the text white and centred.
+PixelImage programBoxShowing(const char* text) {
+    const CRect box(0, 0, 145, 14);
+    PixelImage image;
+    image.resize(box.width(), box.height());
+    CDrawContext context(image);
+    context.setFillColor(kBlackCColor);
+    context.fillRect(box);
+    context.setFrameColor(kWhiteCColor);
+    context.frameRect(box);
+    context.setFont(kNormalFontVerySmall);
+    context.setFontColor(kWhiteCColor);
+    context.drawString(text, box, kCenterText);
+    return image;
+}
+
+// The part of a window picture where the page shows the program text box.
+PixelImage programBoxOf(const PixelImage& window) {
+    PixelImage box;
+    box.resize(145, 14);
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) box.row(y)[x] = window.at(23 + kPageX + x, 264 + kPageY + y);
+    }
+    return box;
 }
 
 class Screenshots : public controlstest::OpenPage {
@@ -76,11 +104,17 @@ TEST_F(Screenshots, OtherRequestsAreRefused) {
 
 TEST_F(Screenshots, PagesOfFactoryProgramsAndEdits) {
     const PixelImage first = shot("controls_program_00.png");
-    for (int program : {7, 20, 41}) {
-        effect->setProgram(program);
+    EXPECT_EQ(programBoxOf(first).pixels, programBoxShowing("0: Linear Distortion").pixels);
+    const struct {
+        int program;
+        const char* shown;
+    } programs[] = {{7, "7: Typhoon Fuzz"}, {10, "10: VUZ Kick Distortion 1"}, {55, "55: Slow Phaser"}};
+    for (const auto& p : programs) {
+        effect->setProgram(p.program);
         editor.idle();
-        const PixelImage picture = shot("controls_program_" + std::to_string(program) + ".png");
-        EXPECT_NE(picture.pixels, first.pixels) << program;
+        const PixelImage picture = shot("controls_program_" + std::to_string(p.program) + ".png");
+        EXPECT_NE(picture.pixels, first.pixels) << p.program;
+        EXPECT_EQ(programBoxOf(picture).pixels, programBoxShowing(p.shown).pixels) << p.shown;
     }
     effect->setProgram(0);
     editor.idle();

@@ -323,8 +323,41 @@ TEST(TextSample, WritesBothFacesForInspection) {
     context.setFillColor(CColor{200, 200, 200, 255});
     context.fillRect(CRect(4, 31, 84, 47));
     context.drawString("Skarnel", CRect(4, 31, 84, 47), kCenterText);
+    const std::string path = std::string(SKARNEL_TEST_OUTPUT_DIR) + "/text_sample.png";
     std::filesystem::create_directories(SKARNEL_TEST_OUTPUT_DIR);
-    EXPECT_TRUE(writePng(buffer, std::string(SKARNEL_TEST_OUTPUT_DIR) + "/text_sample.png"));
+    ASSERT_TRUE(writePng(buffer, path));
+
+    // The file holds exactly the picture drawn.
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PixelImage read;
+    ASSERT_TRUE(decodePng(data.data(), data.size(), read));
+    EXPECT_EQ(read.width, 220);
+    EXPECT_EQ(read.height, 48);
+    EXPECT_EQ(read.pixels, buffer.pixels);
+
+    // Probes of the picture: untouched background, the filled box around the
+    // bold word, and in each line pixels of that line's colour only.
+    const auto channel = [](std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xffu); };
+    const auto count = [&](int top, int bottom, int left, int right, auto&& test) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) n += test(buffer.at(x, y)) ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_EQ(buffer.at(218, 1), 0xff202830u);
+    EXPECT_EQ(buffer.at(2, 40), 0xff202830u);
+    EXPECT_EQ(buffer.at(5, 32), 0xffc8c8c8u);
+    EXPECT_EQ(buffer.at(82, 45), 0xffc8c8c8u);
+    const auto white = [&](std::uint32_t p) { return channel(p, 16) > 0xc0 && channel(p, 16) == channel(p, 0); };
+    const auto cyan = [&](std::uint32_t p) { return channel(p, 8) > 0xc0 && channel(p, 16) < channel(p, 8) - 0x30; };
+    const auto dark = [&](std::uint32_t p) { return channel(p, 16) < 0x40 && channel(p, 8) < 0x40; };
+    EXPECT_GT(count(2, 16, 4, 216, white), 20) << "the first line is not drawn in white";
+    EXPECT_EQ(count(2, 16, 4, 216, cyan), 0);
+    EXPECT_GT(count(16, 30, 4, 216, cyan), 20) << "the second line is not drawn in its colour";
+    EXPECT_EQ(count(16, 30, 4, 216, white), 0);
+    EXPECT_GT(count(31, 47, 4, 84, dark), 20) << "the bold word is not drawn in black";
 }
 
 }  // namespace
