@@ -20,10 +20,16 @@ TEST(Concurrency, AutomationProgramsAndDisplaysWhileProcessing) {
     std::atomic<bool> running{true};
     // The other threads go on until the audio thread has processed this many
     // blocks after they started, so the work overlaps however they are scheduled.
+    // An audio thread that ended early (a failed check) lets them stop.
     constexpr long kOverlap = 16;
     std::atomic<long> blocks{0};
+    std::atomic<bool> audioEnded{false};
 
     std::thread audio([&] {
+        struct Ended {
+            std::atomic<bool>& flag;
+            ~Ended() { flag = true; }
+        } ended{audioEnded};
         shelltest::Block block(256);
         long frame = 0;
         while (running.load()) {
@@ -41,12 +47,14 @@ TEST(Concurrency, AutomationProgramsAndDisplaysWhileProcessing) {
         std::uniform_int_distribution<int> index(0, kNumParameters - 1);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
         const long start = blocks.load();
-        for (int i = 0; i < 20000 || blocks.load() < start + kOverlap; ++i) effect->setParameter(index(random), value(random));
+        for (int i = 0; i < 20000 || (blocks.load() < start + kOverlap && !audioEnded.load()); ++i) {
+            effect->setParameter(index(random), value(random));
+        }
     });
     std::thread programs([&] {
         char text[64];
         const long start = blocks.load();
-        for (int i = 0; i < 2000 || blocks.load() < start + kOverlap; ++i) {
+        for (int i = 0; i < 2000 || (blocks.load() < start + kOverlap && !audioEnded.load()); ++i) {
             effect->setProgram(i % kNumPrograms);
             for (int p = 0; p < kNumParameters; ++p) {
                 effect->getParameterDisplay(p, text);

@@ -296,9 +296,15 @@ TEST(Validator, AutomationFromTwoThreadsWhileProcessingAndEditorIdles) {
     std::atomic<int> nonFinite{0};
     // The other threads go on until the audio thread has processed this many
     // blocks after they started, so the work overlaps however they are scheduled.
+    // An audio thread that ended early (a failed check) lets them stop.
     constexpr long kOverlap = 16;
     std::atomic<long> blocks{0};
+    std::atomic<bool> audioEnded{false};
     std::thread audio([&] {
+        struct Ended {
+            std::atomic<bool>& flag;
+            ~Ended() { flag = true; }
+        } ended{audioEnded};
         Stereo s(256);
         long frame = 0;
         while (running.load()) {
@@ -314,7 +320,7 @@ TEST(Validator, AutomationFromTwoThreadsWhileProcessingAndEditorIdles) {
         std::uniform_int_distribution<int> index(0, 28);
         std::uniform_real_distribution<float> value(0.0f, 1.0f);
         const long start = blocks.load();
-        for (int i = 0; i < 20000 || blocks.load() < start + kOverlap; ++i) {
+        for (int i = 0; i < 20000 || (blocks.load() < start + kOverlap && !audioEnded.load()); ++i) {
             int p = index(random);
             plugin.setParameter(p, value(random));
             (void)plugin.parameterText(vst::effGetParamDisplay, p);
@@ -324,7 +330,7 @@ TEST(Validator, AutomationFromTwoThreadsWhileProcessingAndEditorIdles) {
     std::thread second(automate, 2u);
     std::thread ui([&] {
         const long start = blocks.load();
-        for (int i = 0; i < 300 || blocks.load() < start + kOverlap; ++i) {
+        for (int i = 0; i < 300 || (blocks.load() < start + kOverlap && !audioEnded.load()); ++i) {
             plugin.dispatch(vst::effSetProgram, 0, i % 56);
             plugin.dispatch(vst::effEditIdle);
             vst::ERect* rect = nullptr;
