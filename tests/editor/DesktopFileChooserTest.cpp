@@ -162,7 +162,7 @@ protected:
     fs::path releaseFile() const { return bin / "release"; }
     // Waits until the test creates the release file (for at most a minute).
     std::string untilReleased() const {
-        return "for i in $(seq 1200); do [ -e '" + releaseFile().string() + "' ] && break; /bin/sleep 0.05; done";
+        return "i=0; while [ $i -lt 1200 ] && [ ! -e '" + releaseFile().string() + "' ]; do /bin/sleep 0.05; i=$((i + 1)); done";
     }
 };
 
