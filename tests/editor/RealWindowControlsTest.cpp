@@ -152,7 +152,8 @@ TEST_F(RealWindowPage, DraggingTheCutoffKnobChangesItsParameterAndText) {
         xdotool({"mousemove", "--window", window(), std::to_string(x), std::to_string(y - dy)});
     }
     xdotool({"mouseup", "1"});
-    EXPECT_TRUE(idleUntil([&] { return effect->getParameter(kFilterCutoff) > before + 0.1f && text(1) != textBefore; }));
+    EXPECT_TRUE(
+        idleUntil([&] { return effect->getParameter(kFilterCutoff) > before + 0.1f && text(1) != textBefore; }));
     const float after = effect->getParameter(kFilterCutoff);
     EXPECT_GT(after, before + 0.1f);
     EXPECT_EQ(editor->getControls()->controlForTag(kFilterCutoff)->getValue(), after);

@@ -298,7 +298,8 @@ TEST_F(UiWindow, LoadingAProgramFileWritesAll29Ports) {
     answerFileDialogWith(file);
     const auto programTextBefore = pixelsOf(23, 264, 168, 278);
     withStandInDialog([&] { clickPage(45, 249); });  // LOAD
-    EXPECT_TRUE(idleUntil([&] { return latestWrites().size() == 29u && pixelsOf(23, 264, 168, 278) != programTextBefore; }));
+    EXPECT_TRUE(idleUntil(
+        [&] { return latestWrites().size() == 29u && pixelsOf(23, 264, 168, 278) != programTextBefore; }));
     const auto latest = latestWrites();
     ASSERT_EQ(latest.size(), 29u) << "not every parameter port was written";
     for (int i = 0; i < 29; ++i) {
