@@ -8,7 +8,7 @@
 #include "engine/ParameterTable.h"
 #include "filters/WorkBuffers.h"
 #include "platform/dsp/Designs.h"
-#include "platform/dsp/GlideSections.h"
+#include "platform/dsp/GlideCascade.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
 #include "platform/dsp/StereoCascade.h"
 #include "platform/dsp/StereoVector.h"
@@ -151,16 +151,16 @@ bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter,
 }
 
 // The glide runs of both filters side by side, as processSteady() runs
-// steady blocks: each frame's two designs come from rows made ahead, so the
+// steady blocks: each frame's two designs come from coefficient tracks made ahead, so the
 // two recursions are all that waits from frame to frame, and they overlap.
-template <int RbjSections, bool RbjFalls, int ChebyshevSections, bool ChebyshevFalls, bool SteadyMixes>
+template <int RbjSections, bool RbjFalls, int ChebyshevSections, bool ChebyshevFalls, bool SteadyWeights>
 void processGlideRun(const Dsp::StereoGlideView& rbjView, const Dsp::StereoGlideView& chebyshevView, double dry,
                      double wet, double* left, double* right, int n) {
     using Dsp::StereoVector;
-    Dsp::GlideSections<StereoVector, RbjSections, false, RbjFalls, SteadyMixes> rbj(rbjView.rows, rbjView.memories,
+    Dsp::GlideCascade<StereoVector, RbjSections, false, RbjFalls, SteadyWeights> rbj(rbjView.track, rbjView.memories,
                                                                                     1);
-    Dsp::GlideSections<StereoVector, ChebyshevSections, false, ChebyshevFalls, SteadyMixes> chebyshev(
-        chebyshevView.rows, chebyshevView.memories, 1);
+    Dsp::GlideCascade<StereoVector, ChebyshevSections, false, ChebyshevFalls, SteadyWeights> chebyshev(
+        chebyshevView.track, chebyshevView.memories, 1);
     const StereoVector dryGain(dry);
     const StereoVector wetGain(wet);
     for (int j = 0; j < n; ++j) {
@@ -190,7 +190,7 @@ int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, d
                 // Both glide their cut-offs, or neither: one flag for the mixes.
                 Dsp::withFlag(rbjView.falls, [&](auto rf) {
                     Dsp::withFlag(chebyshevView.falls, [&](auto cf) {
-                        Dsp::withFlag(rbjView.steadyMixes && chebyshevView.steadyMixes, [&](auto steady) {
+                        Dsp::withFlag(rbjView.steadyWeights && chebyshevView.steadyWeights, [&](auto steady) {
                             processGlideRun<r(), rf(), c(), cf(), steady()>(rbjView, chebyshevView, dry, wet, left,
                                                                             right, run);
                         });

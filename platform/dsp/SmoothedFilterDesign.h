@@ -9,7 +9,7 @@
 // rounds it half up (see Designs.h).
 //
 // Each section runs as the trapezoidal integration of its analog section
-// (SectionState.h), so redesigning on every sample does not ring up.
+// (StateVariableSection.h), so redesigning on every sample does not ring up.
 // Processing allocates nothing; a glide redesigns once per sample. A glide
 // of the cut-off alone, or of the resonance alone, keeps the shape of the
 // sections and per sample takes only what its moving value changes.
@@ -22,10 +22,10 @@
 #include "platform/dsp/AngleSteps.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/FastMath.h"
-#include "platform/dsp/GlideRun.h"
-#include "platform/dsp/GlideSections.h"
+#include "platform/dsp/CoefficientTrack.h"
+#include "platform/dsp/GlideCascade.h"
 #include "platform/dsp/Reciprocals.h"
-#include "platform/dsp/SectionState.h"
+#include "platform/dsp/StateVariableSection.h"
 #include "platform/dsp/StereoCascade.h"
 #include "platform/dsp/WithConstant.h"
 
@@ -42,8 +42,8 @@ class SmoothedFilterDesign final : public Filter {
     static constexpr int glideChunk = glideGroup;
     static constexpr int lanes = stereo ? 1 : Channels;
     using Value = std::conditional_t<stereo, StereoVector, double>;
-    using Memory = SectionStateOf<Value>;
-    using Coefficients = std::conditional_t<stereo, StereoSection, Section>;
+    using Memory = SectionMemoryOf<Value>;
+    using Step = SectionStepOf<Value>;
 
 public:
     explicit SmoothedFilterDesign(int transitionSamples)
@@ -137,12 +137,12 @@ public:
     void beginStereoGlideRun(int n, StereoGlideView& view) override {
         if constexpr (stereo) {
             beginShapeRun(n);
-            view.rows = GlideRowsView(runRows);
+            view.track = CoefficientTrackView(runTrack);
             view.memories = &state[0][0];
             view.count = runShape.count;
             view.lastFirstOrder = runShape.lastFirstOrder;
             view.falls = runShape.falls;
-            view.steadyMixes = runShape.steadyMixes;
+            view.steadyWeights = runShape.steadyWeights;
         }
     }
 
@@ -195,7 +195,7 @@ private:
 
     // The section changes of one sample: a section that joins the cascade
     // (the order rose) starts silent, one whose pole frequency fell has its
-    // memories follow it (SectionState.h).
+    // memories follow it (StateVariableSection.h).
     static void compareSections(GlideStep& step, const Section* previous, int previousCount) {
         for (int s = 0; s < step.count; ++s) {
             if (s >= previousCount) {
@@ -317,7 +317,7 @@ private:
                     }
                 }
                 Value x = loadFrame(channels, 0, from + j);
-                for (int s = 0; s < Count; ++s) x = m[s].processSecondOrder(x, Coefficients(step.stages[s]));
+                for (int s = 0; s < Count; ++s) x = secondOrderStep(m[s], x, Step(step.stages[s]));
                 storeFrame(x, channels, 0, from + j);
             }
             for (int s = 0; s < Count; ++s) state[s][0] = m[s];
@@ -387,7 +387,7 @@ private:
             angleStep = prewarpAngle((target[F] - start[F]) * inverseTransition, rate);
             stepsReady = false;
             anchorsFrom = noAnchors;
-            mixRowsReady = false;
+            outputWeightsReady = false;
             cutoffGlide = true;
         }
     }
@@ -416,20 +416,20 @@ private:
     }
 
     // The mixes of a cut-off glide's sections stay over the whole glide, so
-    // its first run writes them into every entry of the rows.
-    void fillMixRows() {
-        GlideRows<maxStages>& rows = runRows;
+    // its first run writes them into every entry of the track.
+    void fillOutputWeights() {
+        CoefficientTrack<maxStages>& track = runTrack;
         for (int s = 0; s < shapeCount; ++s) {
             for (int j = 0; j < glideChunk; j += 2) {
-                storeMixes(rows, s, j, StereoVector(shape[s].m0), StereoVector(shape[s].m1), StereoVector(shape[s].m2));
+                storeOutputWeights(track, s, j, StereoVector(shape[s].m0), StereoVector(shape[s].m1), StereoVector(shape[s].m2));
             }
         }
-        mixRowsReady = true;
+        outputWeightsReady = true;
     }
 
     // A glide that keeps the shape of its sections (of the cut-off or of
     // the resonance alone) runs in chunks within the groups of glideChunk
-    // samples aligned to the glide position (GlideRun.h), so that every
+    // samples aligned to the glide position (CoefficientTrack.h), so that every
     // sample comes out the same whatever the block sizes.
     bool keepsShape() const { return cutoffGlide || resonanceGlide; }
 
@@ -447,12 +447,12 @@ private:
         return n;
     }
 
-    // The rows of the next n glide samples into runRows, their shape into runShape.
+    // The coefficient track of the next n glide samples into runTrack, their shape into runShape.
     void beginShapeRun(int n) {
         if constexpr (prewarpsAhead) {
-            if (cutoffGlide) return cutoffRows(n);
+            if (cutoffGlide) return cutoffTrack(n);
         }
-        if constexpr (glidesResonance) resonanceRows(n);
+        if constexpr (glidesResonance) resonanceTrack(n);
     }
 
     // After the n samples of the run: the glide moves on.
@@ -468,7 +468,7 @@ private:
     // cosine are the group's first one's, exact, turned by the angle steps
     // (angle addition; tests bound the error). A group that touches a limit
     // takes each sample's own.
-    void cutoffRows(int n) {
+    void cutoffTrack(int n) {
         if (!stepsReady) makeAngleSteps();
         constexpr int F = DesignClass::frequencyIndex;
         const int offset = elapsed % glideChunk;  // of the chunk's first sample in its group
@@ -510,24 +510,24 @@ private:
             }
         }
         const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
-        if (!mixRowsReady) fillMixRows();
+        if (!outputWeightsReady) fillOutputWeights();
         withConstant<1, maxStages>(shapeCount, [&](auto count) {
             if (falls) {
-                cutoffShares<count(), true>(n, sine, cosine);
+                cutoffGains<count(), true>(n, sine, cosine);
             } else {
-                cutoffShares<count(), false>(n, sine, cosine);
+                cutoffGains<count(), false>(n, sine, cosine);
             }
         });
         runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls, true};
     }
 
-    // The shares (and the fall) of the run's rows from the sine and cosine
+    // The gains a1..a3 (and the fall) of the run's track from the sine and cosine
     // of each sample's angle (entry 0 the sample before the run), with the
     // section count a constant: the loops unroll and every value of a pair
     // of samples stays in registers.
     template <int Count, bool Falls>
-    void cutoffShares(int n, const double* sine, const double* cosine) {
-        GlideRows<maxStages>& rows = runRows;
+    void cutoffGains(int n, const double* sine, const double* cosine) {
+        CoefficientTrack<maxStages>& track = runTrack;
         for (int j = 0; j < n; j += 2) {
             const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
             const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
@@ -549,17 +549,17 @@ private:
 #pragma GCC unroll 8
             for (int s = 0; s < Count; ++s) {
                 if (shape[s].firstOrder) {
-                    storeFirstOrderShare(rows, s, j, u[s] * inverses[s]);
+                    storeFirstOrderGain(track, s, j, u[s] * inverses[s]);
                 } else {
-                    const Section::Shares<StereoVector> a = Section::secondOrderShares(u[s], cj, inverses[s]);
-                    storeSecondOrderShares(rows, s, j, a.a1, a.a2, a.a3);
+                    const Section::Gains<StereoVector> a = Section::secondOrderGains(u[s], cj, inverses[s]);
+                    storeSecondOrderGains(track, s, j, a.a1, a.a2, a.a3);
                 }
             }
             if constexpr (Falls) {
                 const StereoVector fall =
                     min(sj * StereoVector::loadPair(cosine + j) * inverses[Count], StereoVector(1.0));
 #pragma GCC unroll 8
-                for (int s = 0; s < Count; ++s) fall.storePair(rows.ratio[s] + j);
+                for (int s = 0; s < Count; ++s) fall.storePair(track.ratio[s] + j);
             }
         }
     }
@@ -598,13 +598,13 @@ private:
     }
 
     // A glide of the resonance alone (Q, "BW" or ripple; the rate, cut-off
-    // and order stay): the design gives each run of samples its rows with
+    // and order stay): the design gives each run of samples its track with
     // only the work the moving value needs (Designs.h), and the memories
     // follow falling pole frequencies as on the general path.
     static constexpr bool glidesResonance =
-        requires(DesignClass d, const Params& p, const GlideLine& line, GlideRows<maxStages>& rows) {
+        requires(DesignClass d, const Params& p, const GlideLine& line, CoefficientTrack<maxStages>& track) {
             { d.beginResonanceGlide(p, p, line) } -> std::same_as<GlideShape>;
-            d.resonanceRows(1, 1, rows);
+            d.resonanceTrack(1, 1, track);
         };
 
     void beginResonanceGlide() {
@@ -619,11 +619,11 @@ private:
         }
     }
 
-    void resonanceRows(int n) {
+    void resonanceTrack(int n) {
         const int count = resonanceShape.count;
-        GlideRows<maxStages>& rows = runRows;
-        mixRowsReady = false;  // these rows hold the resonance glide's own mixes
-        design.resonanceRows(elapsed + 1, n, rows);
+        CoefficientTrack<maxStages>& track = runTrack;
+        outputWeightsReady = false;  // this track holds the resonance glide's own output weights
+        design.resonanceTrack(elapsed + 1, n, track);
         if (resonanceShape.falls) {
             for (int j = 0; j < n; j += 2) {
                 // g_j / g_j-1 where it fell, else 1: what followStep() does;
@@ -631,12 +631,12 @@ private:
                 StereoVector previous[maxStages + 1];
                 StereoVector inverses[maxStages + 1];
                 for (int s = 0; s < count; ++s) {
-                    previous[s] = StereoVector(j == 0 ? cascade.stages[s].g : rows.g[s][j - 1], rows.g[s][j]);
+                    previous[s] = StereoVector(j == 0 ? cascade.stages[s].g : track.g[s][j - 1], track.g[s][j]);
                 }
                 reciprocals<maxStages + 1>(previous, count, inverses);
                 for (int s = 0; s < count; ++s) {
-                    min(StereoVector::loadPair(rows.g[s] + j) * inverses[s], StereoVector(1.0))
-                        .storePair(rows.ratio[s] + j);
+                    min(StereoVector::loadPair(track.g[s] + j) * inverses[s], StereoVector(1.0))
+                        .storePair(track.ratio[s] + j);
                 }
             }
         }
@@ -650,7 +650,7 @@ private:
             settleOnTarget();
         } else {
             current[R] = glideLine(R).at(elapsed);
-            for (int s = 0; s < resonanceShape.count; ++s) cascade.stages[s] = runRows.last[s];
+            for (int s = 0; s < resonanceShape.count; ++s) cascade.stages[s] = runTrack.last[s];
         }
     }
 
@@ -666,8 +666,8 @@ private:
             withFlag(form.lastFirstOrder, [&](auto firstOrder) {
                 if constexpr (!firstOrder() || SecondOrders < maxStages) {
                     withFlag(form.falls, [&](auto falls) {
-                        withFlag(form.steadyMixes, [&](auto steadyMixes) {
-                            glideFrames<SecondOrders, firstOrder(), falls(), steadyMixes()>(channels, from, n);
+                        withFlag(form.steadyWeights, [&](auto steadyWeights) {
+                            glideFrames<SecondOrders, firstOrder(), falls(), steadyWeights()>(channels, from, n);
                         });
                     });
                 }
@@ -676,12 +676,12 @@ private:
     }
 
     // n samples of a glide through sections that keep their shape, each
-    // sample on its own row of coefficients (runRows).
-    template <int SecondOrders, bool FirstOrder, bool Falls, bool SteadyMixes>
+    // sample on its own row of coefficients (runTrack).
+    template <int SecondOrders, bool FirstOrder, bool Falls, bool SteadyWeights>
     void glideFrames(double* const* channels, int from, int n) {
         if constexpr (SecondOrders + (FirstOrder ? 1 : 0) > 0) {
             for (int lane = 0; lane < lanes; ++lane) {
-                GlideSections<Value, SecondOrders, FirstOrder, Falls, SteadyMixes> sections(GlideRowsView(runRows),
+                GlideCascade<Value, SecondOrders, FirstOrder, Falls, SteadyWeights> sections(CoefficientTrackView(runTrack),
                                                                                             &state[0][lane], lanes);
                 for (int j = 0; j < n; ++j) {
                     storeFrame(sections(loadFrame(channels, lane, from + j), j), channels, lane, from + j);
@@ -713,7 +713,7 @@ private:
     void processFrame(double* const* channels, int i, const Section* stages, int count) {
         for (int lane = 0; lane < lanes; ++lane) {
             Value x = loadFrame(channels, lane, i);
-            for (int s = 0; s < count; ++s) x = state[s][lane].process(x, stages[s]);
+            for (int s = 0; s < count; ++s) x = sectionStep(state[s][lane], x, stages[s]);
             storeFrame(x, channels, lane, i);
         }
     }
@@ -756,11 +756,11 @@ private:
         constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
         if constexpr (count > 0) {
             for (int lane = 0; lane < lanes; ++lane) {
-                SteadyPairOf<Value> c[SecondOrders > 0 ? SecondOrders : 1];
-                Coefficients last = FirstOrder ? Coefficients(cascade.stages[count - 1]) : Coefficients();
+                SectionPairStepOf<Value> c[SecondOrders > 0 ? SecondOrders : 1];
+                const Step last = FirstOrder ? Step(cascade.stages[count - 1]) : Step();
                 Memory m[count];
                 for (int s = 0; s < count; ++s) {
-                    if (s < SecondOrders) c[s] = SteadyPairOf<Value>(cascade.stages[s]);
+                    if (s < SecondOrders) c[s] = SectionPairStepOf<Value>(cascade.stages[s]);
                     m[s] = state[s][lane];
                 }
                 // Two frames per step from `from` (as SteadyCascade's callers
@@ -769,18 +769,18 @@ private:
                 for (; i + 1 < to; i += 2) {
                     Value x0 = loadFrame(channels, lane, i);
                     Value x1 = loadFrame(channels, lane, i + 1);
-                    for (int s = 0; s < SecondOrders; ++s) m[s].processSteadyPair(x0, x1, c[s]);
+                    for (int s = 0; s < SecondOrders; ++s) secondOrderPairStep(m[s], x0, x1, c[s]);
                     if constexpr (FirstOrder) {
-                        x0 = m[SecondOrders].processFirstOrder(x0, last);
-                        x1 = m[SecondOrders].processFirstOrder(x1, last);
+                        x0 = firstOrderStep(m[SecondOrders], x0, last);
+                        x1 = firstOrderStep(m[SecondOrders], x1, last);
                     }
                     storeFrame(x0, channels, lane, i);
                     storeFrame(x1, channels, lane, i + 1);
                 }
                 if (i < to) {
                     Value x = loadFrame(channels, lane, i);
-                    for (int s = 0; s < SecondOrders; ++s) x = m[s].processSteadySecondOrder(x, c[s].one);
-                    if constexpr (FirstOrder) x = m[SecondOrders].processFirstOrder(x, last);
+                    for (int s = 0; s < SecondOrders; ++s) x = secondOrderStep(m[s], x, c[s].one);
+                    if constexpr (FirstOrder) x = firstOrderStep(m[SecondOrders], x, last);
                     storeFrame(x, channels, lane, i);
                 }
                 for (int s = 0; s < count; ++s) state[s][lane] = m[s];
@@ -825,17 +825,17 @@ private:
     int anchorsFrom = noAnchors;
     alignas(16) double anchorSine[anchorBatch] = {};
     alignas(16) double anchorCosine[anchorBatch] = {};
-    // Whether runRows holds the mixes of the cut-off glide in progress.
-    bool mixRowsReady = false;
+    // Whether runTrack holds the mixes of the cut-off glide in progress.
+    bool outputWeightsReady = false;
     AngleSteps<glideChunk + 2> angleSteps;
-    // The sine and cosine of the angles of the run in progress (cutoffRows).
+    // The sine and cosine of the angles of the run in progress (cutoffTrack).
     alignas(16) double runSine[glideChunk + 2] = {};
     alignas(16) double runCosine[glideChunk + 2] = {};
     // A glide of the resonance alone (beginResonanceGlide).
     bool resonanceGlide = false;
     GlideShape resonanceShape;
-    // The rows and shape of the run of a shape-keeping glide in progress.
-    GlideRows<maxStages> runRows;
+    // The coefficient track and shape of the run of a shape-keeping glide in progress.
+    CoefficientTrack<maxStages> runTrack;
     GlideShape runShape;
 };
 
