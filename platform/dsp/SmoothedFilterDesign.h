@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "platform/dsp/AngleSteps.h"
+#include "platform/dsp/CutoffGlideTrack.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/FastMath.h"
 #include "platform/dsp/CoefficientTrack.h"
@@ -360,71 +360,22 @@ private:
     }
 
     // A glide that moves the cut-off alone (rate, order, ripple, Q stay):
-    // the sections keep their shape and only their pole frequencies move,
-    // all by the same factor (Designs.h, OneCutoffDesign). So the glide
-    // keeps the sections designed at a prewarp of 1 and per sample takes
-    // only the prewarp, and per section g and one division; the memories
-    // follow a falling cut-off by the fall of the prewarp, the same for every
-    // section. Sample j runs at the same glide position as the general path.
+    // the sections keep their shape and only their pole frequencies move
+    // (CutoffGlideTrack.h). Sample j runs at the same glide position as the
+    // general path.
     void beginCutoffGlide() {
         cutoffGlide = false;
         if constexpr (prewarpsAhead) {
             for (int k = 0; k < numParams; ++k) {
                 if (k != DesignClass::frequencyIndex && !(start[k] == target[k])) return;
             }
-            shapeCount = design.designWarped(target, 1.0, shape);
-            for (int s = 0; s + 1 < shapeCount; ++s) {
-                if (shape[s].firstOrder) return;  // only the last section may be first order
-            }
-            // The angle of the sections in use; the angle steps of a group
-            // wait for the glide's first run (a filter that is set but not
-            // run pays nothing for them).
-            const double angle = DesignClass::cutoffAngle(start);
-            sineInUse = FastMath::sin(angle);
-            cosineInUse = FastMath::cos(angle);
+            Section shape[maxStages];
+            const int count = design.designWarped(target, 1.0, shape);
             const double rate = sanitizeSampleRate(target[0]);
             const int F = DesignClass::frequencyIndex;
-            angleStep = prewarpAngle((target[F] - start[F]) * inverseTransition, rate);
-            stepsReady = false;
-            anchorsFrom = noAnchors;
-            outputWeightsReady = false;
-            cutoffGlide = true;
+            const double angleStep = prewarpAngle((target[F] - start[F]) * inverseTransition, rate);
+            cutoffGlide = cutoff.begin(shape, count, DesignClass::cutoffAngle(start), angleStep);
         }
-    }
-
-    // The sine and cosine of i angle steps, i = 0 .. glideChunk + 1.
-    void makeAngleSteps() {
-        angleSteps.build(
-            angleStep, [](StereoVector x) { return FastMath::sin(x); },
-            [](StereoVector x) { return FastMath::cos(x); });
-        stepsReady = true;
-    }
-
-    // The sine and cosine of the first angle of anchorBatch groups from
-    // `group` on, two groups per call (each lane gets the bits of a
-    // one-value call): the calls overlap, where one group's pair at a time
-    // would wait on its own. Groups past the glide's end take the target's.
-    void makeAnchors(int group, const GlideLine& line, double rate) {
-        double angle[anchorBatch];
-        for (int b = 0; b < anchorBatch; ++b) angle[b] = prewarpAngle(line.at((group + b) * glideChunk + 1), rate);
-        for (int b = 0; b < anchorBatch; b += 2) {
-            const StereoVector pair(angle[b], angle[b + 1]);
-            FastMath::sin(pair).storePair(anchorSine + b);
-            FastMath::cos(pair).storePair(anchorCosine + b);
-        }
-        anchorsFrom = group;
-    }
-
-    // The mixes of a cut-off glide's sections stay over the whole glide, so
-    // its first run writes them into every entry of the track.
-    void fillOutputWeights() {
-        CoefficientTrack<maxStages>& track = runTrack;
-        for (int s = 0; s < shapeCount; ++s) {
-            for (int j = 0; j < glideChunk; j += 2) {
-                storeOutputWeights(track, s, j, StereoVector(shape[s].m0), StereoVector(shape[s].m1), StereoVector(shape[s].m2));
-            }
-        }
-        outputWeightsReady = true;
     }
 
     // A glide that keeps the shape of its sections (of the cut-off or of
@@ -463,105 +414,12 @@ private:
         if constexpr (glidesResonance) endResonanceRun(n);
     }
 
-    // Within a group whose cut-offs all lie inside the frequency limits,
-    // the cut-off angle is linear in the position: each sample's sine and
-    // cosine are the group's first one's, exact, turned by the angle steps
-    // (angle addition; tests bound the error). A group that touches a limit
-    // takes each sample's own.
+    // The cut-off glide's track of the next n samples (CutoffGlideTrack.h).
     void cutoffTrack(int n) {
-        if (!stepsReady) makeAngleSteps();
         constexpr int F = DesignClass::frequencyIndex;
-        const int offset = elapsed % glideChunk;  // of the chunk's first sample in its group
-        const double rate = sanitizeSampleRate(target[0]);
-        const double lowest = frequencyFloor * rate;
-        const double highest = nyquistMargin * rate;
-        const GlideLine line = glideLine(F);
-        auto position = [&](int at) { return line.at(at); };
-        // Sine and cosine of each sample's angle; entry 0 holds the sample
-        // before the chunk; the pairs below may fill one entry past it.
-        double* const sine = runSine;
-        double* const cosine = runCosine;
-        sine[0] = sineInUse;
-        cosine[0] = cosineInUse;
-        const int groupFirst = elapsed - offset + 1;
-        const double firstHz = position(groupFirst);
-        const double lastHz = position(std::min(groupFirst + glideChunk - 1, transition));
-        if (std::min(firstHz, lastHz) >= lowest && std::max(firstHz, lastHz) <= highest) {
-            const int group = elapsed / glideChunk;
-            if (group < anchorsFrom || group >= anchorsFrom + anchorBatch) makeAnchors(group, line, rate);
-            const StereoVector groupSine(anchorSine[group - anchorsFrom]);
-            const StereoVector groupCosine(anchorCosine[group - anchorsFrom]);
-            for (int j = 0; j < n; j += 2) {
-                const StereoVector s = angleSteps.sinePair(offset + j);
-                const StereoVector c = angleSteps.cosinePair(offset + j);
-                turnedSine(groupSine, groupCosine, c, s).storePair(sine + 1 + j);
-                turnedCosine(groupSine, groupCosine, c, s).storePair(cosine + 1 + j);
-            }
-        } else {
-            double angle[glideChunk + 1] = {};
-            for (int j = 0; j < n; ++j) {
-                angle[j] = prewarpAngle(limitValue(position(elapsed + 1 + j), lowest, highest), rate);
-            }
-            angle[n] = angle[n - 1];
-            for (int j = 0; j < n; j += 2) {
-                const StereoVector pair(angle[j], angle[j + 1]);
-                FastMath::sin(pair).storePair(sine + 1 + j);
-                FastMath::cos(pair).storePair(cosine + 1 + j);
-            }
-        }
         const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
-        if (!outputWeightsReady) fillOutputWeights();
-        withConstant<1, maxStages>(shapeCount, [&](auto count) {
-            if (falls) {
-                cutoffGains<count(), true>(n, sine, cosine);
-            } else {
-                cutoffGains<count(), false>(n, sine, cosine);
-            }
-        });
-        runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls, true};
-    }
-
-    // The gains a1..a3 (and the fall) of the run's track from the sine and cosine
-    // of each sample's angle (entry 0 the sample before the run), with the
-    // section count a constant: the loops unroll and every value of a pair
-    // of samples stays in registers.
-    template <int Count, bool Falls>
-    void cutoffGains(int n, const double* sine, const double* cosine) {
-        CoefficientTrack<maxStages>& track = runTrack;
-        for (int j = 0; j < n; j += 2) {
-            const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
-            const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
-            // Every section's denominator and the fall's (tan(a_j) / tan(a_j-1),
-            // the same for every section), all taken by one division.
-            constexpr int divisions = Count + (Falls ? 1 : 0);
-            StereoVector u[Count];
-            StereoVector denominators[divisions];
-#pragma GCC unroll 8
-            for (int s = 0; s < Count; ++s) {
-                u[s] = StereoVector(shape[s].g) * sj;
-                denominators[s] = shape[s].firstOrder
-                                      ? Section::firstOrderDenominator(u[s], cj)
-                                      : Section::secondOrderDenominator(u[s], cj, StereoVector(shape[s].k));
-            }
-            if constexpr (Falls) denominators[Count] = cj * StereoVector::loadPair(sine + j);
-            StereoVector inverses[divisions];
-            reciprocals<divisions>(denominators, divisions, inverses);
-#pragma GCC unroll 8
-            for (int s = 0; s < Count; ++s) {
-                if (shape[s].firstOrder) {
-                    storeFirstOrderGain(track, s, j, u[s] * inverses[s]);
-                } else {
-                    const Section::Gains<StereoVector> a = Section::secondOrderGains(u[s], cj, inverses[s]);
-                    storeSecondOrderGains(track, s, j, a.a1, a.a2, a.a3);
-                }
-            }
-            if constexpr (Falls) {
-                const StereoVector fall =
-                    min(sj * StereoVector::loadPair(cosine + j) * inverses[Count], StereoVector(1.0));
-#pragma GCC unroll 8
-                for (int s = 0; s < Count; ++s) fall.storePair(track.ratio[s] + j);
-            }
-        }
+        cutoff.build(runTrack, elapsed, n, glideLine(F), sanitizeSampleRate(target[0]), falls);
+        runShape = cutoff.glideShape(falls);
     }
 
     // The end of a run that ends the glide: the sections of the target
@@ -576,8 +434,7 @@ private:
     void endCutoffRun(int n) {
         constexpr int F = DesignClass::frequencyIndex;
         elapsed += n;
-        sineInUse = runSine[n];
-        cosineInUse = runCosine[n];
+        cutoff.endRun(n);
         if (elapsed >= transition) {
             settleOnTarget();
         } else {
@@ -591,9 +448,7 @@ private:
     // after every run: a glide that runs to its end never needs them.
     void catchUpCascade() const {
         if (!cascadeBehind) return;
-        const double warp = sineInUse / cosineInUse;
-        for (int s = 0; s < shapeCount; ++s) cascade.stages[s] = shape[s].withFrequencyTimes(warp);
-        cascade.count = shapeCount;
+        cascade.count = cutoff.sectionsInUse(cascade.stages);
         cascadeBehind = false;
     }
 
@@ -622,7 +477,7 @@ private:
     void resonanceTrack(int n) {
         const int count = resonanceShape.count;
         CoefficientTrack<maxStages>& track = runTrack;
-        outputWeightsReady = false;  // this track holds the resonance glide's own output weights
+        cutoff.forgetOutputWeights();  // the track now holds the resonance glide's own output weights
         design.resonanceTrack(elapsed + 1, n, track);
         if (resonanceShape.falls) {
             for (int j = 0; j < n; j += 2) {
@@ -808,29 +663,9 @@ private:
     bool configured = false;
     double lastAngle = -1.0;  // the last cut-off angle a glide prewarped
     double lastWarped = 0.0;
-    // A glide of the cut-off alone (beginCutoffGlide): the sections at a
-    // prewarp of 1, the sine and cosine of the angle of the sections in use,
-    // and those of i angle steps of the glide.
+    // A glide of the cut-off alone (beginCutoffGlide) and its track.
     bool cutoffGlide = false;
-    Section shape[maxStages];
-    int shapeCount = 0;
-    double sineInUse = 0.0;
-    double cosineInUse = 1.0;
-    double angleStep = 0.0;
-    bool stepsReady = false;
-    // The sine and cosine of the first angle of groups anchorsFrom ..
-    // anchorsFrom + anchorBatch - 1 (makeAnchors).
-    static constexpr int anchorBatch = 4;
-    static constexpr int noAnchors = -2 * anchorBatch;  // a batch that holds no group
-    int anchorsFrom = noAnchors;
-    alignas(16) double anchorSine[anchorBatch] = {};
-    alignas(16) double anchorCosine[anchorBatch] = {};
-    // Whether runTrack holds the mixes of the cut-off glide in progress.
-    bool outputWeightsReady = false;
-    AngleSteps<glideChunk + 2> angleSteps;
-    // The sine and cosine of the angles of the run in progress (cutoffTrack).
-    alignas(16) double runSine[glideChunk + 2] = {};
-    alignas(16) double runCosine[glideChunk + 2] = {};
+    CutoffGlideTrack<maxStages> cutoff;
     // A glide of the resonance alone (beginResonanceGlide).
     bool resonanceGlide = false;
     GlideShape resonanceShape;
