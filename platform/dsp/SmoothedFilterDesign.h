@@ -13,16 +13,29 @@
 // Processing allocates nothing; a glide redesigns once per sample. A glide
 // of the cut-off alone, or of the resonance alone, keeps the shape of the
 // sections and per sample takes only what its moving value changes.
+//
+// A glide in three parts:
+//   design       the sections for one parameter set (DesignClass, Designs.h)
+//   track        the per-sample coefficients of a run of glide samples,
+//                built ahead of the audio: CutoffGlideTrack.h for a glide of
+//                the cut-off alone, the design's resonanceTrack() for Q or
+//                ripple alone (ChebyshevRippleGlide.h), and for any other
+//                glide a whole design per sample (processGlide below, with
+//                the prewarps of a chunk taken together and the designs in
+//                pairs)
+//   kernel       the samples through the sections (ChannelCascade.h,
+//                GlideCascade.h, StateVariableSection.h)
 #include <algorithm>
 #include <complex>
 #include <concepts>
 #include <cstddef>
 #include <type_traits>
 
+#include "platform/dsp/ChannelCascade.h"
+#include "platform/dsp/CoefficientTrack.h"
 #include "platform/dsp/CutoffGlideTrack.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/FastMath.h"
-#include "platform/dsp/CoefficientTrack.h"
 #include "platform/dsp/GlideCascade.h"
 #include "platform/dsp/Reciprocals.h"
 #include "platform/dsp/StateVariableSection.h"
@@ -44,6 +57,7 @@ class SmoothedFilterDesign final : public Filter {
     using Value = std::conditional_t<stereo, StereoVector, double>;
     using Memory = SectionMemoryOf<Value>;
     using Step = SectionStepOf<Value>;
+    using Kernel = ChannelCascade<Value, lanes, maxStages>;
 
 public:
     explicit SmoothedFilterDesign(int transitionSamples)
@@ -108,7 +122,7 @@ public:
         while (gliding && i < numSamples) {
             i += keepsShape() ? processShapeGlide(channels, i, numSamples) : processGlide(channels, i, numSamples);
         }
-        if (i < numSamples) processBlock(channels, i, numSamples);
+        if (i < numSamples) Kernel::steadyBlock(state, cascade.stages, cascade.count, channels, i, numSamples);
     }
 
     bool steadyStereoView(StereoCascadeView& view) override {
@@ -274,7 +288,7 @@ private:
         if (!glideFramesOfOneShape(channels, from, steps, n)) {
             for (j = 0; j < n; ++j) {
                 followStep(state, steps[j]);
-                processFrame(channels, from + j, steps[j].stages, steps[j].count);
+                Kernel::frame(state, channels, from + j, steps[j].stages, steps[j].count);
             }
         }
         adopt(steps[n - 1]);
@@ -285,7 +299,7 @@ private:
     // second-order sections (all but the samples where the order steps),
     // with that count as a template argument: the memories stay in
     // registers over the chunk. The same arithmetic as followStep() and
-    // processFrame(). False, doing nothing, for any other chunk.
+    // Kernel::frame(). False, doing nothing, for any other chunk.
     bool glideFramesOfOneShape(double* const* channels, int from, const GlideStep* steps, int n) {
         if constexpr (stereo) {
             const int count = steps[0].count;
@@ -316,9 +330,9 @@ private:
                         m[s].followFallingFrequency(step.ratio[s]);
                     }
                 }
-                Value x = loadFrame(channels, 0, from + j);
+                Value x = Kernel::loadFrame(channels, 0, from + j);
                 for (int s = 0; s < Count; ++s) x = secondOrderStep(m[s], x, Step(step.stages[s]));
-                storeFrame(x, channels, 0, from + j);
+                Kernel::storeFrame(x, channels, 0, from + j);
             }
             for (int s = 0; s < Count; ++s) state[s][0] = m[s];
             return true;
@@ -393,7 +407,7 @@ private:
     int processShapeGlide(double* const* channels, int from, int to) {
         const int n = runLength(to - from);
         beginShapeRun(n);
-        glideShape<0>(runShape, channels, from, n);
+        Kernel::glideRun(state, runTrack, runShape, channels, from, n);
         endShapeRun(n);
         return n;
     }
@@ -509,144 +523,8 @@ private:
         }
     }
 
-    // The shape (second-order sections, then at most one first-order one),
-    // the direction and whether the mixes stay as template arguments, so
-    // the memories (and steady mixes) stay in registers over the chunk.
-    template <int SecondOrders>
-    void glideShape(const GlideShape& form, double* const* channels, int from, int n) {
-        if constexpr (SecondOrders <= maxStages) {
-            if (form.count - (form.lastFirstOrder ? 1 : 0) != SecondOrders) {
-                return glideShape<SecondOrders + 1>(form, channels, from, n);
-            }
-            withFlag(form.lastFirstOrder, [&](auto firstOrder) {
-                if constexpr (!firstOrder() || SecondOrders < maxStages) {
-                    withFlag(form.falls, [&](auto falls) {
-                        withFlag(form.steadyWeights, [&](auto steadyWeights) {
-                            glideFrames<SecondOrders, firstOrder(), falls(), steadyWeights()>(channels, from, n);
-                        });
-                    });
-                }
-            });
-        }
-    }
-
-    // n samples of a glide through sections that keep their shape, each
-    // sample on its own row of coefficients (runTrack).
-    template <int SecondOrders, bool FirstOrder, bool Falls, bool SteadyWeights>
-    void glideFrames(double* const* channels, int from, int n) {
-        if constexpr (SecondOrders + (FirstOrder ? 1 : 0) > 0) {
-            for (int lane = 0; lane < lanes; ++lane) {
-                GlideCascade<Value, SecondOrders, FirstOrder, Falls, SteadyWeights> sections(CoefficientTrackView(runTrack),
-                                                                                            &state[0][lane], lanes);
-                for (int j = 0; j < n; ++j) {
-                    storeFrame(sections(loadFrame(channels, lane, from + j), j), channels, lane, from + j);
-                }
-                sections.writeBack();
-            }
-        }
-    }
-
     // The glide line of parameter k.
     GlideLine glideLine(int k) const { return GlideLine{start[k], target[k], transition, inverseTransition}; }
-
-    static Value loadFrame(double* const* channels, int lane, int i) {
-        if constexpr (stereo) {
-            return StereoVector::load(channels[0], channels[1], static_cast<std::size_t>(i));
-        } else {
-            return channels[lane][i];
-        }
-    }
-
-    static void storeFrame(Value y, double* const* channels, int lane, int i) {
-        if constexpr (stereo) {
-            y.store(channels[0], channels[1], static_cast<std::size_t>(i));
-        } else {
-            channels[lane][i] = y;
-        }
-    }
-
-    void processFrame(double* const* channels, int i, const Section* stages, int count) {
-        for (int lane = 0; lane < lanes; ++lane) {
-            Value x = loadFrame(channels, lane, i);
-            for (int s = 0; s < count; ++s) x = sectionStep(state[s][lane], x, stages[s]);
-            storeFrame(x, channels, lane, i);
-        }
-    }
-
-    // Sample by sample through the whole cascade: each section's recursion
-    // depends only on its own memories, so the sections of one sample
-    // overlap with each other and with the next sample, where running them
-    // one after another over the block would wait on one recursion at a
-    // time. Every section does the same arithmetic either way.
-    void processBlock(double* const* channels, int from, int to) {
-        const int count = cascade.count;
-        const bool lastFirstOrder = cascade.stages[count - 1].firstOrder;
-        const int secondOrders = lastFirstOrder ? count - 1 : count;
-        for (int s = 0; s < secondOrders; ++s) {
-            if (cascade.stages[s].firstOrder) return processAnyShape(channels, from, to);
-        }
-        dispatchShape<0>(secondOrders, lastFirstOrder, channels, from, to);
-    }
-
-    // The cascade's shape (second-order sections, then at most one
-    // first-order one) as template arguments, so the memories stay in
-    // registers over the block.
-    template <int SecondOrders>
-    void dispatchShape(int secondOrders, bool lastFirstOrder, double* const* channels, int from, int to) {
-        if constexpr (SecondOrders <= maxStages) {
-            if (secondOrders == SecondOrders) {
-                if constexpr (SecondOrders < maxStages) {
-                    if (lastFirstOrder) return processShape<SecondOrders, true>(channels, from, to);
-                }
-                return processShape<SecondOrders, false>(channels, from, to);
-            }
-            dispatchShape<SecondOrders + 1>(secondOrders, lastFirstOrder, channels, from, to);
-        } else {
-            processAnyShape(channels, from, to);
-        }
-    }
-
-    template <int SecondOrders, bool FirstOrder>
-    void processShape(double* const* channels, int from, int to) {
-        constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
-        if constexpr (count > 0) {
-            for (int lane = 0; lane < lanes; ++lane) {
-                SectionPairStepOf<Value> c[SecondOrders > 0 ? SecondOrders : 1];
-                const Step last = FirstOrder ? Step(cascade.stages[count - 1]) : Step();
-                Memory m[count];
-                for (int s = 0; s < count; ++s) {
-                    if (s < SecondOrders) c[s] = SectionPairStepOf<Value>(cascade.stages[s]);
-                    m[s] = state[s][lane];
-                }
-                // Two frames per step from `from` (as SteadyCascade's callers
-                // take a block), an odd one last.
-                int i = from;
-                for (; i + 1 < to; i += 2) {
-                    Value x0 = loadFrame(channels, lane, i);
-                    Value x1 = loadFrame(channels, lane, i + 1);
-                    for (int s = 0; s < SecondOrders; ++s) secondOrderPairStep(m[s], x0, x1, c[s]);
-                    if constexpr (FirstOrder) {
-                        x0 = firstOrderStep(m[SecondOrders], x0, last);
-                        x1 = firstOrderStep(m[SecondOrders], x1, last);
-                    }
-                    storeFrame(x0, channels, lane, i);
-                    storeFrame(x1, channels, lane, i + 1);
-                }
-                if (i < to) {
-                    Value x = loadFrame(channels, lane, i);
-                    for (int s = 0; s < SecondOrders; ++s) x = secondOrderStep(m[s], x, c[s].one);
-                    if constexpr (FirstOrder) x = firstOrderStep(m[SecondOrders], x, last);
-                    storeFrame(x, channels, lane, i);
-                }
-                for (int s = 0; s < count; ++s) state[s][lane] = m[s];
-            }
-        }
-    }
-
-    // Any other mix of section kinds (no design makes one today).
-    void processAnyShape(double* const* channels, int from, int to) {
-        for (int i = from; i < to; ++i) processFrame(channels, i, cascade.stages, cascade.count);
-    }
 
     DesignClass design;
     // Behind (cascadeBehind) after the runs of a cut-off glide: catchUpCascade().
