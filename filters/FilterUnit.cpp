@@ -118,20 +118,20 @@ namespace {
 // Both chosen filters side by side in one pass, mixed as they come out:
 // their recursions overlap, and the block is read and written once.
 template <int RbjSections, int ChebyshevSections>
-void processSteady(const Dsp::StereoCascadeView& rbjView, const Dsp::StereoCascadeView& chebyshevView, double dry,
-                   double wet, double* left, double* right, int n) {
+void processSteady(const Dsp::StereoCascadeView& rbjView, const Dsp::StereoCascadeView& chebyshevView, double rbjWeight,
+                   double chebyshevWeight, double* left, double* right, int n) {
     Dsp::SteadyCascade<RbjSections> rbj(rbjView);
     Dsp::SteadyCascade<ChebyshevSections> chebyshev(chebyshevView);
-    const Dsp::StereoVector dryGain(dry);
-    const Dsp::StereoVector wetGain(wet);
-    Dsp::processStereoFrames(left, right, n, [&](auto x) { return dryGain * rbj(x) + wetGain * chebyshev(x); });
+    const Dsp::StereoVector rbjGain(rbjWeight);
+    const Dsp::StereoVector chebyshevGain(chebyshevWeight);
+    Dsp::processStereoFrames(left, right, n, [&](auto x) { return rbjGain * rbj(x) + chebyshevGain * chebyshev(x); });
     rbj.writeBack();
     chebyshev.writeBack();
 }
 
 // True when both filters are steady and ran the block side by side.
-bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double dry, double wet,
-                           double* left, double* right, int n) {
+bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double rbjWeight,
+                           double chebyshevWeight, double* left, double* right, int n) {
     Dsp::StereoCascadeView rbjView;
     Dsp::StereoCascadeView chebyshevView;
     const int rbjSections = Dsp::steadySectionCount(rbjFilter.steadyStereoView(rbjView), rbjView);
@@ -142,7 +142,7 @@ bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter,
     Dsp::withSectionCount(rbjSections, [&](auto r) {
         Dsp::withSectionCount(chebyshevSections, [&](auto c) {
             if constexpr (r() > 0 && c() > 0) {
-                processSteady<r(), c()>(rbjView, chebyshevView, dry, wet, left, right, n);
+                processSteady<r(), c()>(rbjView, chebyshevView, rbjWeight, chebyshevWeight, left, right, n);
                 done = true;
             }
         });
@@ -154,19 +154,19 @@ bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter,
 // steady blocks: each frame's two designs come from coefficient tracks made ahead, so the
 // two recursions are all that waits from frame to frame, and they overlap.
 template <int RbjSections, bool RbjFalls, int ChebyshevSections, bool ChebyshevFalls, bool SteadyWeights>
-void processGlideRun(const Dsp::StereoGlideView& rbjView, const Dsp::StereoGlideView& chebyshevView, double dry,
-                     double wet, double* left, double* right, int n) {
+void processGlideRun(const Dsp::StereoGlideView& rbjView, const Dsp::StereoGlideView& chebyshevView, double rbjWeight,
+                     double chebyshevWeight, double* left, double* right, int n) {
     using Dsp::StereoVector;
     Dsp::GlideCascade<StereoVector, RbjSections, false, RbjFalls, SteadyWeights> rbj(rbjView.track, rbjView.memories,
-                                                                                    1);
+                                                                                     1);
     Dsp::GlideCascade<StereoVector, ChebyshevSections, false, ChebyshevFalls, SteadyWeights> chebyshev(
         chebyshevView.track, chebyshevView.memories, 1);
-    const StereoVector dryGain(dry);
-    const StereoVector wetGain(wet);
+    const StereoVector rbjGain(rbjWeight);
+    const StereoVector chebyshevGain(chebyshevWeight);
     for (int j = 0; j < n; ++j) {
         const auto at = static_cast<std::size_t>(j);
         const StereoVector x = StereoVector::load(left, right, at);
-        (dryGain * rbj(x, j) + wetGain * chebyshev(x, j)).store(left, right, at);
+        (rbjGain * rbj(x, j) + chebyshevGain * chebyshev(x, j)).store(left, right, at);
     }
     rbj.writeBack();
     chebyshev.writeBack();
@@ -174,7 +174,7 @@ void processGlideRun(const Dsp::StereoGlideView& rbjView, const Dsp::StereoGlide
 
 // The frames of the next glide run both filters share, run side by side;
 // 0 (nothing done) unless both glide with second-order sections only.
-int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double dry, double wet,
+int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double rbjWeight, double chebyshevWeight,
                          double* left, double* right, int n) {
     const int run = std::min(rbjFilter.stereoGlideRun(n), chebyshevFilter.stereoGlideRun(n));
     if (run <= 0) return 0;
@@ -191,8 +191,8 @@ int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, d
                 Dsp::withFlag(rbjView.falls, [&](auto rf) {
                     Dsp::withFlag(chebyshevView.falls, [&](auto cf) {
                         Dsp::withFlag(rbjView.steadyWeights && chebyshevView.steadyWeights, [&](auto steady) {
-                            processGlideRun<r(), rf(), c(), cf(), steady()>(rbjView, chebyshevView, dry, wet, left,
-                                                                            right, run);
+                            processGlideRun<r(), rf(), c(), cf(), steady()>(rbjView, chebyshevView, rbjWeight,
+                                                                            chebyshevWeight, left, right, run);
                         });
                     });
                 });
@@ -211,14 +211,16 @@ void FilterUnit::process(double* left, double* right, int n) noexcept {
     if (bypassed_ || n > capacity_ || n <= 0) return;
     Dsp::Filter& rbjFilter = *rbjFilters_[rbjSlotFor(rbjMode_)];
     Dsp::Filter& chebyshevFilter = *chebyshevFilters_[chebyshevSlotFor(chebyshevMode_)];
-    const double wet = mix_;
-    const double dry = 1.0 - mix_;
+    const double chebyshevWeight = mix_;  // the Mix knob blends the RBJ filter into the Chebyshev one
+    const double rbjWeight = 1.0 - mix_;
     // Side by side while both filters allow it (a glide may end mid-block),
     // then each on its own copy for the rest.
     int i = 0;
     while (i < n) {
-        if (processSteadyTogether(rbjFilter, chebyshevFilter, dry, wet, left + i, right + i, n - i)) return;
-        const int run = processGlideTogether(rbjFilter, chebyshevFilter, dry, wet, left + i, right + i, n - i);
+        if (processSteadyTogether(rbjFilter, chebyshevFilter, rbjWeight, chebyshevWeight, left + i, right + i, n - i))
+            return;
+        const int run =
+            processGlideTogether(rbjFilter, chebyshevFilter, rbjWeight, chebyshevWeight, left + i, right + i, n - i);
         if (run == 0) break;
         i += run;
     }
@@ -234,8 +236,8 @@ void FilterUnit::process(double* left, double* right, int n) noexcept {
     rbjFilter.process(n, rbj);
     chebyshevFilter.process(n, chebyshev);
     for (int k = 0; k < n; ++k) {
-        left[k] = dry * rbj[0][k] + wet * chebyshev[0][k];
-        right[k] = dry * rbj[1][k] + wet * chebyshev[1][k];
+        left[k] = rbjWeight * rbj[0][k] + chebyshevWeight * chebyshev[0][k];
+        right[k] = rbjWeight * rbj[1][k] + chebyshevWeight * chebyshev[1][k];
     }
 }
 

@@ -120,7 +120,8 @@ public:
 
     [[gnu::always_inline]] Dsp::StereoFramePair operator()(Dsp::StereoFramePair x) {
         Dsp::StereoFramePair y = x;
-        if constexpr (anyFedByInput) y = {directOfPair_ * x.first, directOfPair_ * x.second + directOfPrevious_ * x.first};
+        if constexpr (anyFedByInput)
+            y = {directOfPair_ * x.first, directOfPair_ * x.second + directOfPrevious_ * x.first};
         addWeightedBand(low_, x, y);
         addWeightedBand(mid_, x, y);
         addWeightedBand(high_, x, y);

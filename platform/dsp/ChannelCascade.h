@@ -3,7 +3,8 @@
 // (Value double, one lane per channel) or both channels of a stereo frame in
 // one register (Value StereoVector, one lane). Three ways through it, all on
 // the one section kernel (StateVariableSection.h):
-//   frame()       one frame through sections of any kinds (a general glide)
+//   frame()       one frame through sections of any kinds
+//   designedGlide() a general glide's frames, each on its own whole design
 //   steadyBlock() a block through sections that stay put, two frames per step
 //   glideRun()    a run of glide frames through a coefficient track
 //                 (GlideCascade.h)
@@ -15,6 +16,7 @@
 #include <type_traits>
 
 #include "platform/dsp/CoefficientTrack.h"
+#include "platform/dsp/DesignedGlideStep.h"
 #include "platform/dsp/GlideCascade.h"
 #include "platform/dsp/StateVariableSection.h"
 #include "platform/dsp/WithConstant.h"
@@ -91,7 +93,49 @@ struct ChannelCascade {
         });
     }
 
+    // n frames from `from` of a general glide, frame j on steps[j]: the
+    // memories follow the step, then the frame runs through its sections.
+    static void designedGlide(Memories& state, const DesignedGlideStep<MaxStages>* steps, int n,
+                              double* const* channels, int from) {
+        if (designedGlideOfOneShape(state, steps, n, channels, from)) return;
+        for (int j = 0; j < n; ++j) {
+            steps[j].followIn(state);
+            frame(state, channels, from + j, steps[j].stages, steps[j].count);
+        }
+    }
+
 private:
+    // A general glide's frames whose every sample has the same count of
+    // second-order sections (all but the samples where the order steps),
+    // that count a template argument, so the memories stay in registers.
+    // False, doing nothing, for any other run.
+    static bool designedGlideOfOneShape(Memories& state, const DesignedGlideStep<MaxStages>* steps, int n,
+                                        double* const* channels, int from) {
+        if constexpr (stereo) {
+            const int count = steps[0].count;
+            for (int j = 0; j < n; ++j) {
+                if (steps[j].count != count) return false;
+                for (int s = 0; s < count; ++s) {
+                    if (steps[j].stages[s].firstOrder) return false;
+                }
+            }
+            return withConstant<1, MaxStages>(count, [&](auto fixed) {
+                constexpr int Count = fixed();
+                Memory m[Count];
+                for (int s = 0; s < Count; ++s) m[s] = state[s][0];
+                for (int j = 0; j < n; ++j) {
+                    for (int s = 0; s < Count; ++s) steps[j].followIn(m[s], s);
+                    Value x = loadFrame(channels, 0, from + j);
+                    for (int s = 0; s < Count; ++s) x = secondOrderStep(m[s], x, Step(steps[j].stages[s]));
+                    storeFrame(x, channels, 0, from + j);
+                }
+                for (int s = 0; s < Count; ++s) state[s][0] = m[s];
+            });
+        } else {
+            return false;
+        }
+    }
+
     // The steady block at a shape known when compiling: two frames per step
     // from `from` (as SteadyCascade's callers take a block), an odd one last.
     template <int SecondOrders, bool FirstOrder>

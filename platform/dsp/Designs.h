@@ -266,7 +266,8 @@ struct Cookbook : Dsp::detail::OneCutoffDesign<Cookbook<K>, 1> {
             const StereoVector k = e * inverse;
             const Section::Gains<StereoVector> a = Section::gainsOfA1(g, qs * qs * inverse);
             storeSecondOrderGains(track, 0, j, a.a1, a.a2, a.a3);
-            storeOutputWeights(track, 0, j, high, StereoVector(shape.band) - k * high, StereoVector(shape.low - shape.high));
+            storeOutputWeights(track, 0, j, high, StereoVector(shape.band) - k * high,
+                               StereoVector(shape.low - shape.high));
             g.storePair(track.g[0] + j);
         }
         track.last[0] = cookbook(K, glideG, qLine.at(first + n - 1));

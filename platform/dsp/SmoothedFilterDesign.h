@@ -34,6 +34,7 @@
 #include "platform/dsp/ChannelCascade.h"
 #include "platform/dsp/CoefficientTrack.h"
 #include "platform/dsp/CutoffGlideTrack.h"
+#include "platform/dsp/DesignedGlideStep.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/FastMath.h"
 #include "platform/dsp/GlideCascade.h"
@@ -197,50 +198,13 @@ private:
         }
     }
 
-    // What one glide sample does to a section's memories before it runs.
-    enum class Follow : unsigned char { keep, clear, scale };
-
-    struct GlideStep {
-        Section stages[maxStages];
-        double ratio[maxStages];  // the fall of the pole frequency, for Follow::scale
-        Follow follow[maxStages];
-        int count = 0;
-    };
-
-    // The section changes of one sample: a section that joins the cascade
-    // (the order rose) starts silent, one whose pole frequency fell has its
-    // memories follow it (StateVariableSection.h).
-    static void compareSections(GlideStep& step, const Section* previous, int previousCount) {
-        for (int s = 0; s < step.count; ++s) {
-            if (s >= previousCount) {
-                step.follow[s] = Follow::clear;
-            } else if (step.stages[s].g < previous[s].g) {
-                step.follow[s] = Follow::scale;
-                step.ratio[s] = step.stages[s].g / previous[s].g;
-            } else {
-                step.follow[s] = Follow::keep;
-            }
-        }
-    }
-
-    static void followStep(Memory (&memories)[maxStages][lanes], const GlideStep& step) {
-        for (int s = 0; s < step.count; ++s) {
-            if (step.follow[s] == Follow::keep) continue;
-            for (auto& lane : memories[s]) {
-                if (step.follow[s] == Follow::clear) {
-                    lane = Memory{};
-                } else {
-                    lane.followFallingFrequency(step.ratio[s]);
-                }
-            }
-        }
-    }
+    using GlideStep = DesignedGlideStep<maxStages>;
 
     void redesign() {
         GlideStep step;
         step.count = design.design(current, step.stages);
-        compareSections(step, cascade.stages, cascade.count);
-        followStep(state, step);
+        step.compareWith(cascade.stages, cascade.count);
+        step.followIn(state);
         adopt(step);
     }
 
@@ -281,64 +245,13 @@ private:
         }
         for (j = 0; j < n; ++j) {
             GlideStep& step = steps[j];
-            compareSections(step, previous, previousCount);
+            step.compareWith(previous, previousCount);
             previous = step.stages;
             previousCount = step.count;
         }
-        if (!glideFramesOfOneShape(channels, from, steps, n)) {
-            for (j = 0; j < n; ++j) {
-                followStep(state, steps[j]);
-                Kernel::frame(state, channels, from + j, steps[j].stages, steps[j].count);
-            }
-        }
+        Kernel::designedGlide(state, steps, n, channels, from);
         adopt(steps[n - 1]);
         return n;
-    }
-
-    // The frames of a glide chunk whose every sample has the same count of
-    // second-order sections (all but the samples where the order steps),
-    // with that count as a template argument: the memories stay in
-    // registers over the chunk. The same arithmetic as followStep() and
-    // Kernel::frame(). False, doing nothing, for any other chunk.
-    bool glideFramesOfOneShape(double* const* channels, int from, const GlideStep* steps, int n) {
-        if constexpr (stereo) {
-            const int count = steps[0].count;
-            for (int j = 0; j < n; ++j) {
-                if (steps[j].count != count) return false;
-                for (int s = 0; s < count; ++s) {
-                    if (steps[j].stages[s].firstOrder) return false;
-                }
-            }
-            return glideFramesOfCount<1>(count, channels, from, steps, n);
-        } else {
-            return false;
-        }
-    }
-
-    template <int Count>
-    bool glideFramesOfCount(int count, double* const* channels, int from, const GlideStep* steps, int n) {
-        if constexpr (Count <= maxStages) {
-            if (count != Count) return glideFramesOfCount<Count + 1>(count, channels, from, steps, n);
-            Memory m[Count];
-            for (int s = 0; s < Count; ++s) m[s] = state[s][0];
-            for (int j = 0; j < n; ++j) {
-                const GlideStep& step = steps[j];
-                for (int s = 0; s < Count; ++s) {
-                    if (step.follow[s] == Follow::clear) {
-                        m[s] = Memory{};
-                    } else if (step.follow[s] == Follow::scale) {
-                        m[s].followFallingFrequency(step.ratio[s]);
-                    }
-                }
-                Value x = Kernel::loadFrame(channels, 0, from + j);
-                for (int s = 0; s < Count; ++s) x = secondOrderStep(m[s], x, Step(step.stages[s]));
-                Kernel::storeFrame(x, channels, 0, from + j);
-            }
-            for (int s = 0; s < Count; ++s) state[s][0] = m[s];
-            return true;
-        } else {
-            return false;
-        }
     }
 
     // Designs with one prewarped cut-off let a glide take two tan()s in one

@@ -5,6 +5,8 @@
 // same pass. The arithmetic is the filter's own (StateVariableSection.h): the
 // samples are the same bit for bit as the filter's process() gives for a
 // steady block.
+#include <type_traits>
+
 #include "platform/dsp/StateVariableSection.h"
 #include "platform/dsp/StereoFramePair.h"
 #include "platform/dsp/WithConstant.h"
@@ -63,6 +65,24 @@ constexpr int maxSteadySections = 2;
 template <class F>
 bool withSectionCount(int count, F&& f) {
     return withConstant<0, maxSteadySections>(count, f);
+}
+
+// f(std::integral_constant<int, 0>) for a count of 0 (a filter that does
+// not run), f(std::integral_constant<int, Running>) for a count of Running;
+// false for any other count. For a filter whose design always has Running
+// sections when it runs: only the kernels that can run are compiled.
+template <int Running, class F>
+bool withCountOf(int count, F&& f) {
+    static_assert(Running > 0 && Running <= maxSteadySections);
+    if (count == 0) {
+        f(std::integral_constant<int, 0>{});
+        return true;
+    }
+    if (count == Running) {
+        f(std::integral_constant<int, Running>{});
+        return true;
+    }
+    return false;
 }
 
 // The section count of a filter for the side-by-side loops: its view's
