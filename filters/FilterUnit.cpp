@@ -115,6 +115,10 @@ void FilterUnit::jumpToTargets() noexcept {
 }
 
 namespace {
+// Every RBJ cookbook design is one section: the side-by-side loops are
+// compiled for that count alone.
+constexpr int kRbjSections = Dsp::RBJ::Design::LowPass::maxStages;
+
 // Both chosen filters side by side in one pass, mixed as they come out:
 // their recursions overlap, and the block is read and written once.
 template <int RbjSections, int ChebyshevSections>
@@ -139,7 +143,7 @@ bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter,
         Dsp::steadySectionCount(chebyshevFilter.steadyStereoView(chebyshevView), chebyshevView);
     if (rbjSections <= 0 || chebyshevSections <= 0) return false;
     bool done = false;
-    Dsp::withSectionCount(rbjSections, [&](auto r) {
+    Dsp::withCountOf<kRbjSections>(rbjSections, [&](auto r) {
         Dsp::withSectionCount(chebyshevSections, [&](auto c) {
             if constexpr (r() > 0 && c() > 0) {
                 processSteady<r(), c()>(rbjView, chebyshevView, rbjWeight, chebyshevWeight, left, right, n);
@@ -184,7 +188,7 @@ int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, d
     chebyshevFilter.beginStereoGlideRun(run, chebyshevView);
     if (rbjView.lastFirstOrder || chebyshevView.lastFirstOrder) return 0;
     bool done = false;
-    Dsp::withSectionCount(rbjView.count, [&](auto r) {
+    Dsp::withCountOf<kRbjSections>(rbjView.count, [&](auto r) {
         Dsp::withSectionCount(chebyshevView.count, [&](auto c) {
             if constexpr (r() > 0 && c() > 0) {
                 // Both glide their cut-offs, or neither: one flag for the mixes.

@@ -184,10 +184,8 @@ private:
         return true;
     }
 
-    // The next glide position into `position`; the last one is the target.
-    // Written where the design reads it: copying each sample's values on
-    // from `current` would read whole registers of just-stored halves,
-    // which the processor cannot forward.
+    // The next glide position into `position` (where the design reads it,
+    // rather than copied there from `current`); the last one is the target.
     void advanceGlide(Params& position) {
         if (++elapsed >= transition) {
             position = target;

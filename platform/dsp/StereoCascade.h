@@ -36,7 +36,7 @@ public:
         }
     }
 
-    // Inlined always: a call per frame would keep the memories in memory.
+    // Inlined always, so the memories stay in registers over the block.
     [[gnu::always_inline]] StereoVector operator()(StereoVector x) {
         for (int s = 0; s < N; ++s) x = secondOrderStep(memories_[s], x, coefficients_[s].one);
         return x;
