@@ -53,7 +53,8 @@ public:
         Dsp::StereoCascadeView view;
         const int count = Dsp::steadySectionCount(running().steadyStereoView(view), view);
         if (count <= 0) return false;
-        return Dsp::withSectionCount(count, [&](auto sections) {
+        // Both filters are Chebyshev designs of order 2: one section.
+        return Dsp::withCountOf<1>(count, [&](auto sections) {
             if constexpr (sections() > 0) {
                 Dsp::SteadyCascade<sections()> cascade(view);
                 f(cascade);

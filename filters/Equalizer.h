@@ -22,6 +22,11 @@ public:
         Dsp::Params parameters;  // the set last handed to the filter
     };
     static constexpr int numBands = 3;
+    // The sections of each band's design at the bands' order 2: a low- or
+    // high-pass is one section, a band-pass two. The one-pass loops are
+    // compiled for these counts (and 0, a muted band) only; a band of any
+    // other count takes the bands' own passes.
+    static constexpr int bandSections[numBands] = {1, 2, 1};
 
     // Suspended: designs the bands for the rate and grows the work buffers (may allocate).
     void prepare(double rate, int maxBlock) {
@@ -45,9 +50,9 @@ public:
         int counts[numBands];
         if (!steadyBandViews(views, counts)) return false;
         bool done = false;
-        Dsp::withSectionCount(counts[0], [&](auto low) {
-            Dsp::withSectionCount(counts[1], [&](auto mid) {
-                Dsp::withSectionCount(counts[2], [&](auto high) {
+        Dsp::withCountOf<bandSections[0]>(counts[0], [&](auto low) {
+            Dsp::withCountOf<bandSections[1]>(counts[1], [&](auto mid) {
+                Dsp::withCountOf<bandSections[2]>(counts[2], [&](auto high) {
                     SteadyEqualizerBands<low(), mid(), high()> bands(views, gains_);
                     f(bands);
                     bands.writeBack();

@@ -8,7 +8,7 @@
 #include "engine/ParameterTable.h"
 #include "filters/WorkBuffers.h"
 #include "platform/dsp/Designs.h"
-#include "platform/dsp/GlideSections.h"
+#include "platform/dsp/GlideCascade.h"
 #include "platform/dsp/SmoothedFilterDesign.h"
 #include "platform/dsp/StereoCascade.h"
 #include "platform/dsp/StereoVector.h"
@@ -115,23 +115,27 @@ void FilterUnit::jumpToTargets() noexcept {
 }
 
 namespace {
+// Every RBJ cookbook design is one section: the side-by-side loops are
+// compiled for that count alone.
+constexpr int kRbjSections = Dsp::RBJ::Design::LowPass::maxStages;
+
 // Both chosen filters side by side in one pass, mixed as they come out:
 // their recursions overlap, and the block is read and written once.
 template <int RbjSections, int ChebyshevSections>
-void processSteady(const Dsp::StereoCascadeView& rbjView, const Dsp::StereoCascadeView& chebyshevView, double dry,
-                   double wet, double* left, double* right, int n) {
+void processSteady(const Dsp::StereoCascadeView& rbjView, const Dsp::StereoCascadeView& chebyshevView, double rbjWeight,
+                   double chebyshevWeight, double* left, double* right, int n) {
     Dsp::SteadyCascade<RbjSections> rbj(rbjView);
     Dsp::SteadyCascade<ChebyshevSections> chebyshev(chebyshevView);
-    const Dsp::StereoVector dryGain(dry);
-    const Dsp::StereoVector wetGain(wet);
-    Dsp::processStereoFrames(left, right, n, [&](auto x) { return dryGain * rbj(x) + wetGain * chebyshev(x); });
+    const Dsp::StereoVector rbjGain(rbjWeight);
+    const Dsp::StereoVector chebyshevGain(chebyshevWeight);
+    Dsp::processStereoFrames(left, right, n, [&](auto x) { return rbjGain * rbj(x) + chebyshevGain * chebyshev(x); });
     rbj.writeBack();
     chebyshev.writeBack();
 }
 
 // True when both filters are steady and ran the block side by side.
-bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double dry, double wet,
-                           double* left, double* right, int n) {
+bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double rbjWeight,
+                           double chebyshevWeight, double* left, double* right, int n) {
     Dsp::StereoCascadeView rbjView;
     Dsp::StereoCascadeView chebyshevView;
     const int rbjSections = Dsp::steadySectionCount(rbjFilter.steadyStereoView(rbjView), rbjView);
@@ -139,10 +143,10 @@ bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter,
         Dsp::steadySectionCount(chebyshevFilter.steadyStereoView(chebyshevView), chebyshevView);
     if (rbjSections <= 0 || chebyshevSections <= 0) return false;
     bool done = false;
-    Dsp::withSectionCount(rbjSections, [&](auto r) {
+    Dsp::withCountOf<kRbjSections>(rbjSections, [&](auto r) {
         Dsp::withSectionCount(chebyshevSections, [&](auto c) {
             if constexpr (r() > 0 && c() > 0) {
-                processSteady<r(), c()>(rbjView, chebyshevView, dry, wet, left, right, n);
+                processSteady<r(), c()>(rbjView, chebyshevView, rbjWeight, chebyshevWeight, left, right, n);
                 done = true;
             }
         });
@@ -151,22 +155,22 @@ bool processSteadyTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter,
 }
 
 // The glide runs of both filters side by side, as processSteady() runs
-// steady blocks: each frame's two designs come from rows made ahead, so the
+// steady blocks: each frame's two designs come from coefficient tracks made ahead, so the
 // two recursions are all that waits from frame to frame, and they overlap.
-template <int RbjSections, bool RbjFalls, int ChebyshevSections, bool ChebyshevFalls, bool SteadyMixes>
-void processGlideRun(const Dsp::StereoGlideView& rbjView, const Dsp::StereoGlideView& chebyshevView, double dry,
-                     double wet, double* left, double* right, int n) {
+template <int RbjSections, bool RbjFalls, int ChebyshevSections, bool ChebyshevFalls, bool SteadyWeights>
+void processGlideRun(const Dsp::StereoGlideView& rbjView, const Dsp::StereoGlideView& chebyshevView, double rbjWeight,
+                     double chebyshevWeight, double* left, double* right, int n) {
     using Dsp::StereoVector;
-    Dsp::GlideSections<StereoVector, RbjSections, false, RbjFalls, SteadyMixes> rbj(rbjView.rows, rbjView.memories,
-                                                                                    1);
-    Dsp::GlideSections<StereoVector, ChebyshevSections, false, ChebyshevFalls, SteadyMixes> chebyshev(
-        chebyshevView.rows, chebyshevView.memories, 1);
-    const StereoVector dryGain(dry);
-    const StereoVector wetGain(wet);
+    Dsp::GlideCascade<StereoVector, RbjSections, false, RbjFalls, SteadyWeights> rbj(rbjView.track, rbjView.memories,
+                                                                                     1);
+    Dsp::GlideCascade<StereoVector, ChebyshevSections, false, ChebyshevFalls, SteadyWeights> chebyshev(
+        chebyshevView.track, chebyshevView.memories, 1);
+    const StereoVector rbjGain(rbjWeight);
+    const StereoVector chebyshevGain(chebyshevWeight);
     for (int j = 0; j < n; ++j) {
         const auto at = static_cast<std::size_t>(j);
         const StereoVector x = StereoVector::load(left, right, at);
-        (dryGain * rbj(x, j) + wetGain * chebyshev(x, j)).store(left, right, at);
+        (rbjGain * rbj(x, j) + chebyshevGain * chebyshev(x, j)).store(left, right, at);
     }
     rbj.writeBack();
     chebyshev.writeBack();
@@ -174,7 +178,7 @@ void processGlideRun(const Dsp::StereoGlideView& rbjView, const Dsp::StereoGlide
 
 // The frames of the next glide run both filters share, run side by side;
 // 0 (nothing done) unless both glide with second-order sections only.
-int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double dry, double wet,
+int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, double rbjWeight, double chebyshevWeight,
                          double* left, double* right, int n) {
     const int run = std::min(rbjFilter.stereoGlideRun(n), chebyshevFilter.stereoGlideRun(n));
     if (run <= 0) return 0;
@@ -184,15 +188,15 @@ int processGlideTogether(Dsp::Filter& rbjFilter, Dsp::Filter& chebyshevFilter, d
     chebyshevFilter.beginStereoGlideRun(run, chebyshevView);
     if (rbjView.lastFirstOrder || chebyshevView.lastFirstOrder) return 0;
     bool done = false;
-    Dsp::withSectionCount(rbjView.count, [&](auto r) {
+    Dsp::withCountOf<kRbjSections>(rbjView.count, [&](auto r) {
         Dsp::withSectionCount(chebyshevView.count, [&](auto c) {
             if constexpr (r() > 0 && c() > 0) {
                 // Both glide their cut-offs, or neither: one flag for the mixes.
                 Dsp::withFlag(rbjView.falls, [&](auto rf) {
                     Dsp::withFlag(chebyshevView.falls, [&](auto cf) {
-                        Dsp::withFlag(rbjView.steadyMixes && chebyshevView.steadyMixes, [&](auto steady) {
-                            processGlideRun<r(), rf(), c(), cf(), steady()>(rbjView, chebyshevView, dry, wet, left,
-                                                                            right, run);
+                        Dsp::withFlag(rbjView.steadyWeights && chebyshevView.steadyWeights, [&](auto steady) {
+                            processGlideRun<r(), rf(), c(), cf(), steady()>(rbjView, chebyshevView, rbjWeight,
+                                                                            chebyshevWeight, left, right, run);
                         });
                     });
                 });
@@ -211,14 +215,16 @@ void FilterUnit::process(double* left, double* right, int n) noexcept {
     if (bypassed_ || n > capacity_ || n <= 0) return;
     Dsp::Filter& rbjFilter = *rbjFilters_[rbjSlotFor(rbjMode_)];
     Dsp::Filter& chebyshevFilter = *chebyshevFilters_[chebyshevSlotFor(chebyshevMode_)];
-    const double wet = mix_;
-    const double dry = 1.0 - mix_;
+    const double chebyshevWeight = mix_;  // the Mix knob blends the RBJ filter into the Chebyshev one
+    const double rbjWeight = 1.0 - mix_;
     // Side by side while both filters allow it (a glide may end mid-block),
     // then each on its own copy for the rest.
     int i = 0;
     while (i < n) {
-        if (processSteadyTogether(rbjFilter, chebyshevFilter, dry, wet, left + i, right + i, n - i)) return;
-        const int run = processGlideTogether(rbjFilter, chebyshevFilter, dry, wet, left + i, right + i, n - i);
+        if (processSteadyTogether(rbjFilter, chebyshevFilter, rbjWeight, chebyshevWeight, left + i, right + i, n - i))
+            return;
+        const int run =
+            processGlideTogether(rbjFilter, chebyshevFilter, rbjWeight, chebyshevWeight, left + i, right + i, n - i);
         if (run == 0) break;
         i += run;
     }
@@ -234,8 +240,8 @@ void FilterUnit::process(double* left, double* right, int n) noexcept {
     rbjFilter.process(n, rbj);
     chebyshevFilter.process(n, chebyshev);
     for (int k = 0; k < n; ++k) {
-        left[k] = dry * rbj[0][k] + wet * chebyshev[0][k];
-        right[k] = dry * rbj[1][k] + wet * chebyshev[1][k];
+        left[k] = rbjWeight * rbj[0][k] + chebyshevWeight * chebyshev[0][k];
+        right[k] = rbjWeight * rbj[1][k] + chebyshevWeight * chebyshev[1][k];
     }
 }
 

@@ -41,7 +41,7 @@ inline void stepLfo(double& phase, double increment) {
 //    either; that input joins each Q afterwards with the weight
 //    Gₖ = Σⱼ₌₀..ₖ (−a)^(k−j)·cⱼ(previous a), worked out from the LFO alone,
 //    as c₀(previous a)·tₖ with t₀ = 1, tₖ = (−previous a)^k − a·tₖ₋₁ (the
-//    input's share c₀·v is formed once, and its first weight is then 1).
+//    input's weighted part c₀·v is formed once, and its first weight is then 1).
 //    The loop keeps τₖ = (−1)^k·tₖ = (previous a)^k + a·τₖ₋₁ and subtracts
 //    where k is odd: the same bits, without a sign mask in a register.
 // The longest loop of dependent operations then spans three frames instead
@@ -52,22 +52,21 @@ inline void stepLfo(double& phase, double increment) {
 struct FrameCoefficients {
     StereoVector a;
     StereoVector lastFromInput;         // a⁶
-    StereoVector previousInputShare;    // c₀(previous a)
-    StereoVector fromPreviousShare[5];  // τₖ = (−1)^k·Gₖ / c₀(previous a), k = 1..5
+    StereoVector previousInputWeight;    // c₀(previous a)
+    StereoVector fromPreviousWeight[5];  // τₖ = (−1)^k·Gₖ / c₀(previous a), k = 1..5
 };
 
-// c₀ = 1 − a²: how much of a frame's input the first stage state holds.
+// c₀ = 1 − a², the first input weight: how much of a frame's input the first stage state holds.
 // 1 − a is exact for a in [0.5, 1], so this loses less than 1 − a² would.
-[[gnu::always_inline]] inline StereoVector firstInputShare(StereoVector a) { return (1.0 - a) * (1.0 + a); }
+[[gnu::always_inline]] inline StereoVector firstInputWeight(StereoVector a) { return (1.0 - a) * (1.0 + a); }
 
-// cₖ = (−a)^k·(1 − a²): how much of a frame's input each stage state holds.
-// (Written out, as the functions below: loops over arrays of vectors are
-// left as loops through memory by the compiler.)
-struct InputShares {
+// cₖ = (−a)^k·(1 − a²), the input weights: how much of a frame's input each stage state holds.
+// (Written out term by term, as in the functions below.)
+struct StageInputWeights {
     StereoVector c[6];
 };
-[[gnu::always_inline]] inline InputShares inputShares(StereoVector a) {
-    const StereoVector c0 = firstInputShare(a);
+[[gnu::always_inline]] inline StageInputWeights stageInputWeights(StereoVector a) {
+    const StereoVector c0 = firstInputWeight(a);
     const StereoVector minusA = -a;
     const StereoVector c1 = c0 * minusA;
     const StereoVector c2 = c1 * minusA;
@@ -79,10 +78,10 @@ struct InputShares {
 // Worked out inside the block loop, beside the chain of the frame before: it
 // depends on the LFO alone, so it fills the time the chain waits on itself
 // (staging it in memory for whole chunks cost more in shuffles and stores).
-// previousShare is firstInputShare(previousA), which the block code works out
+// previousWeight is firstInputWeight(previousA), which the block code works out
 // two frames at a time beside the coefficients.
 [[gnu::always_inline]] inline FrameCoefficients frameCoefficients(StereoVector previousA, StereoVector a,
-                                                                  StereoVector previousShare) {
+                                                                  StereoVector previousWeight) {
     const StereoVector square = a * a;
     const StereoVector p1 = previousA, p2 = p1 * p1, p3 = p2 * p1, p4 = p2 * p2, p5 = p4 * p1;
     const StereoVector t1 = p1 + a;
@@ -90,7 +89,7 @@ struct InputShares {
     const StereoVector t3 = p3 + a * t2;
     const StereoVector t4 = p4 + a * t3;
     const StereoVector t5 = p5 + a * t4;
-    return {a, square * square * square, previousShare, {t1, t2, t3, t4, t5}};
+    return {a, square * square * square, previousWeight, {t1, t2, t3, t4, t5}};
 }
 
 // One frame through the six stages; returns the last stage's output.
@@ -105,13 +104,13 @@ struct InputShares {
     const StereoVector w3 = r[3] - a * w2;
     const StereoVector w4 = r[4] - a * w3;
     const StereoVector w5 = r[5] - a * w4;
-    const StereoVector share = c.previousInputShare * v;
-    const StereoVector q0 = r[0] + share;
-    const StereoVector q1 = w1 - c.fromPreviousShare[0] * share;
-    const StereoVector q2 = w2 + c.fromPreviousShare[1] * share;
-    const StereoVector q3 = w3 - c.fromPreviousShare[2] * share;
-    const StereoVector q4 = w4 + c.fromPreviousShare[3] * share;
-    const StereoVector q5 = w5 - c.fromPreviousShare[4] * share;
+    const StereoVector weighted = c.previousInputWeight * v;
+    const StereoVector q0 = r[0] + weighted;
+    const StereoVector q1 = w1 - c.fromPreviousWeight[0] * weighted;
+    const StereoVector q2 = w2 + c.fromPreviousWeight[1] * weighted;
+    const StereoVector q3 = w3 - c.fromPreviousWeight[2] * weighted;
+    const StereoVector q4 = w4 + c.fromPreviousWeight[3] * weighted;
+    const StereoVector q5 = w5 - c.fromPreviousWeight[4] * weighted;
     r[0] = a * q0;
     r[1] = a * q1 + q0;
     r[2] = a * q2 + q1;
@@ -204,8 +203,8 @@ Phaser::Frame Phaser::processFrame(double inLeft, double inRight) noexcept {
     PhaserChainState chain = loadChain();
     const StereoVector in(inLeft, inRight);
     const StereoVector previousA(leftStages_[0].coefficient);
-    const StereoVector last = allPassChain(chain, frameCoefficients(previousA, StereoVector(a), firstInputShare(previousA)),
-                                           in, StereoVector(feedback_));
+    const StereoVector last = allPassChain(
+        chain, frameCoefficients(previousA, StereoVector(a), firstInputWeight(previousA)), in, StereoVector(feedback_));
     storeChain(chain, a);
     const StereoVector out = in + StereoVector(depth_) * last;
     return {out.left(), out.right()};
@@ -223,11 +222,11 @@ PhaserChainState Phaser::loadChain() const noexcept {
 
 void Phaser::storeChain(const PhaserChainState& chain, double coefficient) noexcept {
     // The stage states proper, for the views: the carried part plus the last
-    // input's share.
-    const InputShares shares = inputShares(StereoVector(coefficient));
+    // input's weighted part.
+    const StageInputWeights weights = stageInputWeights(StereoVector(coefficient));
     for (int stage = 0; stage < kStages; ++stage) {
         const StereoVector r = chain.carried[stage];
-        const StereoVector state = r + shares.c[stage] * chain.previousInput;
+        const StereoVector state = r + weights.c[stage] * chain.previousInput;
         carriedLeft_[stage] = r.left();
         carriedRight_[stage] = r.right();
         leftStages_[stage] = {coefficient, state.left()};
@@ -262,9 +261,9 @@ void Phaser::process(double* left, double* right, int n) noexcept {
     // frame's (one spare slot: an odd count writes one past its end).
     double coefficient[kLfoGroup + 2];
     coefficient[0] = leftStages_[0].coefficient;
-    // And firstInputShare of each.
-    double share[kLfoGroup + 2];
-    share[0] = firstInputShare(StereoVector(coefficient[0])).left();
+    // And the first input weight of each.
+    double firstWeight[kLfoGroup + 2];
+    firstWeight[0] = firstInputWeight(StereoVector(coefficient[0])).left();
     // Chunks end where LFO groups end, so each starts its group's sines
     // where the frame code would.
     for (int start = 0; start < n;) {
@@ -280,7 +279,7 @@ void Phaser::process(double* left, double* right, int n) noexcept {
                                                  lfoTurns_.sinePair(first + i));
             const StereoVector a = coefficientsFor(sine);
             a.storePair(&coefficient[i + 1]);
-            firstInputShare(a).storePair(&share[i + 1]);
+            firstInputWeight(a).storePair(&firstWeight[i + 1]);
         }
         // Then the chain, with what it needs of those coefficients, the dry
         // mix and the LFO's phase steps, which fill the time the chain waits
@@ -290,14 +289,14 @@ void Phaser::process(double* left, double* right, int n) noexcept {
             const auto frame = static_cast<std::size_t>(start + i);
             const StereoVector in = StereoVector::load(left, right, frame);
             const auto c = frameCoefficients(StereoVector(coefficient[i]), StereoVector(coefficient[i + 1]),
-                                             StereoVector(share[i]));
+                                             StereoVector(firstWeight[i]));
             (in + depth * allPassChain(chain, c, in, feedback)).store(left, right, frame);
             stepLfo(phase, increment);
         }
         lfoPhase_ = phase;
         lfoGroupFrame_ = (first + count) % kLfoGroup;
         coefficient[0] = coefficient[count];
-        share[0] = share[count];
+        firstWeight[0] = firstWeight[count];
         start += count;
     }
     storeChain(chain, coefficient[0]);

@@ -17,51 +17,55 @@
 namespace Graumholt {
 
 // One running band: its sections but the last as a plain cascade, the last
-// with its output coefficients times the band's amount.
+// with its output weights times the band's amount.
 template <int Sections>
 class AmountBand {
     static_assert(Sections >= 1);
 
 public:
     // A band of one section takes the input frame itself: the sum takes
-    // its direct terms (direct(), directOfPrevious()) and operator() leaves them out.
+    // its direct terms (directOfOne(), directOfPair(), directOfPrevious())
+    // and operator() leaves them out.
     static constexpr bool fedByInput = Sections == 1;
 
     AmountBand(const Dsp::StereoCascadeView& view, double amount)
         : head_(view), last_(view.stages[Sections - 1]), memory_(view.memories[Sections - 1]), view_(view) {
-        const Dsp::StereoVector g(amount);
-        cx_ = g * last_.one.cx;
-        c1_ = g * last_.one.c1;
-        c2_ = g * last_.one.c2;
-        fx0_ = g * last_.fx0;
-        f1_ = g * last_.f1;
-        f2_ = g * last_.f2;
+        const Dsp::StereoVector a(amount);
+        one_ = last_.one;
+        one_.m0 = fedByInput ? Dsp::StereoVector(0.0) : a * last_.one.m0;
+        one_.halfM1 = a * last_.one.halfM1;
+        one_.halfM2 = a * last_.one.halfM2;
+        directOfOne_ = a * last_.one.m0;
+        d_ = a * last_.d;
+        c1_ = a * last_.c1;
+        c2_ = a * last_.c2;
+        fx0_ = a * last_.fx0;
+        f1_ = a * last_.f1;
+        f2_ = a * last_.f2;
     }
 
-    // The amount times the weight of the frame in its own output, and in the
-    // next frame's output (the second frame of a pair).
-    Dsp::StereoVector direct() const { return cx_; }
+    // The amount times the weight of the frame in its own output: a single
+    // frame (the one-sample step's m0), the frames of a pair (D), and the
+    // first frame of a pair in the second's output (Fx0).
+    Dsp::StereoVector directOfOne() const { return directOfOne_; }
+    Dsp::StereoVector directOfPair() const { return d_; }
     Dsp::StereoVector directOfPrevious() const { return fx0_; }
 
     // The amount times the band's output for one frame, advancing it.
     [[gnu::always_inline]] Dsp::StereoVector operator()(Dsp::StereoVector x) {
-        const Dsp::StereoVector in = head_(x);
-        Dsp::StereoVector y = c2_ * memory_.s2 + c1_ * memory_.s1;
-        if constexpr (!fedByInput) y = cx_ * in + y;
-        memory_.advanceSteadySecondOrder(in, last_.one);
-        return y;
+        return Dsp::secondOrderStep(memory_, head_(x), one_);
     }
 
-    // The same for two frames (SteadyPairOf's output rows).
+    // The same for two frames (the two-sample step's outputs, C and F).
     [[gnu::always_inline]] Dsp::StereoFramePair operator()(Dsp::StereoFramePair x) {
         const Dsp::StereoFramePair in = head_(x);
-        Dsp::StereoVector y0 = c2_ * memory_.s2 + c1_ * memory_.s1;
-        Dsp::StereoVector y1 = f2_ * memory_.s2 + f1_ * memory_.s1;
+        Dsp::StereoVector y0 = c2_ * memory_.ic2eq + c1_ * memory_.ic1eq;
+        Dsp::StereoVector y1 = f2_ * memory_.ic2eq + f1_ * memory_.ic1eq;
         if constexpr (!fedByInput) {
-            y0 = cx_ * in.first + y0;
-            y1 = (cx_ * in.second + fx0_ * in.first) + y1;
+            y0 = d_ * in.first + y0;
+            y1 = (d_ * in.second + fx0_ * in.first) + y1;
         }
-        memory_.advanceSteadyPair(in.first, in.second, last_);
+        Dsp::advanceSecondOrderPair(memory_, in.first, in.second, last_);
         return {y0, y1};
     }
 
@@ -72,13 +76,14 @@ public:
 
 private:
     Dsp::SteadyCascade<Sections - 1> head_;
-    Dsp::StereoSteadyPair last_;
-    Dsp::StereoSectionState memory_;
+    Dsp::StereoSectionPairStep last_;
+    Dsp::StereoSectionStep one_;  // the last section's one-sample step, output weights times the amount
+    Dsp::StereoSectionMemory memory_;
     Dsp::StereoCascadeView view_;
-    Dsp::StereoVector cx_, c1_, c2_, fx0_, f1_, f2_;
+    Dsp::StereoVector directOfOne_, d_, c1_, c2_, fx0_, f1_, f2_;
 };
 
-// A band at gain 0: no share, nothing to keep.
+// A band at gain 0: nothing to add, nothing to keep.
 struct MutedBand {
     static constexpr bool fedByInput = false;
     MutedBand(const Dsp::StereoCascadeView&, double) {}
@@ -106,19 +111,20 @@ public:
     // A frame (StereoVector) or two (StereoFramePair).
     [[gnu::always_inline]] Dsp::StereoVector operator()(Dsp::StereoVector x) {
         Dsp::StereoVector y = x;
-        if constexpr (anyFedByInput) y = direct_ * x;
-        addShare(low_, x, y);
-        addShare(mid_, x, y);
-        addShare(high_, x, y);
+        if constexpr (anyFedByInput) y = directOfOne_ * x;
+        addWeightedBand(low_, x, y);
+        addWeightedBand(mid_, x, y);
+        addWeightedBand(high_, x, y);
         return y;
     }
 
     [[gnu::always_inline]] Dsp::StereoFramePair operator()(Dsp::StereoFramePair x) {
         Dsp::StereoFramePair y = x;
-        if constexpr (anyFedByInput) y = {direct_ * x.first, direct_ * x.second + directOfPrevious_ * x.first};
-        addShare(low_, x, y);
-        addShare(mid_, x, y);
-        addShare(high_, x, y);
+        if constexpr (anyFedByInput)
+            y = {directOfPair_ * x.first, directOfPair_ * x.second + directOfPrevious_ * x.first};
+        addWeightedBand(low_, x, y);
+        addWeightedBand(mid_, x, y);
+        addWeightedBand(high_, x, y);
         return y;
     }
 
@@ -134,19 +140,21 @@ private:
     Band<MidSections> mid_;
     Band<HighSections> high_;
     // The input's weight in the sum: 1 plus the direct terms of the bands fed by it.
-    Dsp::StereoVector direct_{1.0};
+    Dsp::StereoVector directOfOne_{1.0};
+    Dsp::StereoVector directOfPair_{1.0};
     Dsp::StereoVector directOfPrevious_{0.0};
 
     template <class B>
     void addDirectTerms(const B& band) {
         if constexpr (B::fedByInput) {
-            direct_ = direct_ + band.direct();
+            directOfOne_ = directOfOne_ + band.directOfOne();
+            directOfPair_ = directOfPair_ + band.directOfPair();
             directOfPrevious_ = directOfPrevious_ + band.directOfPrevious();
         }
     }
 
     template <class B, class Frame>
-    [[gnu::always_inline]] static void addShare(B& band, Frame x, Frame& y) {
+    [[gnu::always_inline]] static void addWeightedBand(B& band, Frame x, Frame& y) {
         if constexpr (!std::is_same_v<B, MutedBand>) y = y + band(x);
     }
 };

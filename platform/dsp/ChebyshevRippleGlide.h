@@ -24,7 +24,7 @@
 
 #include "platform/dsp/AnalogPrototype.h"
 #include "platform/dsp/Dsp.h"
-#include "platform/dsp/GlideRun.h"
+#include "platform/dsp/CoefficientTrack.h"
 #include "platform/dsp/Reciprocals.h"
 #include "platform/dsp/StereoVector.h"
 #include "platform/dsp/WithConstant.h"
@@ -37,19 +37,19 @@ public:
     // and prewarped cut-off k.
     GlideShape begin(int n, bool lowPass, double k, const GlideLine& line);
 
-    // The rows of glide samples first .. first + n - 1 (1-based), all in one
-    // group, and the sections of the last one (its lane of the rows).
+    // The coefficient track of glide samples first .. first + n - 1 (1-based), all in one
+    // group, and the sections of the last one (its lane of the track).
     template <int MaxStages>
-    void rows(int first, int n, GlideRows<MaxStages>& out) {
+    void track(int first, int n, CoefficientTrack<MaxStages>& out) {
         alignas(16) double h[glideGroup + 1];
         rippleExcess(first, n, h);
         h[n] = h[n - 1];
         // With the order and the pass constants, the sections unroll.
         withConstant<1, 2 * MaxStages>(order, [&](auto fixedOrder) {
             if (lowPass) {
-                rowsOfOrder<fixedOrder(), true>(h, n, out);
+                trackOfOrder<fixedOrder(), true>(h, n, out);
             } else {
-                rowsOfOrder<fixedOrder(), false>(h, n, out);
+                trackOfOrder<fixedOrder(), false>(h, n, out);
             }
         });
     }
@@ -71,7 +71,7 @@ private:
     // Each step over every pair of the run before the next: the square
     // roots of one pair wait on each other, those of different pairs overlap.
     template <int Order, bool LowPass, int MaxStages>
-    void rowsOfOrder(const double* h, int n, GlideRows<MaxStages>& out) const {
+    void trackOfOrder(const double* h, int n, CoefficientTrack<MaxStages>& out) const {
         constexpr int pairCount = Order / 2;
         const int lastPair = (n - 1) & ~1;
         const bool lastOnRight = ((n - 1) & 1) != 0;
@@ -93,11 +93,11 @@ private:
             sections<Order, LowPass>(
                 p, last, [&](int s, const Coefficients& c) __attribute__((always_inline)) {
                     if (s < pairCount) {
-                        storeSecondOrderShares(out, s, j, c.a1, c.a2, c.a3);
+                        storeSecondOrderGains(out, s, j, c.a1, c.a2, c.a3);
                     } else {
-                        storeFirstOrderShare(out, s, j, c.a1);
+                        storeFirstOrderGain(out, s, j, c.a1);
                     }
-                    storeMixes(out, s, j, c.m0, c.m1, c.m2);
+                    storeOutputWeights(out, s, j, c.m0, c.m1, c.m2);
                     c.g.storePair(out.g[s] + j);
                     if (last) {
                         auto lane = [&](StereoVector v) { return lastOnRight ? v.right() : v.left(); };
@@ -165,7 +165,7 @@ private:
     // the pairs first; the first takes the pass-band gain. Every division
     // of the sample in one (Reciprocals.h). With sinh(mu) = N / D, a pair's
     // radius is rho / D, rho = sqrt(N^2 + cos^2(a) D^2). The damping of a
-    // low-pass pair (a division the rows do not need) only when `damping`.
+    // low-pass pair (a division the track does not need) only when `damping`.
     template <int Order, bool LowPass, class Store>
     [[gnu::always_inline]] void sections(const Shape& p, bool damping, Store store) const {
         using T = StereoVector;

@@ -10,7 +10,7 @@
 #include "platform/dsp/AnalogPrototype.h"
 #include "platform/dsp/ChebyshevRippleGlide.h"
 #include "platform/dsp/Dsp.h"
-#include "platform/dsp/GlideRun.h"
+#include "platform/dsp/CoefficientTrack.h"
 #include "platform/dsp/StereoVector.h"
 
 namespace Dsp {
@@ -44,8 +44,8 @@ double limitBandwidthHz(double hz, double sampleRate);
 // A design may also take a glide of its resonance alone (Q, "BW" or ripple,
 // parameter `resonanceIndex`; the caller makes sure nothing else moves):
 //   GlideShape beginResonanceGlide(const Params& from, const Params& to, const GlideLine&);
-//   void resonanceRows(int first, int n, GlideRows<maxStages>&);
-// rows of glide samples first .. first + n - 1 (1-based, within one group).
+//   void resonanceTrack(int first, int n, CoefficientTrack<maxStages>&);
+// the coefficient track of glide samples first .. first + n - 1 (1-based, within one group).
 template <class Derived, int FrequencyIndex>
 class OneCutoffDesign {
 public:
@@ -127,10 +127,10 @@ public:
         return rippleGlide.begin(roundOrder(to[1], MaxOrder), P == Pass::low, this->prewarped(to), line);
     }
 
-    void resonanceRows(int first, int n, GlideRows<maxStages>& rows)
+    void resonanceTrack(int first, int n, CoefficientTrack<maxStages>& track)
         requires(F == Family::chebyshevI)
     {
-        rippleGlide.rows(first, n, rows);
+        rippleGlide.track(first, n, track);
     }
 
 private:
@@ -251,7 +251,7 @@ struct Cookbook : Dsp::detail::OneCutoffDesign<Cookbook<K>, 1> {
         return {1, false, false};
     }
 
-    void resonanceRows(int first, int n, GlideRows<1>& rows) const {
+    void resonanceTrack(int first, int n, CoefficientTrack<1>& track) const {
         constexpr Numerator shape = numerator(K);
         const StereoVector g(glideG);
         const StereoVector high(shape.high);
@@ -264,12 +264,13 @@ struct Cookbook : Dsp::detail::OneCutoffDesign<Cookbook<K>, 1> {
             const StereoVector e = qs + g * (g * qs + StereoVector(1.0));
             const StereoVector inverse = StereoVector(1.0) / (qs * e);
             const StereoVector k = e * inverse;
-            const Section::Shares<StereoVector> a = Section::sharesOfBand(g, qs * qs * inverse);
-            storeSecondOrderShares(rows, 0, j, a.a1, a.a2, a.a3);
-            storeMixes(rows, 0, j, high, StereoVector(shape.band) - k * high, StereoVector(shape.low - shape.high));
-            g.storePair(rows.g[0] + j);
+            const Section::Gains<StereoVector> a = Section::gainsOfA1(g, qs * qs * inverse);
+            storeSecondOrderGains(track, 0, j, a.a1, a.a2, a.a3);
+            storeOutputWeights(track, 0, j, high, StereoVector(shape.band) - k * high,
+                               StereoVector(shape.low - shape.high));
+            g.storePair(track.g[0] + j);
         }
-        rows.last[0] = cookbook(K, glideG, qLine.at(first + n - 1));
+        track.last[0] = cookbook(K, glideG, qLine.at(first + n - 1));
     }
 
 private:

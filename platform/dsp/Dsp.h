@@ -88,10 +88,10 @@ public:
     virtual bool steadyStereoView(StereoCascadeView&) { return false; }
     // For a two-channel filter in a glide that keeps the shape of its
     // sections: how many frames its next run of glide frames takes, at most
-    // `limit`, so a unit may run them inside its own loop (GlideSections.h)
+    // `limit`, so a unit may run them inside its own loop (GlideCascade.h)
     // instead of calling process(). 0 otherwise.
     virtual int stereoGlideRun(int /*limit*/) { return 0; }
-    // The rows and memories of the next n frames of the run (n at most what
+    // The coefficient track and memories of the next n frames of the run (n at most what
     // stereoGlideRun() gave); the caller runs them, writes the memories
     // back, then calls endStereoGlideRun(n), which moves the glide on.
     virtual void beginStereoGlideRun(int /*n*/, StereoGlideView&) {}

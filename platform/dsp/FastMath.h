@@ -1,7 +1,7 @@
 #pragma once
 // sin, cos, tan and atan in a few multiply-adds, for both channels of a frame
 // at once or for one value, with a measured maximum error against the
-// standard library (tests/dsp/FastMathTest.cpp asserts these bounds over
+// standard library (tests/platform/dsp/FastMathTest.cpp asserts these bounds over
 // dense sweeps; the standard library is the reference):
 //
 //   sin, cos  |x| <= 1e5     absolute error <= 2.3e-16 (1 ulp of 1)

@@ -6,8 +6,8 @@
 //   first order:  H(s) = (high s + low) / (s + 1)
 // with s = (z - 1) / (g (z + 1)), where g is the prewarped pole frequency
 // (tan(w / 2) of the digital frequency it lands on) and k the damping. The
-// state of a section (SectionState.h) integrates these directly, so its
-// memories stay bounded when g and k move from one sample to the next.
+// state of a section (StateVariableSection.h) integrates these directly, so
+// its memories stay bounded when g and k move from one sample to the next.
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -21,10 +21,12 @@ struct Section {
     double band = 0.0;
     double low = 1.0;
     bool firstOrder = true;  // the default section passes its input unchanged
-    // What the integration needs per sample (SectionState.h): the share
-    // a1 of the band memory and a2, a3 of the input in the band and low
-    // outputs, and the mix m0 + m1 band + m2 low of input and outputs.
-    // First order: a1 the share of the input in the low output.
+    // What the integration needs per sample (StateVariableSection.h): the
+    // gains a1 = 1 / (1 + g (g + k)), a2 = g a1, a3 = g a2 of the
+    // state-variable filter, and the output weights m0, m1, m2 of its input,
+    // band- and low-pass outputs (m0 = high, m1 = band - k high,
+    // m2 = low - high). First order: a1 = g / (1 + g), the one-pole's gain,
+    // m0 = high, m2 = low - high.
     double a1 = 0.5;
     double a2 = 0.0;
     double a3 = 0.0;
@@ -35,21 +37,21 @@ struct Section {
     // a1, a2 and a3 of a second-order section at pole frequency g and
     // damping k; T is a double, or a StereoVector holding two glide samples.
     template <class T>
-    struct Shares {
+    struct Gains {
         T a1, a2, a3;
     };
     template <class T>
-    static Shares<T> secondOrderShares(T g, T k) {
-        return sharesOfBand(g, T(1.0) / (T(1.0) + g * (g + k)));
+    static Gains<T> secondOrderGains(T g, T k) {
+        return gainsOfA1(g, T(1.0) / (T(1.0) + g * (g + k)));
     }
-    // The shares given a1 = 1 / (1 + g (g + k)).
+    // The gains given a1 = 1 / (1 + g (g + k)).
     template <class T>
-    static Shares<T> sharesOfBand(T g, T a1) {
+    static Gains<T> gainsOfA1(T g, T a1) {
         return {a1, g * a1, g * g * a1};
     }
     // The same at g = u / cosine, where u = factor * sine (a prewarp given
     // as the sine and cosine of its angle), with no division for the
-    // prewarp itself: the shares are products of `inverse`, the reciprocal
+    // prewarp itself: the gains are products of `inverse`, the reciprocal
     // of the denominator below, which a caller may take together with
     // others in one division.
     template <class T>
@@ -57,7 +59,7 @@ struct Section {
         return cosine * cosine + u * (u + k * cosine);
     }
     template <class T>
-    static Shares<T> secondOrderShares(T u, T cosine, T inverse) {
+    static Gains<T> secondOrderGains(T u, T cosine, T inverse) {
         return {cosine * cosine * inverse, u * cosine * inverse, u * u * inverse};
     }
     // First order: a1 = u * inverse, inverse the reciprocal of this.
@@ -67,27 +69,27 @@ struct Section {
     }
     // a1 of a first-order section at pole frequency g.
     template <class T>
-    static T firstOrderShare(T g) {
+    static T firstOrderGain(T g) {
         return g / (T(1.0) + g);
     }
 
     static Section secondOrder(double g, double k, double high, double band, double low) {
-        const Shares<double> a = secondOrderShares(g, k);
+        const Gains<double> a = secondOrderGains(g, k);
         return Section{g, k, high, band, low, false, a.a1, a.a2, a.a3, high, band - k * high, low - high};
     }
     static Section firstOrderOf(double g, double high, double low) {
-        return Section{g, 0.0, high, 0.0, low, true, firstOrderShare(g), 0.0, 0.0, high, 0.0, low - high};
+        return Section{g, 0.0, high, 0.0, low, true, firstOrderGain(g), 0.0, 0.0, high, 0.0, low - high};
     }
 
     // This section with its pole frequency multiplied by `factor`: only g
-    // and the shares that follow from it change.
+    // and the gains that follow from it change.
     Section withFrequencyTimes(double factor) const {
         Section moved = *this;
         moved.g = factor * g;
         if (firstOrder) {
-            moved.a1 = firstOrderShare(moved.g);
+            moved.a1 = firstOrderGain(moved.g);
         } else {
-            const Shares<double> a = secondOrderShares(moved.g, k);
+            const Gains<double> a = secondOrderGains(moved.g, k);
             moved.a1 = a.a1;
             moved.a2 = a.a2;
             moved.a3 = a.a3;
@@ -96,8 +98,6 @@ struct Section {
     }
 
     // Multiplies the whole response by `factor`.
-    // Field by field: a glide does this per sample, and a loop over their
-    // addresses kept the section in memory.
     void scaleGain(double factor) {
         high *= factor;
         band *= factor;

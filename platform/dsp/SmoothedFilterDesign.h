@@ -9,23 +9,37 @@
 // rounds it half up (see Designs.h).
 //
 // Each section runs as the trapezoidal integration of its analog section
-// (SectionState.h), so redesigning on every sample does not ring up.
+// (StateVariableSection.h), so redesigning on every sample does not ring up.
 // Processing allocates nothing; a glide redesigns once per sample. A glide
 // of the cut-off alone, or of the resonance alone, keeps the shape of the
 // sections and per sample takes only what its moving value changes.
+//
+// A glide in three parts:
+//   design       the sections for one parameter set (DesignClass, Designs.h)
+//   track        the per-sample coefficients of a run of glide samples,
+//                built ahead of the audio: CutoffGlideTrack.h for a glide of
+//                the cut-off alone, the design's resonanceTrack() for Q or
+//                ripple alone (ChebyshevRippleGlide.h), and for any other
+//                glide a whole design per sample (processGlide below, with
+//                the prewarps of a chunk taken together and the designs in
+//                pairs)
+//   kernel       the samples through the sections (ChannelCascade.h,
+//                GlideCascade.h, StateVariableSection.h)
 #include <algorithm>
 #include <complex>
 #include <concepts>
 #include <cstddef>
 #include <type_traits>
 
-#include "platform/dsp/AngleSteps.h"
+#include "platform/dsp/ChannelCascade.h"
+#include "platform/dsp/CoefficientTrack.h"
+#include "platform/dsp/CutoffGlideTrack.h"
+#include "platform/dsp/DesignedGlideStep.h"
 #include "platform/dsp/Designs.h"
 #include "platform/dsp/FastMath.h"
-#include "platform/dsp/GlideRun.h"
-#include "platform/dsp/GlideSections.h"
+#include "platform/dsp/GlideCascade.h"
 #include "platform/dsp/Reciprocals.h"
-#include "platform/dsp/SectionState.h"
+#include "platform/dsp/StateVariableSection.h"
 #include "platform/dsp/StereoCascade.h"
 #include "platform/dsp/WithConstant.h"
 
@@ -42,8 +56,9 @@ class SmoothedFilterDesign final : public Filter {
     static constexpr int glideChunk = glideGroup;
     static constexpr int lanes = stereo ? 1 : Channels;
     using Value = std::conditional_t<stereo, StereoVector, double>;
-    using Memory = SectionStateOf<Value>;
-    using Coefficients = std::conditional_t<stereo, StereoSection, Section>;
+    using Memory = SectionMemoryOf<Value>;
+    using Step = SectionStepOf<Value>;
+    using Kernel = ChannelCascade<Value, lanes, maxStages>;
 
 public:
     explicit SmoothedFilterDesign(int transitionSamples)
@@ -108,7 +123,7 @@ public:
         while (gliding && i < numSamples) {
             i += keepsShape() ? processShapeGlide(channels, i, numSamples) : processGlide(channels, i, numSamples);
         }
-        if (i < numSamples) processBlock(channels, i, numSamples);
+        if (i < numSamples) Kernel::steadyBlock(state, cascade.stages, cascade.count, channels, i, numSamples);
     }
 
     bool steadyStereoView(StereoCascadeView& view) override {
@@ -137,12 +152,12 @@ public:
     void beginStereoGlideRun(int n, StereoGlideView& view) override {
         if constexpr (stereo) {
             beginShapeRun(n);
-            view.rows = GlideRowsView(runRows);
+            view.track = CoefficientTrackView(runTrack);
             view.memories = &state[0][0];
             view.count = runShape.count;
             view.lastFirstOrder = runShape.lastFirstOrder;
             view.falls = runShape.falls;
-            view.steadyMixes = runShape.steadyMixes;
+            view.steadyWeights = runShape.steadyWeights;
         }
     }
 
@@ -169,10 +184,8 @@ private:
         return true;
     }
 
-    // The next glide position into `position`; the last one is the target.
-    // Written where the design reads it: copying each sample's values on
-    // from `current` would read whole registers of just-stored halves,
-    // which the processor cannot forward.
+    // The next glide position into `position` (where the design reads it,
+    // rather than copied there from `current`); the last one is the target.
     void advanceGlide(Params& position) {
         if (++elapsed >= transition) {
             position = target;
@@ -183,50 +196,13 @@ private:
         }
     }
 
-    // What one glide sample does to a section's memories before it runs.
-    enum class Follow : unsigned char { keep, clear, scale };
-
-    struct GlideStep {
-        Section stages[maxStages];
-        double ratio[maxStages];  // the fall of the pole frequency, for Follow::scale
-        Follow follow[maxStages];
-        int count = 0;
-    };
-
-    // The section changes of one sample: a section that joins the cascade
-    // (the order rose) starts silent, one whose pole frequency fell has its
-    // memories follow it (SectionState.h).
-    static void compareSections(GlideStep& step, const Section* previous, int previousCount) {
-        for (int s = 0; s < step.count; ++s) {
-            if (s >= previousCount) {
-                step.follow[s] = Follow::clear;
-            } else if (step.stages[s].g < previous[s].g) {
-                step.follow[s] = Follow::scale;
-                step.ratio[s] = step.stages[s].g / previous[s].g;
-            } else {
-                step.follow[s] = Follow::keep;
-            }
-        }
-    }
-
-    static void followStep(Memory (&memories)[maxStages][lanes], const GlideStep& step) {
-        for (int s = 0; s < step.count; ++s) {
-            if (step.follow[s] == Follow::keep) continue;
-            for (auto& lane : memories[s]) {
-                if (step.follow[s] == Follow::clear) {
-                    lane = Memory{};
-                } else {
-                    lane.followFallingFrequency(step.ratio[s]);
-                }
-            }
-        }
-    }
+    using GlideStep = DesignedGlideStep<maxStages>;
 
     void redesign() {
         GlideStep step;
         step.count = design.design(current, step.stages);
-        compareSections(step, cascade.stages, cascade.count);
-        followStep(state, step);
+        step.compareWith(cascade.stages, cascade.count);
+        step.followIn(state);
         adopt(step);
     }
 
@@ -267,64 +243,13 @@ private:
         }
         for (j = 0; j < n; ++j) {
             GlideStep& step = steps[j];
-            compareSections(step, previous, previousCount);
+            step.compareWith(previous, previousCount);
             previous = step.stages;
             previousCount = step.count;
         }
-        if (!glideFramesOfOneShape(channels, from, steps, n)) {
-            for (j = 0; j < n; ++j) {
-                followStep(state, steps[j]);
-                processFrame(channels, from + j, steps[j].stages, steps[j].count);
-            }
-        }
+        Kernel::designedGlide(state, steps, n, channels, from);
         adopt(steps[n - 1]);
         return n;
-    }
-
-    // The frames of a glide chunk whose every sample has the same count of
-    // second-order sections (all but the samples where the order steps),
-    // with that count as a template argument: the memories stay in
-    // registers over the chunk. The same arithmetic as followStep() and
-    // processFrame(). False, doing nothing, for any other chunk.
-    bool glideFramesOfOneShape(double* const* channels, int from, const GlideStep* steps, int n) {
-        if constexpr (stereo) {
-            const int count = steps[0].count;
-            for (int j = 0; j < n; ++j) {
-                if (steps[j].count != count) return false;
-                for (int s = 0; s < count; ++s) {
-                    if (steps[j].stages[s].firstOrder) return false;
-                }
-            }
-            return glideFramesOfCount<1>(count, channels, from, steps, n);
-        } else {
-            return false;
-        }
-    }
-
-    template <int Count>
-    bool glideFramesOfCount(int count, double* const* channels, int from, const GlideStep* steps, int n) {
-        if constexpr (Count <= maxStages) {
-            if (count != Count) return glideFramesOfCount<Count + 1>(count, channels, from, steps, n);
-            Memory m[Count];
-            for (int s = 0; s < Count; ++s) m[s] = state[s][0];
-            for (int j = 0; j < n; ++j) {
-                const GlideStep& step = steps[j];
-                for (int s = 0; s < Count; ++s) {
-                    if (step.follow[s] == Follow::clear) {
-                        m[s] = Memory{};
-                    } else if (step.follow[s] == Follow::scale) {
-                        m[s].followFallingFrequency(step.ratio[s]);
-                    }
-                }
-                Value x = loadFrame(channels, 0, from + j);
-                for (int s = 0; s < Count; ++s) x = m[s].processSecondOrder(x, Coefficients(step.stages[s]));
-                storeFrame(x, channels, 0, from + j);
-            }
-            for (int s = 0; s < Count; ++s) state[s][0] = m[s];
-            return true;
-        } else {
-            return false;
-        }
     }
 
     // Designs with one prewarped cut-off let a glide take two tan()s in one
@@ -360,76 +285,27 @@ private:
     }
 
     // A glide that moves the cut-off alone (rate, order, ripple, Q stay):
-    // the sections keep their shape and only their pole frequencies move,
-    // all by the same factor (Designs.h, OneCutoffDesign). So the glide
-    // keeps the sections designed at a prewarp of 1 and per sample takes
-    // only the prewarp, and per section g and one division; the memories
-    // follow a falling cut-off by the fall of the prewarp, the same for every
-    // section. Sample j runs at the same glide position as the general path.
+    // the sections keep their shape and only their pole frequencies move
+    // (CutoffGlideTrack.h). Sample j runs at the same glide position as the
+    // general path.
     void beginCutoffGlide() {
         cutoffGlide = false;
         if constexpr (prewarpsAhead) {
             for (int k = 0; k < numParams; ++k) {
                 if (k != DesignClass::frequencyIndex && !(start[k] == target[k])) return;
             }
-            shapeCount = design.designWarped(target, 1.0, shape);
-            for (int s = 0; s + 1 < shapeCount; ++s) {
-                if (shape[s].firstOrder) return;  // only the last section may be first order
-            }
-            // The angle of the sections in use; the angle steps of a group
-            // wait for the glide's first run (a filter that is set but not
-            // run pays nothing for them).
-            const double angle = DesignClass::cutoffAngle(start);
-            sineInUse = FastMath::sin(angle);
-            cosineInUse = FastMath::cos(angle);
+            Section shape[maxStages];
+            const int count = design.designWarped(target, 1.0, shape);
             const double rate = sanitizeSampleRate(target[0]);
             const int F = DesignClass::frequencyIndex;
-            angleStep = prewarpAngle((target[F] - start[F]) * inverseTransition, rate);
-            stepsReady = false;
-            anchorsFrom = noAnchors;
-            mixRowsReady = false;
-            cutoffGlide = true;
+            const double angleStep = prewarpAngle((target[F] - start[F]) * inverseTransition, rate);
+            cutoffGlide = cutoff.begin(shape, count, DesignClass::cutoffAngle(start), angleStep);
         }
-    }
-
-    // The sine and cosine of i angle steps, i = 0 .. glideChunk + 1.
-    void makeAngleSteps() {
-        angleSteps.build(
-            angleStep, [](StereoVector x) { return FastMath::sin(x); },
-            [](StereoVector x) { return FastMath::cos(x); });
-        stepsReady = true;
-    }
-
-    // The sine and cosine of the first angle of anchorBatch groups from
-    // `group` on, two groups per call (each lane gets the bits of a
-    // one-value call): the calls overlap, where one group's pair at a time
-    // would wait on its own. Groups past the glide's end take the target's.
-    void makeAnchors(int group, const GlideLine& line, double rate) {
-        double angle[anchorBatch];
-        for (int b = 0; b < anchorBatch; ++b) angle[b] = prewarpAngle(line.at((group + b) * glideChunk + 1), rate);
-        for (int b = 0; b < anchorBatch; b += 2) {
-            const StereoVector pair(angle[b], angle[b + 1]);
-            FastMath::sin(pair).storePair(anchorSine + b);
-            FastMath::cos(pair).storePair(anchorCosine + b);
-        }
-        anchorsFrom = group;
-    }
-
-    // The mixes of a cut-off glide's sections stay over the whole glide, so
-    // its first run writes them into every entry of the rows.
-    void fillMixRows() {
-        GlideRows<maxStages>& rows = runRows;
-        for (int s = 0; s < shapeCount; ++s) {
-            for (int j = 0; j < glideChunk; j += 2) {
-                storeMixes(rows, s, j, StereoVector(shape[s].m0), StereoVector(shape[s].m1), StereoVector(shape[s].m2));
-            }
-        }
-        mixRowsReady = true;
     }
 
     // A glide that keeps the shape of its sections (of the cut-off or of
     // the resonance alone) runs in chunks within the groups of glideChunk
-    // samples aligned to the glide position (GlideRun.h), so that every
+    // samples aligned to the glide position (CoefficientTrack.h), so that every
     // sample comes out the same whatever the block sizes.
     bool keepsShape() const { return cutoffGlide || resonanceGlide; }
 
@@ -442,17 +318,17 @@ private:
     int processShapeGlide(double* const* channels, int from, int to) {
         const int n = runLength(to - from);
         beginShapeRun(n);
-        glideShape<0>(runShape, channels, from, n);
+        Kernel::glideRun(state, runTrack, runShape, channels, from, n);
         endShapeRun(n);
         return n;
     }
 
-    // The rows of the next n glide samples into runRows, their shape into runShape.
+    // The coefficient track of the next n glide samples into runTrack, their shape into runShape.
     void beginShapeRun(int n) {
         if constexpr (prewarpsAhead) {
-            if (cutoffGlide) return cutoffRows(n);
+            if (cutoffGlide) return cutoffTrack(n);
         }
-        if constexpr (glidesResonance) resonanceRows(n);
+        if constexpr (glidesResonance) resonanceTrack(n);
     }
 
     // After the n samples of the run: the glide moves on.
@@ -463,105 +339,12 @@ private:
         if constexpr (glidesResonance) endResonanceRun(n);
     }
 
-    // Within a group whose cut-offs all lie inside the frequency limits,
-    // the cut-off angle is linear in the position: each sample's sine and
-    // cosine are the group's first one's, exact, turned by the angle steps
-    // (angle addition; tests bound the error). A group that touches a limit
-    // takes each sample's own.
-    void cutoffRows(int n) {
-        if (!stepsReady) makeAngleSteps();
+    // The cut-off glide's track of the next n samples (CutoffGlideTrack.h).
+    void cutoffTrack(int n) {
         constexpr int F = DesignClass::frequencyIndex;
-        const int offset = elapsed % glideChunk;  // of the chunk's first sample in its group
-        const double rate = sanitizeSampleRate(target[0]);
-        const double lowest = frequencyFloor * rate;
-        const double highest = nyquistMargin * rate;
-        const GlideLine line = glideLine(F);
-        auto position = [&](int at) { return line.at(at); };
-        // Sine and cosine of each sample's angle; entry 0 holds the sample
-        // before the chunk; the pairs below may fill one entry past it.
-        double* const sine = runSine;
-        double* const cosine = runCosine;
-        sine[0] = sineInUse;
-        cosine[0] = cosineInUse;
-        const int groupFirst = elapsed - offset + 1;
-        const double firstHz = position(groupFirst);
-        const double lastHz = position(std::min(groupFirst + glideChunk - 1, transition));
-        if (std::min(firstHz, lastHz) >= lowest && std::max(firstHz, lastHz) <= highest) {
-            const int group = elapsed / glideChunk;
-            if (group < anchorsFrom || group >= anchorsFrom + anchorBatch) makeAnchors(group, line, rate);
-            const StereoVector groupSine(anchorSine[group - anchorsFrom]);
-            const StereoVector groupCosine(anchorCosine[group - anchorsFrom]);
-            for (int j = 0; j < n; j += 2) {
-                const StereoVector s = angleSteps.sinePair(offset + j);
-                const StereoVector c = angleSteps.cosinePair(offset + j);
-                turnedSine(groupSine, groupCosine, c, s).storePair(sine + 1 + j);
-                turnedCosine(groupSine, groupCosine, c, s).storePair(cosine + 1 + j);
-            }
-        } else {
-            double angle[glideChunk + 1] = {};
-            for (int j = 0; j < n; ++j) {
-                angle[j] = prewarpAngle(limitValue(position(elapsed + 1 + j), lowest, highest), rate);
-            }
-            angle[n] = angle[n - 1];
-            for (int j = 0; j < n; j += 2) {
-                const StereoVector pair(angle[j], angle[j + 1]);
-                FastMath::sin(pair).storePair(sine + 1 + j);
-                FastMath::cos(pair).storePair(cosine + 1 + j);
-            }
-        }
         const bool falls = !(target[F] >= start[F]);  // a NaN target reads as the lowest frequency
-        if (!mixRowsReady) fillMixRows();
-        withConstant<1, maxStages>(shapeCount, [&](auto count) {
-            if (falls) {
-                cutoffShares<count(), true>(n, sine, cosine);
-            } else {
-                cutoffShares<count(), false>(n, sine, cosine);
-            }
-        });
-        runShape = GlideShape{shapeCount, shape[shapeCount - 1].firstOrder, falls, true};
-    }
-
-    // The shares (and the fall) of the run's rows from the sine and cosine
-    // of each sample's angle (entry 0 the sample before the run), with the
-    // section count a constant: the loops unroll and every value of a pair
-    // of samples stays in registers.
-    template <int Count, bool Falls>
-    void cutoffShares(int n, const double* sine, const double* cosine) {
-        GlideRows<maxStages>& rows = runRows;
-        for (int j = 0; j < n; j += 2) {
-            const StereoVector sj = StereoVector::loadPair(sine + 1 + j);
-            const StereoVector cj = StereoVector::loadPair(cosine + 1 + j);
-            // Every section's denominator and the fall's (tan(a_j) / tan(a_j-1),
-            // the same for every section), all taken by one division.
-            constexpr int divisions = Count + (Falls ? 1 : 0);
-            StereoVector u[Count];
-            StereoVector denominators[divisions];
-#pragma GCC unroll 8
-            for (int s = 0; s < Count; ++s) {
-                u[s] = StereoVector(shape[s].g) * sj;
-                denominators[s] = shape[s].firstOrder
-                                      ? Section::firstOrderDenominator(u[s], cj)
-                                      : Section::secondOrderDenominator(u[s], cj, StereoVector(shape[s].k));
-            }
-            if constexpr (Falls) denominators[Count] = cj * StereoVector::loadPair(sine + j);
-            StereoVector inverses[divisions];
-            reciprocals<divisions>(denominators, divisions, inverses);
-#pragma GCC unroll 8
-            for (int s = 0; s < Count; ++s) {
-                if (shape[s].firstOrder) {
-                    storeFirstOrderShare(rows, s, j, u[s] * inverses[s]);
-                } else {
-                    const Section::Shares<StereoVector> a = Section::secondOrderShares(u[s], cj, inverses[s]);
-                    storeSecondOrderShares(rows, s, j, a.a1, a.a2, a.a3);
-                }
-            }
-            if constexpr (Falls) {
-                const StereoVector fall =
-                    min(sj * StereoVector::loadPair(cosine + j) * inverses[Count], StereoVector(1.0));
-#pragma GCC unroll 8
-                for (int s = 0; s < Count; ++s) fall.storePair(rows.ratio[s] + j);
-            }
-        }
+        cutoff.build(runTrack, elapsed, n, glideLine(F), sanitizeSampleRate(target[0]), falls);
+        runShape = cutoff.glideShape(falls);
     }
 
     // The end of a run that ends the glide: the sections of the target
@@ -576,8 +359,7 @@ private:
     void endCutoffRun(int n) {
         constexpr int F = DesignClass::frequencyIndex;
         elapsed += n;
-        sineInUse = runSine[n];
-        cosineInUse = runCosine[n];
+        cutoff.endRun(n);
         if (elapsed >= transition) {
             settleOnTarget();
         } else {
@@ -591,20 +373,18 @@ private:
     // after every run: a glide that runs to its end never needs them.
     void catchUpCascade() const {
         if (!cascadeBehind) return;
-        const double warp = sineInUse / cosineInUse;
-        for (int s = 0; s < shapeCount; ++s) cascade.stages[s] = shape[s].withFrequencyTimes(warp);
-        cascade.count = shapeCount;
+        cascade.count = cutoff.sectionsInUse(cascade.stages);
         cascadeBehind = false;
     }
 
     // A glide of the resonance alone (Q, "BW" or ripple; the rate, cut-off
-    // and order stay): the design gives each run of samples its rows with
+    // and order stay): the design gives each run of samples its track with
     // only the work the moving value needs (Designs.h), and the memories
     // follow falling pole frequencies as on the general path.
     static constexpr bool glidesResonance =
-        requires(DesignClass d, const Params& p, const GlideLine& line, GlideRows<maxStages>& rows) {
+        requires(DesignClass d, const Params& p, const GlideLine& line, CoefficientTrack<maxStages>& track) {
             { d.beginResonanceGlide(p, p, line) } -> std::same_as<GlideShape>;
-            d.resonanceRows(1, 1, rows);
+            d.resonanceTrack(1, 1, track);
         };
 
     void beginResonanceGlide() {
@@ -619,11 +399,11 @@ private:
         }
     }
 
-    void resonanceRows(int n) {
+    void resonanceTrack(int n) {
         const int count = resonanceShape.count;
-        GlideRows<maxStages>& rows = runRows;
-        mixRowsReady = false;  // these rows hold the resonance glide's own mixes
-        design.resonanceRows(elapsed + 1, n, rows);
+        CoefficientTrack<maxStages>& track = runTrack;
+        cutoff.forgetOutputWeights();  // the track now holds the resonance glide's own output weights
+        design.resonanceTrack(elapsed + 1, n, track);
         if (resonanceShape.falls) {
             for (int j = 0; j < n; j += 2) {
                 // g_j / g_j-1 where it fell, else 1: what followStep() does;
@@ -631,12 +411,12 @@ private:
                 StereoVector previous[maxStages + 1];
                 StereoVector inverses[maxStages + 1];
                 for (int s = 0; s < count; ++s) {
-                    previous[s] = StereoVector(j == 0 ? cascade.stages[s].g : rows.g[s][j - 1], rows.g[s][j]);
+                    previous[s] = StereoVector(j == 0 ? cascade.stages[s].g : track.g[s][j - 1], track.g[s][j]);
                 }
                 reciprocals<maxStages + 1>(previous, count, inverses);
                 for (int s = 0; s < count; ++s) {
-                    min(StereoVector::loadPair(rows.g[s] + j) * inverses[s], StereoVector(1.0))
-                        .storePair(rows.ratio[s] + j);
+                    min(StereoVector::loadPair(track.g[s] + j) * inverses[s], StereoVector(1.0))
+                        .storePair(track.ratio[s] + j);
                 }
             }
         }
@@ -650,148 +430,12 @@ private:
             settleOnTarget();
         } else {
             current[R] = glideLine(R).at(elapsed);
-            for (int s = 0; s < resonanceShape.count; ++s) cascade.stages[s] = runRows.last[s];
-        }
-    }
-
-    // The shape (second-order sections, then at most one first-order one),
-    // the direction and whether the mixes stay as template arguments, so
-    // the memories (and steady mixes) stay in registers over the chunk.
-    template <int SecondOrders>
-    void glideShape(const GlideShape& form, double* const* channels, int from, int n) {
-        if constexpr (SecondOrders <= maxStages) {
-            if (form.count - (form.lastFirstOrder ? 1 : 0) != SecondOrders) {
-                return glideShape<SecondOrders + 1>(form, channels, from, n);
-            }
-            withFlag(form.lastFirstOrder, [&](auto firstOrder) {
-                if constexpr (!firstOrder() || SecondOrders < maxStages) {
-                    withFlag(form.falls, [&](auto falls) {
-                        withFlag(form.steadyMixes, [&](auto steadyMixes) {
-                            glideFrames<SecondOrders, firstOrder(), falls(), steadyMixes()>(channels, from, n);
-                        });
-                    });
-                }
-            });
-        }
-    }
-
-    // n samples of a glide through sections that keep their shape, each
-    // sample on its own row of coefficients (runRows).
-    template <int SecondOrders, bool FirstOrder, bool Falls, bool SteadyMixes>
-    void glideFrames(double* const* channels, int from, int n) {
-        if constexpr (SecondOrders + (FirstOrder ? 1 : 0) > 0) {
-            for (int lane = 0; lane < lanes; ++lane) {
-                GlideSections<Value, SecondOrders, FirstOrder, Falls, SteadyMixes> sections(GlideRowsView(runRows),
-                                                                                            &state[0][lane], lanes);
-                for (int j = 0; j < n; ++j) {
-                    storeFrame(sections(loadFrame(channels, lane, from + j), j), channels, lane, from + j);
-                }
-                sections.writeBack();
-            }
+            for (int s = 0; s < resonanceShape.count; ++s) cascade.stages[s] = runTrack.last[s];
         }
     }
 
     // The glide line of parameter k.
     GlideLine glideLine(int k) const { return GlideLine{start[k], target[k], transition, inverseTransition}; }
-
-    static Value loadFrame(double* const* channels, int lane, int i) {
-        if constexpr (stereo) {
-            return StereoVector::load(channels[0], channels[1], static_cast<std::size_t>(i));
-        } else {
-            return channels[lane][i];
-        }
-    }
-
-    static void storeFrame(Value y, double* const* channels, int lane, int i) {
-        if constexpr (stereo) {
-            y.store(channels[0], channels[1], static_cast<std::size_t>(i));
-        } else {
-            channels[lane][i] = y;
-        }
-    }
-
-    void processFrame(double* const* channels, int i, const Section* stages, int count) {
-        for (int lane = 0; lane < lanes; ++lane) {
-            Value x = loadFrame(channels, lane, i);
-            for (int s = 0; s < count; ++s) x = state[s][lane].process(x, stages[s]);
-            storeFrame(x, channels, lane, i);
-        }
-    }
-
-    // Sample by sample through the whole cascade: each section's recursion
-    // depends only on its own memories, so the sections of one sample
-    // overlap with each other and with the next sample, where running them
-    // one after another over the block would wait on one recursion at a
-    // time. Every section does the same arithmetic either way.
-    void processBlock(double* const* channels, int from, int to) {
-        const int count = cascade.count;
-        const bool lastFirstOrder = cascade.stages[count - 1].firstOrder;
-        const int secondOrders = lastFirstOrder ? count - 1 : count;
-        for (int s = 0; s < secondOrders; ++s) {
-            if (cascade.stages[s].firstOrder) return processAnyShape(channels, from, to);
-        }
-        dispatchShape<0>(secondOrders, lastFirstOrder, channels, from, to);
-    }
-
-    // The cascade's shape (second-order sections, then at most one
-    // first-order one) as template arguments, so the memories stay in
-    // registers over the block.
-    template <int SecondOrders>
-    void dispatchShape(int secondOrders, bool lastFirstOrder, double* const* channels, int from, int to) {
-        if constexpr (SecondOrders <= maxStages) {
-            if (secondOrders == SecondOrders) {
-                if constexpr (SecondOrders < maxStages) {
-                    if (lastFirstOrder) return processShape<SecondOrders, true>(channels, from, to);
-                }
-                return processShape<SecondOrders, false>(channels, from, to);
-            }
-            dispatchShape<SecondOrders + 1>(secondOrders, lastFirstOrder, channels, from, to);
-        } else {
-            processAnyShape(channels, from, to);
-        }
-    }
-
-    template <int SecondOrders, bool FirstOrder>
-    void processShape(double* const* channels, int from, int to) {
-        constexpr int count = SecondOrders + (FirstOrder ? 1 : 0);
-        if constexpr (count > 0) {
-            for (int lane = 0; lane < lanes; ++lane) {
-                SteadyPairOf<Value> c[SecondOrders > 0 ? SecondOrders : 1];
-                Coefficients last = FirstOrder ? Coefficients(cascade.stages[count - 1]) : Coefficients();
-                Memory m[count];
-                for (int s = 0; s < count; ++s) {
-                    if (s < SecondOrders) c[s] = SteadyPairOf<Value>(cascade.stages[s]);
-                    m[s] = state[s][lane];
-                }
-                // Two frames per step from `from` (as SteadyCascade's callers
-                // take a block), an odd one last.
-                int i = from;
-                for (; i + 1 < to; i += 2) {
-                    Value x0 = loadFrame(channels, lane, i);
-                    Value x1 = loadFrame(channels, lane, i + 1);
-                    for (int s = 0; s < SecondOrders; ++s) m[s].processSteadyPair(x0, x1, c[s]);
-                    if constexpr (FirstOrder) {
-                        x0 = m[SecondOrders].processFirstOrder(x0, last);
-                        x1 = m[SecondOrders].processFirstOrder(x1, last);
-                    }
-                    storeFrame(x0, channels, lane, i);
-                    storeFrame(x1, channels, lane, i + 1);
-                }
-                if (i < to) {
-                    Value x = loadFrame(channels, lane, i);
-                    for (int s = 0; s < SecondOrders; ++s) x = m[s].processSteadySecondOrder(x, c[s].one);
-                    if constexpr (FirstOrder) x = m[SecondOrders].processFirstOrder(x, last);
-                    storeFrame(x, channels, lane, i);
-                }
-                for (int s = 0; s < count; ++s) state[s][lane] = m[s];
-            }
-        }
-    }
-
-    // Any other mix of section kinds (no design makes one today).
-    void processAnyShape(double* const* channels, int from, int to) {
-        for (int i = from; i < to; ++i) processFrame(channels, i, cascade.stages, cascade.count);
-    }
 
     DesignClass design;
     // Behind (cascadeBehind) after the runs of a cut-off glide: catchUpCascade().
@@ -808,34 +452,14 @@ private:
     bool configured = false;
     double lastAngle = -1.0;  // the last cut-off angle a glide prewarped
     double lastWarped = 0.0;
-    // A glide of the cut-off alone (beginCutoffGlide): the sections at a
-    // prewarp of 1, the sine and cosine of the angle of the sections in use,
-    // and those of i angle steps of the glide.
+    // A glide of the cut-off alone (beginCutoffGlide) and its track.
     bool cutoffGlide = false;
-    Section shape[maxStages];
-    int shapeCount = 0;
-    double sineInUse = 0.0;
-    double cosineInUse = 1.0;
-    double angleStep = 0.0;
-    bool stepsReady = false;
-    // The sine and cosine of the first angle of groups anchorsFrom ..
-    // anchorsFrom + anchorBatch - 1 (makeAnchors).
-    static constexpr int anchorBatch = 4;
-    static constexpr int noAnchors = -2 * anchorBatch;  // a batch that holds no group
-    int anchorsFrom = noAnchors;
-    alignas(16) double anchorSine[anchorBatch] = {};
-    alignas(16) double anchorCosine[anchorBatch] = {};
-    // Whether runRows holds the mixes of the cut-off glide in progress.
-    bool mixRowsReady = false;
-    AngleSteps<glideChunk + 2> angleSteps;
-    // The sine and cosine of the angles of the run in progress (cutoffRows).
-    alignas(16) double runSine[glideChunk + 2] = {};
-    alignas(16) double runCosine[glideChunk + 2] = {};
+    CutoffGlideTrack<maxStages> cutoff;
     // A glide of the resonance alone (beginResonanceGlide).
     bool resonanceGlide = false;
     GlideShape resonanceShape;
-    // The rows and shape of the run of a shape-keeping glide in progress.
-    GlideRows<maxStages> runRows;
+    // The coefficient track and shape of the run of a shape-keeping glide in progress.
+    CoefficientTrack<maxStages> runTrack;
     GlideShape runShape;
 };
 

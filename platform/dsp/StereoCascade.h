@@ -2,10 +2,12 @@
 // A steady two-channel cascade of second-order sections held in registers
 // for a caller's own block loop, so that a unit can run several filters
 // side by side on one frame (their recursions overlap) and mix them in the
-// same pass. The arithmetic is the filter's own steady form
-// (SectionState.h): the samples are the same bit for bit as the filter's
-// process() gives for a steady block.
-#include "platform/dsp/SectionState.h"
+// same pass. The arithmetic is the filter's own (StateVariableSection.h): the
+// samples are the same bit for bit as the filter's process() gives for a
+// steady block.
+#include <type_traits>
+
+#include "platform/dsp/StateVariableSection.h"
 #include "platform/dsp/StereoFramePair.h"
 #include "platform/dsp/WithConstant.h"
 
@@ -15,7 +17,7 @@ namespace Dsp {
 // Filter::steadyStereoView() for one block.
 struct StereoCascadeView {
     const Section* stages = nullptr;
-    StereoSectionState* memories = nullptr;
+    StereoSectionMemory* memories = nullptr;
     int count = 0;
     bool secondOrderOnly = false;
 };
@@ -29,19 +31,19 @@ class SteadyCascade {
 public:
     explicit SteadyCascade(const StereoCascadeView& view) : view_(view) {
         for (int s = 0; s < N; ++s) {
-            coefficients_[s] = StereoSteadyPair(view.stages[s]);
+            coefficients_[s] = StereoSectionPairStep(view.stages[s]);
             memories_[s] = view.memories[s];
         }
     }
 
-    // Inlined always: a call per frame would keep the memories in memory.
+    // Inlined always, so the memories stay in registers over the block.
     [[gnu::always_inline]] StereoVector operator()(StereoVector x) {
-        for (int s = 0; s < N; ++s) x = memories_[s].processSteadySecondOrder(x, coefficients_[s].one);
+        for (int s = 0; s < N; ++s) x = secondOrderStep(memories_[s], x, coefficients_[s].one);
         return x;
     }
 
     [[gnu::always_inline]] StereoFramePair operator()(StereoFramePair x) {
-        for (int s = 0; s < N; ++s) memories_[s].processSteadyPair(x.first, x.second, coefficients_[s]);
+        for (int s = 0; s < N; ++s) secondOrderPairStep(memories_[s], x.first, x.second, coefficients_[s]);
         return x;
     }
 
@@ -51,8 +53,8 @@ public:
 
 private:
     StereoCascadeView view_;
-    StereoSteadyPair coefficients_[N > 0 ? N : 1];
-    StereoSectionState memories_[N > 0 ? N : 1];
+    StereoSectionPairStep coefficients_[N > 0 ? N : 1];
+    StereoSectionMemory memories_[N > 0 ? N : 1];
 };
 
 // The largest cascade the side-by-side loops take as a template argument.
@@ -63,6 +65,24 @@ constexpr int maxSteadySections = 2;
 template <class F>
 bool withSectionCount(int count, F&& f) {
     return withConstant<0, maxSteadySections>(count, f);
+}
+
+// f(std::integral_constant<int, 0>) for a count of 0 (a filter that does
+// not run), f(std::integral_constant<int, Running>) for a count of Running;
+// false for any other count. For a filter whose design always has Running
+// sections when it runs: only the kernels that can run are compiled.
+template <int Running, class F>
+bool withCountOf(int count, F&& f) {
+    static_assert(Running > 0 && Running <= maxSteadySections);
+    if (count == 0) {
+        f(std::integral_constant<int, 0>{});
+        return true;
+    }
+    if (count == Running) {
+        f(std::integral_constant<int, Running>{});
+        return true;
+    }
+    return false;
 }
 
 // The section count of a filter for the side-by-side loops: its view's

@@ -1,7 +1,7 @@
 #pragma once
-// Checks of glides that keep their section shape: the sound against the
-// general path, and a filter swept between two designs, faster and faster,
-// against what those designs let through at their strongest.
+// Checks of glides (ShapeKeepingGlideTest, KernelReferenceTest): the sound
+// against the general path, and a filter swept between two designs, faster
+// and faster, against what those designs let through at their strongest.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,8 +1,9 @@
-// The steady form of a second-order section against the textbook
-// trapezoidal state-variable filter worked in long double: over long runs,
-// at the extremes of cut-off and damping, its outputs and memories stay as
-// close to that reference as the per-sample form's do, and its memories
-// mean the same (a run may switch forms at any sample).
+// The section kernel (one sample per step) and its two-sample form for
+// steady blocks against the textbook trapezoidal state-variable filter
+// worked in long double: over long runs, at the extremes of cut-off and
+// damping, their outputs and memories stay within rounding noise of that
+// reference, and the memories mean the same in both (a run may switch forms
+// at any sample).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dsp/SectionState.h"
+#include "platform/dsp/StateVariableSection.h"
 
 namespace {
 
@@ -87,57 +88,70 @@ struct RunErrors {
     double finalMemory = 0.0;
 };
 
-// Runs the section from the reference's start, with the steady form from
-// sample `steadyFrom` on (a length of 0 never switches).
-RunErrors run(const SectionCase& c, const std::vector<double>& x, std::size_t steadyFrom) {
+// Runs the section from the reference's start, one sample per step, with
+// the two-sample form from sample `pairsFrom` on (the input's length: never).
+RunErrors run(const SectionCase& c, const std::vector<double>& x, std::size_t pairsFrom) {
     const double g = std::tan(std::numbers::pi * c.hz / 44100.0);
     const Section section = Section::secondOrder(g, c.k, c.high, c.band, c.low);
-    const SteadySecondOrder steady(section);
+    const SectionStep one(section);
+    const SectionPairStep pair(section);
     ReferenceSvf reference{g, c.k, c.high, c.band, c.low};
-    SectionState state;
+    SectionMemory memory;
     RunErrors e;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const long double expected = reference.step(x[i]);
-        const double y = i >= steadyFrom ? state.processSteadySecondOrder(x[i], steady)
-                                         : state.processSecondOrder(x[i], section);
+    auto compare = [&](double y, long double expected) {
         e.output = std::max(e.output, static_cast<double>(std::fabs(y - expected)));
-        e.memory = std::max({e.memory, static_cast<double>(std::fabs(state.s1 - reference.ic1)),
-                             static_cast<double>(std::fabs(state.s2 - reference.ic2))});
+        e.memory = std::max({e.memory, static_cast<double>(std::fabs(memory.ic1eq - reference.ic1)),
+                             static_cast<double>(std::fabs(memory.ic2eq - reference.ic2))});
         e.scale = std::max({e.scale, static_cast<double>(std::fabs(expected)),
                             static_cast<double>(std::fabs(reference.ic1)),
                             static_cast<double>(std::fabs(reference.ic2))});
+    };
+    std::size_t i = 0;
+    for (; i < x.size() && i < pairsFrom; ++i) {
+        const long double expected = reference.step(x[i]);
+        compare(secondOrderStep(memory, x[i], one), expected);
     }
-    e.finalMemory = std::max(std::fabs(state.s1), std::fabs(state.s2));
+    for (; i + 1 < x.size(); i += 2) {
+        double y0 = x[i];
+        double y1 = x[i + 1];
+        secondOrderPairStep(memory, y0, y1, pair);
+        const long double expected0 = reference.step(x[i]);
+        e.output = std::max(e.output, static_cast<double>(std::fabs(y0 - expected0)));
+        compare(y1, reference.step(x[i + 1]));
+    }
+    e.finalMemory = std::max(std::fabs(memory.ic1eq), std::fabs(memory.ic2eq));
     return e;
 }
 
-TEST(SteadySecondOrder, FollowsTheTextbookFilterAsCloselyAsThePerSampleForm) {
+TEST(StateVariableSection, BothFormsFollowTheTextbookFilter) {
     constexpr int length = 1 << 17;
     const std::vector<double> x = testSignal(length);
     const double eps = std::numeric_limits<double>::epsilon();
-    double worstSteady = 0.0;
-    double worstPerSample = 0.0;
+    double worstPair = 0.0;
+    double worstOne = 0.0;
     for (const SectionCase& c : cases()) {
-        const RunErrors perSample = run(c, x, x.size());
-        const RunErrors steady = run(c, x, 0);
-        worstSteady = std::max(worstSteady, steady.output / steady.scale);
-        worstPerSample = std::max(worstPerSample, perSample.output / perSample.scale);
+        const RunErrors one = run(c, x, x.size());
+        const RunErrors pair = run(c, x, 0);
+        worstOne = std::max(worstOne, one.output / one.scale);
+        worstPair = std::max(worstPair, pair.output / pair.scale);
         // Both forms round once or twice per operation; their errors are
         // rounding noise that the resonance gathers, never a change of the
-        // filter: well below a millionth of a millionth of the level.
-        EXPECT_LE(steady.output, 1e-12 * steady.scale) << describe(c);
-        EXPECT_LE(steady.memory, 1e-12 * steady.scale) << describe(c);
-        // And no worse than the form it stands in for, beyond a few units
-        // of rounding.
-        EXPECT_LE(steady.output, 4.0 * perSample.output + 8.0 * eps * steady.scale) << describe(c);
-        EXPECT_LE(steady.memory, 4.0 * perSample.memory + 8.0 * eps * steady.scale) << describe(c);
+        // filter: a few millionths of a millionth of the level at most. The
+        // one-sample step's pole 2 a1 - 1 rounds in the last place of 1, so a
+        // sharp resonance at the bottom of the range gathers the most
+        // (1.4e-12 measured, Q 20 at 10 Hz); the two-sample form takes its
+        // poles' distance from 1 from g and k (2.2e-13 measured).
+        EXPECT_LE(one.output, 4e-12 * one.scale) << describe(c);
+        EXPECT_LE(one.memory, 4e-12 * one.scale) << describe(c);
+        EXPECT_LE(pair.output, 1e-12 * pair.scale) << describe(c);
+        EXPECT_LE(pair.memory, 1e-12 * pair.scale) << describe(c);
     }
-    std::printf("largest output error relative to the level: steady form %.3g (%.1f ulp of 1), per-sample form "
+    std::printf("largest output error relative to the level: two-sample form %.3g (%.1f ulp of 1), one-sample form "
                 "%.3g (%.1f ulp of 1)\n",
-                worstSteady, worstSteady / eps, worstPerSample, worstPerSample / eps);
+                worstPair, worstPair / eps, worstOne, worstOne / eps);
 }
 
-TEST(SteadySecondOrder, SwitchingFormsMidRunKeepsTheMemoriesMeaning) {
+TEST(StateVariableSection, SwitchingFormsMidRunKeepsTheMemoriesMeaning) {
     constexpr int length = 1 << 15;
     const std::vector<double> x = testSignal(length);
     for (const SectionCase& c : cases()) {
@@ -146,7 +160,7 @@ TEST(SteadySecondOrder, SwitchingFormsMidRunKeepsTheMemoriesMeaning) {
     }
 }
 
-TEST(SteadySecondOrder, MemoriesDieAwayInSilence) {
+TEST(StateVariableSection, MemoriesDieAwayInSilence) {
     // Loud noise, then silence for many of the slowest case's time constants
     // (1 / (g k) samples): a form whose rounding moved a pole onto the unit
     // circle would hold or grow its memories instead.
