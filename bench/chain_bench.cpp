@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/Saturation.h"
+#include "distortion/Saturation.h"
 #include "shell/RozEDavez.h"
 
 namespace {

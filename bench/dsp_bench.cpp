@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/OutputStage.h"
+#include "filters/OutputStage.h"
 #include "filters/Equalizer.h"
 #include "filters/FilterUnit.h"
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/dsp/FastMath.h"
+#include "dsp/FastMath.h"
 
 namespace {
 

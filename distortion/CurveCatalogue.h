@@ -2,7 +2,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/dsp/StereoVector.h"
+#include "dsp/StereoVector.h"
 
 namespace Graumholt {
 

@@ -6,9 +6,9 @@
 #include <type_traits>
 
 #include "distortion/CurveCatalogue.h"
-#include "engine/ParameterTable.h"
-#include "platform/dsp/FastMath.h"
-#include "platform/dsp/StereoVector.h"
+#include "parameters/ParameterTable.h"
+#include "dsp/FastMath.h"
+#include "dsp/StereoVector.h"
 
 namespace Graumholt {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "distortion/CurveTables.h"
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 namespace Graumholt {
 

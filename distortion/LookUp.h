@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/dsp/FastMath.h"
-#include "platform/dsp/StereoVector.h"
+#include "dsp/FastMath.h"
+#include "dsp/StereoVector.h"
 
 namespace Graumholt {
 

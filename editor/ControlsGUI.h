@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 #include "platform/gui/CControlListener.h"
 #include "platform/gui/CViewContainer.h"
 

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 // Hand-over of the effect's notifications to the editor's user-interface
 // thread. Posting is wait-free and allocation-free, so the audio thread and

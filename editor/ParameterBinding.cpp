@@ -12,7 +12,7 @@
 #include "platform/gui/CTextLabel.h"
 #include "distortion/Distortion.h"
 #include "editor/EditorHost.h"
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 #include "programs/DivASkarnelProgram.h"
 
 using namespace Graumholt;

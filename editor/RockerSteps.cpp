@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 namespace RockerSteps {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "distortion/Distortion.h"
-#include "engine/DumpExpandStage.h"
+#include "filters/DumpExpandStage.h"
 #include "engine/EngineObserver.h"
-#include "engine/ParameterTable.h"
-#include "engine/Saturation.h"
+#include "parameters/ParameterTable.h"
+#include "distortion/Saturation.h"
 #include "engine/SettingsMailbox.h"
 #include "filters/Equalizer.h"
 #include "filters/FilterUnit.h"

@@ -4,9 +4,9 @@
 
 #include "engine/DenormalGuard.h"
 #include "engine/Engine.h"
-#include "engine/OutputStage.h"
-#include "engine/Saturation.h"
-#include "platform/dsp/StereoVector.h"
+#include "filters/OutputStage.h"
+#include "distortion/Saturation.h"
+#include "dsp/StereoVector.h"
 
 namespace Graumholt {
 

@@ -2,7 +2,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 namespace Graumholt {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "filters/WorkBuffers.h"
-#include "platform/dsp/SmoothedFilterDesign.h"
-#include "platform/dsp/StereoCascade.h"
-#include "platform/dsp/StereoVector.h"
-#include "engine/ParameterTable.h"
+#include "dsp/SmoothedFilterDesign.h"
+#include "dsp/StereoCascade.h"
+#include "dsp/StereoVector.h"
+#include "parameters/ParameterTable.h"
 
 namespace Graumholt {
 

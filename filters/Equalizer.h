@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "filters/SteadyEqualizerBands.h"
-#include "platform/dsp/Dsp.h"
-#include "platform/dsp/StereoCascade.h"
+#include "dsp/Dsp.h"
+#include "dsp/StereoCascade.h"
 
 namespace Graumholt {
 

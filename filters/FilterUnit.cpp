@@ -5,14 +5,14 @@
 #include <cstddef>
 #include <cstring>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 #include "filters/WorkBuffers.h"
-#include "platform/dsp/Designs.h"
-#include "platform/dsp/GlideCascade.h"
-#include "platform/dsp/SmoothedFilterDesign.h"
-#include "platform/dsp/StereoCascade.h"
-#include "platform/dsp/StereoVector.h"
-#include "platform/dsp/WithConstant.h"
+#include "dsp/Designs.h"
+#include "dsp/GlideCascade.h"
+#include "dsp/SmoothedFilterDesign.h"
+#include "dsp/StereoCascade.h"
+#include "dsp/StereoVector.h"
+#include "dsp/WithConstant.h"
 
 namespace Graumholt {
 namespace {

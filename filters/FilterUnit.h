@@ -2,7 +2,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "platform/dsp/Dsp.h"
+#include "dsp/Dsp.h"
 
 namespace Graumholt {
 

@@ -1,11 +1,11 @@
 #include "filters/Phaser.h"
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 #include <numbers>
 
-#include "platform/dsp/AngleSteps.h"
-#include "platform/dsp/FastMath.h"
-#include "platform/dsp/StereoVector.h"
+#include "dsp/AngleSteps.h"
+#include "dsp/FastMath.h"
+#include "dsp/StereoVector.h"
 
 namespace Graumholt {
 

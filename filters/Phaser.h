@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/dsp/AngleSteps.h"
-#include "platform/dsp/StereoVector.h"
+#include "dsp/AngleSteps.h"
+#include "dsp/StereoVector.h"
 
 namespace Graumholt {
 

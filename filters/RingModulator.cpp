@@ -1,5 +1,5 @@
 #include "filters/RingModulator.h"
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,8 +8,8 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/dsp/FastMath.h"
-#include "platform/dsp/StereoVector.h"
+#include "dsp/FastMath.h"
+#include "dsp/StereoVector.h"
 
 namespace Graumholt {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/dsp/AngleSteps.h"
+#include "dsp/AngleSteps.h"
 
 namespace Graumholt {
 

@@ -10,9 +10,9 @@
 // own, so the sum multiplies each input frame once for all of them.
 #include <type_traits>
 
-#include "platform/dsp/StereoCascade.h"
-#include "platform/dsp/StereoFramePair.h"
-#include "platform/dsp/StereoVector.h"
+#include "dsp/StereoCascade.h"
+#include "dsp/StereoFramePair.h"
+#include "dsp/StereoVector.h"
 
 namespace Graumholt {
 

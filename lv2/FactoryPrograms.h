@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 // The factory programs as an LV2 host holds them: the preset names and the
 // port values, that is the program values narrowed to single precision.

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 // The LV2 ports of the plug-in, shared by the DSP, the UI and the Turtle
 // generator: stereo audio in and out, one control input per parameter in

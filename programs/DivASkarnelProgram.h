@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 namespace Graumholt {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 #include "programs/AtomicFileWriter.h"
 #include "programs/DivASkarnelProgram.h"
 #include "programs/LocaleFreeNumbers.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 // What the Turtle files say about the parameters and the factory programs,
 // derived from the parameter table; defaults are factory program 0.

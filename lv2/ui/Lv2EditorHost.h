@@ -4,7 +4,7 @@
 
 #include "distortion/Distortion.h"
 #include "editor/EditorHost.h"
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 #include "lv2/ui/ui.h"
 #include "programs/DivASkarnelProgram.h"
 

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "shell/win32/ModuleHandle.h"
+#include "platform/gui/win32/ModuleHandle.h"
 
 namespace {
 HMODULE ownModule = nullptr;

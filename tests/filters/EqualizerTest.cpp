@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/dsp/SmoothedFilterDesign.h"
+#include "dsp/SmoothedFilterDesign.h"
 #include "tests/filters/StereoNoise.h"
 
 namespace {

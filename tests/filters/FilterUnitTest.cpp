@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dsp/SmoothedFilterDesign.h"
+#include "dsp/SmoothedFilterDesign.h"
 #include "tests/filters/StereoNoise.h"
 
 namespace {

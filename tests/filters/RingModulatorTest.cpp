@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "filters/RingModulator.h"
-#include "platform/dsp/FastMath.h"
+#include "dsp/FastMath.h"
 
 using Graumholt::RingModulator;
 

@@ -4,7 +4,7 @@
 #include "programs/DivASkarnelProgram.h"
 #include "programs/FactoryPresets.h"
 #include "render/RenderFixture.h"
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 namespace rendertest {
 namespace {

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <limits>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 #include "testhost/TestHost.h"
 
 namespace testhost {

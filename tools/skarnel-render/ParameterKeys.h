@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/ParameterTable.h"
+#include "parameters/ParameterTable.h"
 
 namespace render {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "shell/win32/ModuleHandle.h"
+#include "platform/gui/win32/ModuleHandle.h"
 
 namespace PngResources {
 

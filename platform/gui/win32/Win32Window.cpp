@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "shell/win32/ModuleHandle.h"
+#include "platform/gui/win32/ModuleHandle.h"
 
 namespace {
 

@@ -1,0 +1,131 @@
+#pragma once
+#include <cmath>
+#include <cstddef>
+#include <initializer_list>
+#include <limits>
+
+#include "dsp/FastMath.h"
+#include "dsp/StereoVector.h"
+
+namespace Graumholt {
+
+// The shell's saturation stage: y = atan(s) / atan(1) * k * 10.777, limited to
+// [-1, 1], with k = drive but never below 1/10.777, so the gain never drops
+// below 1. NaN passes unchanged; infinities map to +-1.
+//
+// Most of a driven signal lies where the result is exactly +-1, so the
+// magnitude from which std::atan(s) * gain reaches 1 is found once per drive
+// and frames wholly at or above it skip the arctangent (measured: cheaper on
+// noisy material than taking both forms every frame, the branch's misses
+// included). Below it the fast arctangent (within 1.3 ulp of std::atan)
+// serves, held strictly inside +-1 there: a sample is +-1 exactly where the
+// std::atan form gives +-1, and otherwise lies within a few ulp of it, so a
+// quantizer or gate after the stage sees no full-scale value appear or vanish.
+class Saturation {
+public:
+    // Any thread: the stage at `drive` (> 0).
+    explicit Saturation(double drive) : gain_(gainFor(drive)), fullScaleFrom_(fullScaleThreshold(gain_)), drive_(drive) {}
+
+    // Audio thread (between blocks): the stage at `drive` (> 0); the
+    // threshold is searched again only when the drive changed.
+    void setDrive(double drive) {
+        if (drive == drive_) return;
+        *this = Saturation(drive);
+    }
+
+    double gain() const { return gain_; }
+    // Smallest magnitude that leaves as +-1 (infinity when none was found).
+    double fullScaleFrom() const { return fullScaleFrom_; }
+
+    // Audio thread: both channels of n frames, in place.
+    void process(double* left, double* right, int n) const {
+        using Dsp::StereoVector;
+        if (!(fullScaleFrom_ < kInfinity)) {
+            processWithStandardArctangent(left, n);
+            processWithStandardArctangent(right, n);
+            return;
+        }
+        // Every magnitude below the threshold lies in the arctangent's
+        // unreduced range once the drive is past about 0.19: no division.
+        if (fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit) {
+            processBelowFullScale(left, right, n, [](StereoVector s) { return Dsp::FastMath::atanWithinTanEighthPi(s); });
+        } else {
+            processBelowFullScale(left, right, n, [](StereoVector s) { return Dsp::FastMath::atan(s); });
+        }
+    }
+
+private:
+    static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    static constexpr double kBelowOne = 1.0 - 0x1p-53;  // the largest double below 1
+
+    static double gainFor(double drive) {
+        constexpr double kScale = 10.777;
+        constexpr double kMinimumDrive = 0.09279020135473695;  // 1 / 10.777
+        constexpr double kQuarterPi = 0.78539816339744828;     // atan(1)
+        return (drive < kMinimumDrive ? kMinimumDrive : drive) * kScale / kQuarterPi;
+    }
+
+    static bool reachesOne(double s, double gain) { return std::atan(s) * gain >= 1.0; }
+
+    // The smallest s >= 0 with std::atan(s) * gain >= 1: tan(1 / gain) lies
+    // within a few ulp of it, and std::atan is monotonic, so a short walk
+    // over neighbouring doubles finds it. Infinity when the walk does not end
+    // (a gain beyond any real setting), which sends the block the slow way.
+    static double fullScaleThreshold(double gain) {
+        constexpr int kMaxSteps = 64;
+        double s = std::tan(1.0 / gain);
+        if (!(s > 0.0 && s < kInfinity)) return kInfinity;
+        for (int k = 0; reachesOne(s, gain); ++k) {
+            if (k == kMaxSteps) return kInfinity;
+            s = std::nextafter(s, 0.0);
+        }
+        for (int k = 0; !reachesOne(s, gain); ++k) {
+            if (k == kMaxSteps) return kInfinity;
+            s = std::nextafter(s, kInfinity);
+        }
+        return s;
+    }
+
+    // Frames at or above the threshold are +-1; the rest take `arctangent`,
+    // which needs to serve magnitudes below the threshold only.
+    template <class Arctangent>
+    [[gnu::always_inline]] void processBelowFullScale(double* left, double* right, int n, Arctangent arctangent) const {
+        using Dsp::StereoVector;
+        const StereoVector gain(gain_), fullScaleFrom(fullScaleFrom_), one(1.0), belowOne(kBelowOne);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const StereoVector s = StereoVector::load(left, right, i);
+            const StereoVector a = abs(s);
+            const auto full = a >= fullScaleFrom;
+            // The form is odd: the magnitude's result takes the sign of s
+            // (NaN passes the limit: min hands on its second operand's NaN).
+            StereoVector magnitude = one;
+            if (!full.all()) magnitude = select(full, one, min(belowOne, arctangent(a) * gain));
+            copySign(magnitude, s).store(left, right, i);
+        }
+    }
+
+    void processWithStandardArctangent(double* channel, int n) const {
+        for (int i = 0; i < n; ++i) {
+            const double y = std::atan(channel[i]) * gain_;
+            channel[i] = y > 1.0 ? 1.0 : (y < -1.0 ? -1.0 : y);
+        }
+    }
+
+    double gain_;
+    double fullScaleFrom_;
+    double drive_;
+};
+
+// Audio thread: every sample of both channels limited to [-1, 1]; NaN passes.
+// Each channel goes two samples per register, straight from memory.
+inline void hardLimit(double* left, double* right, int n) {
+    using Dsp::StereoVector;
+    const StereoVector one(1.0);
+    for (double* channel : {left, right}) {
+        int i = 0;
+        for (; i + 1 < n; i += 2) clamp(StereoVector::loadPair(channel + i), -one, one).storePair(channel + i);
+        if (i < n) channel[i] = clamp(StereoVector(channel[i]), -one, one).left();
+    }
+}
+
+}  // namespace Graumholt

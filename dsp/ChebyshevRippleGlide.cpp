@@ -1,0 +1,62 @@
+#include "dsp/ChebyshevRippleGlide.h"
+
+namespace Dsp {
+
+namespace {
+// The exponent of h = 10^(ripple / 20) - 1.
+double excessExponent(double rippleDb) { return rippleDb * (std::numbers::ln10 / 20.0); }
+}  // namespace
+
+GlideShape ChebyshevRippleGlide::begin(int n, bool isLowPass, double k, const GlideLine& glideLine) {
+    if (order != n) {
+        for (int i = 0; i < n / 2; ++i) {
+            const double angle = poleAngle(i, n);
+            sine[i] = std::sin(angle);
+            cosineSquared[i] = std::cos(angle) * std::cos(angle);
+        }
+        order = n;
+        pairs = n / 2;
+        hasRealPole = (n % 2) != 0;
+    }
+    lowPass = isLowPass;
+    warped = k;
+    warpedSquared = k * k;
+    line = glideLine;
+    stepsReady = false;
+    rising = line.target > line.start;
+    // sinh(mu) falls as the ripple rises, and with it every pole radius: a
+    // low-pass's pole frequencies (k radius) fall, a high-pass's (k / radius) rise.
+    const double from = limitValue(line.start, lowestRippleDb, highestRippleDb);
+    const double to = limitValue(line.target, lowestRippleDb, highestRippleDb);
+    GlideShape shape;
+    shape.count = pairs + (hasRealPole ? 1 : 0);
+    shape.lastFirstOrder = hasRealPole;
+    shape.falls = lowPass ? to > from : to < from;
+    return shape;
+}
+
+void ChebyshevRippleGlide::rippleExcess(int first, int n, double* h) {
+    const int groupFirst = first - (first - 1) % glideGroup;
+    const int groupLast = groupFirst + glideGroup - 1;
+    // The line itself at both ends, also where the group runs past the glide's end.
+    const double firstRipple = line.along(groupFirst);
+    const double lastRipple = line.along(groupLast);
+    auto inside = [](double ripple) { return ripple >= lowestRippleDb && ripple <= highestRippleDb; };
+    if (!inside(firstRipple) || !inside(lastRipple)) {
+        for (int j = 0; j < n; ++j) {
+            h[j] = std::expm1(excessExponent(limitValue(line.at(first + j), lowestRippleDb, highestRippleDb)));
+        }
+        return;
+    }
+    if (!stepsReady) {
+        const double step = std::fabs(line.step());
+        for (int i = 0; i < glideGroup; ++i) stepGrowth[i] = std::expm1(excessExponent(step * i));
+        stepsReady = true;
+    }
+    // From the group's end of lower ripple upwards.
+    const int anchor = rising ? groupFirst : groupLast;
+    const double anchored = std::expm1(excessExponent(rising ? firstRipple : lastRipple));
+    for (int j = 0; j < n; ++j) h[j] = anchored + (1.0 + anchored) * stepGrowth[std::abs(first + j - anchor)];
+}
+
+}  // namespace Dsp
