@@ -5,6 +5,7 @@
 
 #include "platform/gui/EmbeddedResources.h"
 #include "platform/gui/PngCodec.h"
+#include "platform/gui/Resampler.h"
 
 namespace {
 
@@ -40,3 +41,35 @@ std::shared_ptr<const PixelImage> CBitmap::loadResource(int id) {
 CBitmap::CBitmap(int id) : resourceId(id), image(loadResource(id)) {}
 
 CBitmap::CBitmap(std::shared_ptr<const PixelImage> pixels) : image(std::move(pixels)) {}
+
+const PixelImage* CBitmap::highDensityPixels() const {
+    if (!highDensityLooked && resourceId > 0) {
+        highDensityLooked = true;
+        auto decoded = loadResource(resourceId + kHighDensityIdOffset);
+        // A rendering that is not exactly twice the image would misplace every frame.
+        if (image && decoded->width == 2 * image->width && decoded->height == 2 * image->height) {
+            highDensity = std::move(decoded);
+        }
+    }
+    return highDensity.get();
+}
+
+const PixelImage& CBitmap::scaledCell(const CRect& cell, int width, int height, int percent) const {
+    if (percent != cellsPercent) {
+        cells.clear();
+        cellsPercent = percent;
+    }
+    const std::array<int, 6> key{cell.left, cell.top, cell.right, cell.bottom, width, height};
+    auto found = cells.find(key);
+    if (found != cells.end()) {
+        return found->second;
+    }
+    PixelImage resized;
+    if (const PixelImage* dense = highDensityPixels()) {
+        resized = resampleLanczos(*dense, CRect(2 * cell.left, 2 * cell.top, 2 * cell.right, 2 * cell.bottom), width,
+                                  height);
+    } else if (image) {
+        resized = resampleLanczos(*image, cell, width, height);
+    }
+    return cells.emplace(key, std::move(resized)).first->second;
+}
