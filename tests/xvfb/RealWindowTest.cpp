@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/gui/CFrame.h"
 #include "platform/gui/PngCodec.h"
 
+#include "testhost/PointerTurn.h"
 #include "testhost/XdoTool.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -40,17 +42,13 @@ protected:
     GHSynthEditor editor{nullptr};
     GHSynthEditor reference{nullptr};  // the same tree offscreen: what the window must show
 
-    int lock = -1;
+    std::unique_ptr<testhost::PointerTurn> turn;
 
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "no DISPLAY";
         }
-        // One pointer per display: test processes run by ctest in parallel take turns.
-        lock = ::open((std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock").c_str(), O_CREAT | O_RDWR, 0644);
-        if (lock >= 0) {
-            flock(lock, LOCK_EX);
-        }
+        turn = std::make_unique<testhost::PointerTurn>(std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock");
         display = testhost::openDisplayPatiently();
         if (display == nullptr) {
             GTEST_SKIP() << "cannot open the display";
@@ -73,9 +71,7 @@ protected:
             }
             XCloseDisplay(display);
         }
-        if (lock >= 0) {
-            ::close(lock);  // also releases the lock
-        }
+        turn.reset();
     }
 
     // Runs the host's idle loop for a while.

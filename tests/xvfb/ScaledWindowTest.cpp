@@ -3,12 +3,10 @@
 // reaching the intended controls, and a size change the host accepts or
 // refuses. Needs a display (Xvfb) and xdotool; skipped without them.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "editor/EditorScalePreference.h"
 #include "editor/GHSynthEditor.h"
 #include "shell/RozEDavez.h"
+#include "testhost/PointerTurn.h"
 #include "testhost/XdoTool.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -59,16 +58,13 @@ protected:
     std::unique_ptr<Graumholt::RozEDavez> effect;
     GHSynthEditor* editor = nullptr;
     NoChoice noChoice;
-    int lock = -1;
+    std::unique_ptr<testhost::PointerTurn> turn;
 
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) {
             GTEST_SKIP() << "no DISPLAY";
         }
-        lock = ::open((std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock").c_str(), O_CREAT | O_RDWR, 0644);
-        if (lock >= 0) {
-            flock(lock, LOCK_EX);
-        }
+        turn = std::make_unique<testhost::PointerTurn>(std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock");
         display = testhost::openDisplayPatiently();
         if (display == nullptr) {
             GTEST_SKIP() << "cannot open the display";
@@ -104,9 +100,7 @@ protected:
             }
             XCloseDisplay(display);
         }
-        if (lock >= 0) {
-            ::close(lock);
-        }
+        turn.reset();
     }
 
     void pump(std::chrono::milliseconds duration) {
