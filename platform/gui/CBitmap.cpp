@@ -42,6 +42,33 @@ CBitmap::CBitmap(int id) : resourceId(id), image(loadResource(id)) {}
 
 CBitmap::CBitmap(std::shared_ptr<const PixelImage> pixels) : image(std::move(pixels)) {}
 
+namespace {
+
+bool allOpaque(const PixelImage& image) {
+    std::uint32_t alphas = 0xff000000u;
+    for (const std::uint32_t p : image.pixels) {
+        alphas &= p;
+    }
+    return alphas == 0xff000000u;
+}
+
+}  // namespace
+
+bool CBitmap::pixelsOpaque() const {
+    if (imageOpaque < 0) {
+        imageOpaque = image && allOpaque(*image) ? 1 : 0;
+    }
+    return imageOpaque == 1;
+}
+
+bool CBitmap::highDensityOpaque() const {
+    if (denseOpaque < 0) {
+        const PixelImage* dense = highDensityPixels();
+        denseOpaque = dense != nullptr && allOpaque(*dense) ? 1 : 0;
+    }
+    return denseOpaque == 1;
+}
+
 const PixelImage* CBitmap::highDensityPixels() const {
     if (!highDensityLooked && resourceId > 0) {
         highDensityLooked = true;
@@ -54,7 +81,7 @@ const PixelImage* CBitmap::highDensityPixels() const {
     return highDensity.get();
 }
 
-const PixelImage& CBitmap::scaledCell(const CRect& cell, int width, int height, int percent) const {
+const CBitmap::ScaledCell& CBitmap::scaledCell(const CRect& cell, int width, int height, int percent) const {
     if (percent != cellsPercent) {
         cells.clear();
         cellsPercent = percent;
@@ -64,12 +91,13 @@ const PixelImage& CBitmap::scaledCell(const CRect& cell, int width, int height, 
     if (found != cells.end()) {
         return found->second;
     }
-    PixelImage resized;
+    ScaledCell resized;
     if (const PixelImage* dense = highDensityPixels()) {
-        resized = resampleLanczos(*dense, CRect(2 * cell.left, 2 * cell.top, 2 * cell.right, 2 * cell.bottom), width,
-                                  height);
+        resized.pixels = resampleLanczos(*dense, CRect(2 * cell.left, 2 * cell.top, 2 * cell.right, 2 * cell.bottom),
+                                         width, height);
     } else if (image) {
-        resized = resampleLanczos(*image, cell, width, height);
+        resized.pixels = resampleLanczos(*image, cell, width, height);
     }
+    resized.opaque = allOpaque(resized.pixels);
     return cells.emplace(key, std::move(resized)).first->second;
 }

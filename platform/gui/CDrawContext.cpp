@@ -183,13 +183,10 @@ void CDrawContext::lineBetween(const CPoint& from, const CPoint& end) {
     if (dx > kLimit || -dy > kLimit) {
         return;
     }
-    // A pen wider than one pixel reaches past its position: its last
-    // (width − 1) stamps would cover the end pixel, which the next segment draws.
-    int stamps = std::max(1, std::max(dx, -dy) - (penWidth() - 1));
+    // A pen wider than one pixel reaches up to (width − 1) pixels past the
+    // end, which keeps the joints of a curve's short steps closed.
     while (x != x1 || y != y1) {
-        if (stamps-- > 0) {
-            blendPen(x, y, frameColor);
-        }
+        blendPen(x, y, frameColor);
         const int e2 = 2 * error;
         if (e2 >= dy) {
             error += dy;
@@ -219,7 +216,7 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CP
     const int originY = area.top - srcOffset.y;
     area.bound(CRect(originX, originY, originX + src->width, originY + src->height));
     if (percent == UiScale::kNormal) {
-        blend(*src, area, CPoint(originX, originY));
+        blend(*src, area, CPoint(originX, originY), bitmap.pixelsOpaque());
         return;
     }
     if (area.isEmpty()) {
@@ -230,16 +227,17 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CP
     cell.offset(-originX, -originY);
     const PixelImage* dense = bitmap.highDensityPixels();
     if (percent == 200 && dense != nullptr) {
-        blend(*dense, device, CPoint(device.left - 2 * cell.left, device.top - 2 * cell.top));
+        blend(*dense, device, CPoint(device.left - 2 * cell.left, device.top - 2 * cell.top), bitmap.highDensityOpaque());
         return;
     }
-    const PixelImage& resized = bitmap.scaledCell(cell, device.width(), device.height(), percent);
-    blend(resized, device, CPoint(device.left, device.top));
+    const CBitmap::ScaledCell& resized = bitmap.scaledCell(cell, device.width(), device.height(), percent);
+    blend(resized.pixels, device, CPoint(device.left, device.top), resized.opaque);
 }
 
 // Source-over of `source` placed with its pixel (0,0) at sourceOrigin, into
-// deviceDest (buffer coordinates) less what lies outside the clip or the source.
-void CDrawContext::blend(const PixelImage& source, const CRect& deviceDest, const CPoint& sourceOrigin) {
+// deviceDest (buffer coordinates) less what lies outside the clip or the
+// source. An opaque source is copied (the same result, faster).
+void CDrawContext::blend(const PixelImage& source, const CRect& deviceDest, const CPoint& sourceOrigin, bool opaque) {
     CRect area = deviceDest;
     area.bound(CRect(sourceOrigin.x, sourceOrigin.y, sourceOrigin.x + source.width, sourceOrigin.y + source.height));
     area.bound(clip);
@@ -249,6 +247,10 @@ void CDrawContext::blend(const PixelImage& source, const CRect& deviceDest, cons
     for (int y = area.top; y < area.bottom; ++y) {
         const std::uint32_t* in = source.row(y - sourceOrigin.y) + (area.left - sourceOrigin.x);
         std::uint32_t* out = buffer.row(y) + area.left;
+        if (opaque) {
+            std::memcpy(out, in, static_cast<std::size_t>(area.width()) * sizeof(std::uint32_t));
+            continue;
+        }
         for (int i = 0, n = area.width(); i < n; ++i) {
             out[i] = over(in[i], out[i]);
         }

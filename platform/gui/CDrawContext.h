@@ -78,7 +78,7 @@ private:
     CRect toDevice(const CRect& local) const;
     CRect logicalBounds() const;
     CPoint toDevice(const CPoint& local) const;
-    void blend(const PixelImage& source, const CRect& deviceDest, const CPoint& sourceOrigin);
+    void blend(const PixelImage& source, const CRect& deviceDest, const CPoint& sourceOrigin, bool opaque);
 
     PixelImage& buffer;
     int percent;
