@@ -261,8 +261,9 @@ TEST(SkinImageSet, HoldsNoImageOutsideTheTable) {
 
 // The 2x renderings for high-density screens: every image a view shows has
 // one, twice as wide and high as its 1x image (so every frame and state sits
-// at twice its position) with the same depth, and the same picture: reduced
-// by 2 x 2 averaging it stays close to the 1x image.
+// at twice its position), 8 bits per channel (what the editor draws with),
+// and the same picture: reduced by 2 x 2 averaging it stays close to the 1x
+// image.
 TEST(SkinImageSet, EveryShownImageHasATwiceAsLargeRenderingOfTheSamePicture) {
     constexpr int kShown[] = {2000, 2001, 2006, 2008, 2011, 2012, 2014, 2015, 2016, 2017, 2018, 2019, 2020,
                               2021, 2022, 2023, 2026, 2027, 2028, 2034, 2043, 2044, 2045, 2046, 2047, 2048,
@@ -278,15 +279,16 @@ TEST(SkinImageSet, EveryShownImageHasATwiceAsLargeRenderingOfTheSamePicture) {
         ASSERT_TRUE(parseHeader(readFile(dense), header));
         EXPECT_EQ(header.width, 2 * expected->width);
         EXPECT_EQ(header.height, 2 * expected->height);
-        EXPECT_EQ(header.bitDepth, expected->bitDepth);
+        EXPECT_EQ(header.bitDepth, 8);
         EXPECT_EQ(header.colourType, 6);
 
         Pixels one;
         Pixels two;
         ASSERT_TRUE(decode(pathOf(id), expected->bitDepth, one));
-        ASSERT_TRUE(decode(dense, expected->bitDepth, two));
+        // libpng hands 16-bit files over as stored, premultiplied by alpha.
+        const bool premultiplied = expected->bitDepth == 16;
+        ASSERT_TRUE(decode(dense, 8, two));
         // Mean absolute difference of the alpha-weighted channels, in 8-bit steps.
-        const double full = expected->bitDepth == 16 ? 65535.0 : 255.0;
         double difference = 0.0;
         for (std::uint32_t y = 0; y < one.height; ++y) {
             for (std::uint32_t x = 0; x < one.width; ++x) {
@@ -294,11 +296,12 @@ TEST(SkinImageSet, EveryShownImageHasATwiceAsLargeRenderingOfTheSamePicture) {
                     double reduced = 0.0;
                     for (std::uint32_t k = 0; k < 4; ++k) {
                         const std::size_t at = (std::size_t{2 * y + k / 2} * two.width + 2 * x + k % 2) * 4;
-                        reduced += two.rgba[at + static_cast<std::size_t>(c)] * (two.rgba[at + 3] / full) / 4.0;
+                        reduced += two.rgba[at + static_cast<std::size_t>(c)] * (two.rgba[at + 3] / 255.0) / 4.0;
                     }
                     const std::size_t at = (std::size_t{y} * one.width + x) * 4;
-                    const double original = one.rgba[at + static_cast<std::size_t>(c)] * (one.rgba[at + 3] / full);
-                    difference += std::abs(reduced - original) * 255.0 / full;
+                    const double stored = one.rgba[at + static_cast<std::size_t>(c)];
+                    const double original = premultiplied ? stored / 257.0 : stored * (one.rgba[at + 3] / 255.0);
+                    difference += std::abs(reduced - original);
                 }
             }
         }

@@ -124,10 +124,13 @@ def render_all(scale, out):
         if size != (image.width * scale, image.height * scale):
             raise SystemExit(f"{image.id}: drew {size}, expected {(image.width * scale, image.height * scale)}")
         pixels = st.to_rgba(surface)
-        if image.bit_depth == 16:
+        # The higher renderings keep 8 bits: the editor draws with 8 and they
+        # decode in half the time of the film strips' 16.
+        depth = image.bit_depth if scale == 1 else 8
+        if depth == 16:
             pixels = st.widen(pixels)
         path = os.path.join(out, f"{image.id}.png")
-        write_rgba(path, pixels, image.bit_depth)
+        write_rgba(path, pixels, depth)
         total += os.path.getsize(path)
     print(f"{scale}x: {len(images)} images, {total / 1024:.0f} KiB in {out}")
 
