@@ -21,7 +21,6 @@
 #include "platform/gui/CFrame.h"
 #include "platform/gui/PngCodec.h"
 
-#include "testhost/PointerTurn.h"
 #include "testhost/XdoTool.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -42,20 +41,15 @@ protected:
     GHSynthEditor editor{nullptr};
     GHSynthEditor reference{nullptr};  // the same tree offscreen: what the window must show
 
-    std::unique_ptr<testhost::PointerTurn> turn;
+    std::unique_ptr<testhost::PointerSession> session;  // owns the display
 
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "no DISPLAY";
+        session = std::make_unique<testhost::PointerSession>(std::string(SKARNEL_TEST_OUTPUT_DIR) +
+                                                             "/../xvfb-pointer.lock");
+        if (!session->skipReason.empty()) {
+            GTEST_SKIP() << session->skipReason;
         }
-        turn = std::make_unique<testhost::PointerTurn>(std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock");
-        display = testhost::openDisplayPatiently();
-        if (display == nullptr) {
-            GTEST_SKIP() << "cannot open the display";
-        }
-        if (!testhost::onPath("xdotool")) {
-            GTEST_SKIP() << "xdotool is not installed";
-        }
+        display = session->display;
         parent = testhost::mappedHostWindow(display, 0, 0, 512, 480);
         ASSERT_TRUE(editor.open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))));
         ASSERT_NE(editor.windowHandle(), 0u) << "the editor made no child window";
@@ -65,13 +59,10 @@ protected:
 
     void TearDown() override {
         editor.close();
-        if (display != nullptr) {
-            if (parent != 0) {
-                XDestroyWindow(display, parent);
-            }
-            XCloseDisplay(display);
+        if (display != nullptr && parent != 0) {
+            XDestroyWindow(display, parent);
         }
-        turn.reset();
+        session.reset();
     }
 
     // Runs the host's idle loop for a while.

@@ -14,7 +14,6 @@
 #include "editor/EditorScalePreference.h"
 #include "editor/GHSynthEditor.h"
 #include "shell/RozEDavez.h"
-#include "testhost/PointerTurn.h"
 #include "testhost/XdoTool.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -58,20 +57,15 @@ protected:
     std::unique_ptr<Graumholt::RozEDavez> effect;
     GHSynthEditor* editor = nullptr;
     NoChoice noChoice;
-    std::unique_ptr<testhost::PointerTurn> turn;
+    std::unique_ptr<testhost::PointerSession> session;  // owns the display
 
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            GTEST_SKIP() << "no DISPLAY";
+        session = std::make_unique<testhost::PointerSession>(std::string(SKARNEL_TEST_OUTPUT_DIR) +
+                                                             "/../xvfb-pointer.lock");
+        if (!session->skipReason.empty()) {
+            GTEST_SKIP() << session->skipReason;
         }
-        turn = std::make_unique<testhost::PointerTurn>(std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock");
-        display = testhost::openDisplayPatiently();
-        if (display == nullptr) {
-            GTEST_SKIP() << "cannot open the display";
-        }
-        if (!testhost::onPath("xdotool")) {
-            GTEST_SKIP() << "xdotool is not installed";
-        }
+        display = session->display;
         sizeRequests() = SizeRequests{};
         setenv("GDK_SCALE", "2", 1);
         effect = std::make_unique<Graumholt::RozEDavez>(&resizingHost);
@@ -94,13 +88,10 @@ protected:
         if (editor != nullptr) {
             editor->close();
         }
-        if (display != nullptr) {
-            if (parent != 0) {
-                XDestroyWindow(display, parent);
-            }
-            XCloseDisplay(display);
+        if (display != nullptr && parent != 0) {
+            XDestroyWindow(display, parent);
         }
-        turn.reset();
+        session.reset();
     }
 
     void pump(std::chrono::milliseconds duration) {
