@@ -30,6 +30,12 @@ public:
     // UI thread: makes the record the current program's values and name, for
     // LOAD; every parameter then reaches the units and the editor refreshes.
     virtual void loadCurrentProgram(const DivASkarnelProgram& record) = 0;
+    // UI thread: asks the host to make the editor's window width × height
+    // device pixels; false when it refuses or cannot (the window keeps its size).
+    virtual bool resizeWindow(int /*width*/, int /*height*/) { return false; }
+    // UI thread: the scale factor the host asks user interfaces to draw at
+    // (2.0 for 200 %), or 0 when it says nothing.
+    virtual double hostScaleFactor() const { return 0.0; }
 
 protected:
     ~EditorHost() = default;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "editor/GHSynthEditor.h"
+#include "platform/gui/UiScale.h"
 
 namespace {
 
@@ -22,13 +23,18 @@ bool namesPng(const char* path) {
 
 }  // namespace
 
-bool writeEditorScreenshot(GHSynthEditor& editor, int tab, const char* path) {
+bool writeEditorScreenshot(GHSynthEditor& editor, int tab, const char* path, int percent) {
     // Only PNG names are written, so a stray call cannot overwrite other files.
-    if (path == nullptr || !namesPng(path) || tab < 0 || tab > 1) {
+    if (path == nullptr || !namesPng(path) || tab < 0 || tab > 1 || !UiScale::isOffered(percent)) {
         return false;
     }
     const bool wasOpen = editor.isOpen();
-    if (!wasOpen && !editor.openOffscreen()) {
+    if (wasOpen && editor.getScalePercent() != percent) {
+        return false;
+    }
+    const int previousScale = wasOpen ? percent : editor.getScalePercent();
+    if (!wasOpen && (!editor.setScalePercent(percent) || !editor.openOffscreen())) {
+        editor.setScalePercent(previousScale);
         return false;
     }
     const int previousTab = editor.selectedTab();
@@ -42,6 +48,7 @@ bool writeEditorScreenshot(GHSynthEditor& editor, int tab, const char* path) {
         editor.selectTab(previousTab);
     } else {
         editor.close();
+        editor.setScalePercent(previousScale);
     }
     return written;
 }

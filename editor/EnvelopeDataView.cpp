@@ -22,19 +22,19 @@ CColor EnvelopeDataView::gradientColor(int i, int count) {
     return CColor{channel(100, 155), channel(40, 210), channel(70, 185), 255};
 }
 
+double EnvelopeDataView::clampedOffset(double pixels) {
+    return std::isnan(pixels) ? 0.0 : std::fmax(-kRowLimit, std::fmin(kRowLimit, pixels));
+}
+
 int EnvelopeDataView::rowOf(double value, int y0) const {
-    double offset = std::trunc(value * scale);
-    if (std::isnan(offset)) {
-        offset = 0.0;
-    }
-    offset = std::fmax(-kRowLimit, std::fmin(kRowLimit, offset));
-    return y0 - static_cast<int>(offset);
+    return y0 - static_cast<int>(clampedOffset(std::trunc(value * scale)));
 }
 
 void EnvelopeDataView::draw(CDrawContext* context) {
     context->setFrameColor(lineColor);
     CColor pen = lineColor;
     const int y0 = size.bottom + baselineOffset;
+    const bool fine = context->getScalePercent() != 100;
     int x = size.left;
     if (closeToBaseline) {
         context->moveTo(CPoint(x, y0));
@@ -48,11 +48,20 @@ void EnvelopeDataView::draw(CDrawContext* context) {
                     context->setFrameColor(pen);
                 }
             }
-            const CPoint p(x, rowOf(points[i], y0));
-            if (!closeToBaseline && i == 0) {
-                context->moveTo(p);
+            if (fine) {
+                // Above 100 % the curve uses every device pixel: no rounding to logical rows.
+                const double y = y0 - clampedOffset(points[i] * scale);
+                if (!closeToBaseline && i == 0) {
+                    context->moveTo(x, y);
+                }
+                context->lineTo(x, y);
+            } else {
+                const CPoint p(x, rowOf(points[i], y0));
+                if (!closeToBaseline && i == 0) {
+                    context->moveTo(p);
+                }
+                context->lineTo(p);
             }
-            context->lineTo(p);
             ++x;
         }
         if (closeToBaseline) {

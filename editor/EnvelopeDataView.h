@@ -17,6 +17,8 @@ public:
     static CColor gradientColor(int i, int count);
     // The row a value is drawn at, for a zero line at y0.
     int rowOf(double value, int y0) const;
+    // Pixels from the zero line, NaN as 0 and limited far beyond any window.
+    static double clampedOffset(double pixels);
 
     const double* points = nullptr;
     std::int32_t pointCount = 0;

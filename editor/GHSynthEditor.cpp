@@ -1,11 +1,15 @@
 #include "editor/GHSynthEditor.h"
 
 #include "editor/ControlsGUI.h"
+#include "editor/EditorFrame.h"
+#include "editor/EditorHost.h"
+#include "editor/EditorScalePreference.h"
 #include "editor/MyTabView.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CControl.h"
+#include "platform/gui/DesktopScale.h"
 #include "platform/gui/PlatformWindow.h"
-#include "editor/EditorHost.h"
+#include "platform/gui/UiScale.h"
 
 namespace {
 constexpr int kWindowWidth = 512;  // used when the background image is missing
@@ -18,10 +22,76 @@ GHSynthEditor::GHSynthEditor(Graumholt::EditorHost* owner, AudioEffect* vstEffec
     : AEffGUIEditor(vstEffect),
       background(new CBitmap(kBackgroundId)),
       host(owner),
-      binding(owner, fullCurve, rawCurve) {
+      binding(owner, fullCurve, rawCurve),
+      scalePreference(&processScalePreference()) {
     const int width = background->isLoaded() ? background->getWidth() : kWindowWidth;
     const int height = background->isLoaded() ? background->getHeight() : kWindowHeight;
-    rect = vst::ERect{0, 0, static_cast<vst::int16>(height), static_cast<vst::int16>(width)};
+    logicalRect = CRect(0, 0, width, height);
+    updateRect();
+}
+
+void GHSynthEditor::updateRect() {
+    const CRect device = UiScale::toDevice(logicalRect, scalePercent > 0 ? scalePercent : UiScale::kNormal);
+    rect = vst::ERect{static_cast<vst::int16>(device.top), static_cast<vst::int16>(device.left),
+                      static_cast<vst::int16>(device.bottom), static_cast<vst::int16>(device.right)};
+}
+
+int GHSynthEditor::getScalePercent() { return resolveScale(true); }
+
+// An offscreen window (tests, screenshots) does not follow the desktop, so
+// its pictures are the same on every machine.
+int GHSynthEditor::resolveScale(bool consultDesktop) {
+    if (scalePercent == 0) {
+        const double hostFactor = host != nullptr ? host->hostScaleFactor() : 0.0;
+        // The desktop is asked only when neither the user nor the host decided.
+        const int user = scalePreference->chosenPercent();
+        const bool decided = UiScale::isOffered(user) || hostFactor > 0.0;
+        const double desktop = decided || !consultDesktop ? 0.0 : desktopScaleFactor(systemWindow);
+        scalePercent = chooseEditorScale(user, hostFactor, desktop);
+        updateRect();
+    }
+    return scalePercent;
+}
+
+bool GHSynthEditor::getRect(vst::ERect** out) {
+    getScalePercent();
+    return AEffGUIEditor::getRect(out);
+}
+
+void GHSynthEditor::setScalePreference(EditorScalePreference* preference) {
+    scalePreference = preference != nullptr ? preference : &processScalePreference();
+}
+
+bool GHSynthEditor::setScalePercent(int percent) {
+    if (!UiScale::isOffered(percent)) {
+        return false;
+    }
+    if (percent == scalePercent) {
+        return true;
+    }
+    const bool onScreen = frame != nullptr && !frame->isOffscreen();
+    if (onScreen) {
+        const CRect device = UiScale::toDevice(logicalRect, percent);
+        if (host == nullptr || !host->resizeWindow(device.width(), device.height())) {
+            return false;  // the host's window stays as it is, and so does ours
+        }
+    }
+    scalePercent = percent;
+    updateRect();
+    if (frame != nullptr) {
+        const int tab = selectedTab();
+        void* parent = onScreen ? systemWindow : nullptr;
+        open(parent);
+        selectTab(tab);
+    }
+    return true;
+}
+
+void GHSynthEditor::chooseScalePercent(int percent) {
+    if (UiScale::isOffered(percent)) {
+        scalePreference->choose(percent);
+        pendingScale = percent;
+    }
 }
 
 GHSynthEditor::~GHSynthEditor() {
@@ -34,9 +104,11 @@ bool GHSynthEditor::open(void* parentWindow) {
         close();
     }
     AEffGUIEditor::open(parentWindow);
-    frame = new CFrame(CRect(rect.left, rect.top, rect.right, rect.bottom), parentWindow, this);
+    const CRect& r = logicalRect;
+    frame = new EditorFrame(r, parentWindow, this, resolveScale(parentWindow != nullptr),
+                            [this](int percent) { chooseScalePercent(percent); });
     frame->setBackground(background);
-    buildTabView(CRect(rect.left + 9, rect.top + 9, rect.right - 8, rect.bottom - 8));
+    buildTabView(CRect(r.left + 9, r.top + 9, r.right - 8, r.bottom - 8));
     frame->redrawAll();
     return true;
 }
@@ -117,6 +189,12 @@ void GHSynthEditor::idle() {
     }
     IdlePass pass(inIdleStuff);
     frame->pumpEvents();
+    if (pendingScale != 0 && frame != nullptr) {
+        // Rebuilding the view tree here, not in the click that asked for it.
+        const int percent = pendingScale;
+        pendingScale = 0;
+        setScalePercent(percent);
+    }
     if (frame != nullptr) {
         deliverNotifications();
         frame->updateDirtyViews();

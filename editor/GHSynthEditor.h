@@ -12,6 +12,7 @@ class EditorHost;
 }
 class AudioEffect;
 class CBitmap;
+class EditorScalePreference;
 class CViewContainer;
 class ControlsGUI;
 class MyTabView;
@@ -38,9 +39,28 @@ public:
     explicit GHSynthEditor(Graumholt::EditorHost* host, AudioEffect* vstEffect = nullptr);
     ~GHSynthEditor() override;
 
+    // Host calls (UI thread). The rectangle is in device pixels: the
+    // 512 × 480 layout at the editor's size.
+    bool getRect(vst::ERect** rect) override;
     bool open(void* parentWindow) override;
     void close() override;
     void idle() override;
+
+    // UI thread: the editor's size in percent (one of UiScale::kOffered),
+    // chosen on first use from the user's choice, else the host's factor,
+    // else the desktop's.
+    int getScalePercent();
+    // UI thread, outside the editor's own event handling: shows the editor
+    // at `percent` %. With a window on screen the host is asked to resize
+    // its window first; when it refuses, the window keeps its size (false).
+    // Then the view tree is rebuilt at the new size on the same tab.
+    // False, changing nothing, for a size not offered.
+    bool setScalePercent(int percent);
+    // UI thread, also from inside a click on the editor: the user chose a
+    // size. Remembered in the preference and applied at the next idle.
+    void chooseScalePercent(int percent);
+    // UI thread: where the user's choice is kept (default: the process's).
+    void setScalePreference(EditorScalePreference* preference);
 
     // Notifications from the effect (any thread).
     void parameterChanged(int index, double value);
@@ -78,6 +98,8 @@ public:
 
 private:
     void buildTabView(const CRect& inner);
+    void updateRect();
+    int resolveScale(bool consultDesktop);
     // The content of the first tab, placed at pageRect inside it. The
     // controls page is built here.
     ControlsGUI* buildControlsPage(const CRect& pageRect);
@@ -101,4 +123,8 @@ private:
     EditorMailbox mailbox;
     ParameterBinding binding;
     std::atomic<bool> windowOpen{false};
+    CRect logicalRect;      // the layout: the background image's size
+    int scalePercent = 0;   // 0 until first asked
+    int pendingScale = 0;   // a user's choice waiting for idle
+    EditorScalePreference* scalePreference;
 };

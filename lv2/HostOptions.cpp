@@ -7,6 +7,7 @@
 #include "lv2/buf-size/buf-size.h"
 #include "lv2/options/options.h"
 #include "lv2/parameters/parameters.h"
+#include "lv2/ui/ui.h"
 #include "lv2/urid/urid.h"
 
 namespace Graumholt {
@@ -30,6 +31,7 @@ HostOptions HostOptions::read(const LV2_Feature* const* features) {
     const LV2_URID maxLength = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
     const LV2_URID nominalLength = map->map(map->handle, LV2_BUF_SIZE__nominalBlockLength);
     const LV2_URID sampleRate = map->map(map->handle, LV2_PARAMETERS__sampleRate);
+    const LV2_URID scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
     int nominal = 0;
     for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
         if (o->value == nullptr || o->size != 4) {
@@ -48,6 +50,12 @@ HostOptions HostOptions::read(const LV2_Feature* const* features) {
             std::memcpy(&rate, o->value, sizeof rate);
             if (rate > 0.0f && rate < 1.0e7f) {
                 result.sampleRate = rate;
+            }
+        } else if (o->type == floatType && o->key == scaleFactor) {
+            float factor = 0.0f;
+            std::memcpy(&factor, o->value, sizeof factor);
+            if (factor > 0.0f && factor < 16.0f) {
+                result.uiScaleFactor = factor;
             }
         }
     }

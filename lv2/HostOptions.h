@@ -8,6 +8,7 @@ namespace Graumholt {
 struct HostOptions {
     int maxBlock = 0;         // buf-size maxBlockLength, else nominalBlockLength
     double sampleRate = 0.0;  // parameters sampleRate
+    double uiScaleFactor = 0.0;  // ui:scaleFactor (2.0 for user interfaces drawn at 200 %)
 
     // Instantiation (suspended / UI thread).
     static HostOptions read(const LV2_Feature* const* features);

@@ -155,13 +155,20 @@ void RozEDavez::peaksMeasured(float peakLeft, float peakRight) {
 
 // ----- vendor-specific calls --------------------------------------------------
 
-vst::intptr RozEDavez::vendorSpecific(vst::int32 index, vst::intptr value, void* ptr, float) {
-    if (index != kScreenshotRequest || ptr == nullptr || value < 0 || value > 1) {
+vst::intptr RozEDavez::vendorSpecific(vst::int32 index, vst::intptr value, void* ptr, float opt) {
+    if (index != kScreenshotRequest || ptr == nullptr || value < 0 || value > 1 || !(opt >= 0.0f && opt <= 4.0f)) {
         return 0;
     }
+    const int percent = opt == 0.0f ? 100 : static_cast<int>(std::lround(opt * 100.0f));
     GHSynthEditor* view = ghEditor();
-    return view != nullptr && writeEditorScreenshot(*view, static_cast<int>(value), static_cast<const char*>(ptr)) ? 1
-                                                                                                                    : 0;
+    return view != nullptr &&
+                   writeEditorScreenshot(*view, static_cast<int>(value), static_cast<const char*>(ptr), percent)
+               ? 1
+               : 0;
+}
+
+bool RozEDavez::resizeWindow(int width, int height) {
+    return callHost(vst::audioMasterSizeWindow, width, height) != 0;
 }
 
 }  // namespace Graumholt

@@ -54,7 +54,8 @@ public:
     vst::int32 getCurrentMidiProgram(vst::int32 channel, vst::MidiProgramName* current) override;
     vst::int32 getMidiProgramCategory(vst::int32 channel, vst::MidiProgramCategory* category) override;
     bool getMidiKeyName(vst::int32 channel, vst::MidiKeyName* keyName) override;
-    // 'SkSS': writes a screenshot of editor tab `value` to the PNG path in ptr.
+    // 'SkSS': writes a screenshot of editor tab `value` to the PNG path in ptr,
+    // at the size factor opt (1, 1.25, 1.5, 1.75 or 2; 0 means 1).
     vst::intptr vendorSpecific(vst::int32 index, vst::intptr value, void* ptr, float opt) override;
     static constexpr vst::int32 kScreenshotRequest = 0x536B5353;  // 'SkSS'
 
@@ -75,6 +76,8 @@ public:
     void requestMeterReset() override { engine.requestMeterReset(); }
     void readCurrentProgram(DivASkarnelProgram& record) const override { record = engine.currentProgramRecord(); }
     void loadCurrentProgram(const DivASkarnelProgram& record) override { engine.replaceCurrentProgram(record); }
+    // The host's window follows a change of the editor's size while it is open.
+    bool resizeWindow(int width, int height) override;
 
     // Makes the unit settings of every parameter changed since the last call.
     // Audio thread only (or a thread that knows no block is running).

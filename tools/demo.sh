@@ -74,9 +74,12 @@ LV2_PATH="$lv2_dir" lv2apply -i "$out/dry.wav" -o "$out/lv2-07-Typhoon-Fuzz.wav"
 echo "wrote $out/lv2-07-Typhoon-Fuzz.wav (the same as 07-Typhoon-Fuzz.wav, made by the LV2 version)"
 
 step "Drawing the editor"
-for tab in controls about; do
+# Both tabs at 100 %, and the controls page at 200 % as a high-density screen shows it.
+for shot in "controls 1 editor-controls" "about 1 editor-about" "controls 2 editor-controls@2x"; do
+    read -r tab scale name <<<"$shot"
     status=0
-    message="$("$render" --program "Typhoon Fuzz" --screenshot "$out/editor-$tab.png" --screenshot-tab "$tab" 2>&1)" || status=$?
+    message="$("$render" --program "Typhoon Fuzz" --screenshot "$out/$name.png" --screenshot-tab "$tab" \
+        --scale "$scale" 2>&1)" || status=$?
     if [ "$status" -eq 3 ]; then
         echo "note: this build cannot draw its editor offscreen; no editor pictures"
         break

@@ -132,10 +132,13 @@ std::string pluginDescription() {
     out += " .\n\n";
 
     // The editor: a child of the host's window that the host idles; it
-    // shows the peaks, so it asks for their updates.
+    // shows the peaks, so it asks for their updates. It draws at the host's
+    // scale factor when told one, and asks for a new window size through
+    // ui:resize when the user picks another size.
     out += uri(Lv2Identity::kUiUri) + "\n    a ui:X11UI ;\n";
     out += "    lv2:requiredFeature ui:parent, ui:idleInterface ;\n";
-    out += "    lv2:optionalFeature ui:resize, ui:noUserResize ;\n";
+    out += "    lv2:optionalFeature ui:resize, ui:noUserResize, urid:map, opts:options ;\n";
+    out += "    opts:supportedOption ui:scaleFactor ;\n";
     out += "    lv2:extensionData ui:idleInterface";
     for (const PeakPort& port : kPeakPorts) {
         out += " ;\n    ui:portNotification [\n        ui:plugin " + uri(Lv2Identity::kPluginUri) +

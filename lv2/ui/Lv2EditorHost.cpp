@@ -100,4 +100,9 @@ void Lv2EditorHost::loadCurrentProgram(const DivASkarnelProgram& record) {
     }
 }
 
+// ui:resize answers 0 when the host took the size.
+bool Lv2EditorHost::resizeWindow(int width, int height) {
+    return resize != nullptr && resize->ui_resize(resize->handle, width, height) == 0;
+}
+
 }  // namespace Graumholt

@@ -25,6 +25,12 @@ public:
     // UI thread (instantiation).
     Lv2EditorHost(LV2UI_Write_Function write, LV2UI_Controller controller, double sampleRate);
 
+    // UI thread (instantiation): what the host said about the UI's size: its
+    // scale factor (0: nothing) and its resize feature (null: none).
+    void setHostSize(double scaleFactor, const LV2UI_Resize* resizeFeature) {
+        scale = scaleFactor;
+        resize = resizeFeature;
+    }
     // UI thread: the editor to keep up to date (null: none).
     void setEditor(GHSynthEditor* view) { editor = view; }
     // UI thread: a port value from the host, a parameter or a peak of the last run.
@@ -40,6 +46,8 @@ public:
     void requestMeterReset() override { held = {0.0f, 0.0f}; }
     void readCurrentProgram(DivASkarnelProgram& record) const override;
     void loadCurrentProgram(const DivASkarnelProgram& record) override;
+    bool resizeWindow(int width, int height) override;
+    double hostScaleFactor() const override { return scale; }
 
 private:
     void writePort(int index, float value);
@@ -48,6 +56,8 @@ private:
     LV2UI_Write_Function write;
     LV2UI_Controller controller;
     double rate;
+    double scale = 0.0;
+    const LV2UI_Resize* resize = nullptr;
     GHSynthEditor* editor = nullptr;
     std::array<float, kNumParameters> values{};
     int number = 0;

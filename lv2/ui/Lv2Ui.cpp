@@ -4,8 +4,10 @@
 
 namespace Graumholt {
 
-Lv2Ui::Lv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, double sampleRate)
+Lv2Ui::Lv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, double sampleRate, double scaleFactor,
+             const LV2UI_Resize* resize)
     : host(write, controller, sampleRate), editor(std::make_unique<GHSynthEditor>(&host, nullptr)) {
+    host.setHostSize(scaleFactor, resize);
     host.setEditor(editor.get());
 }
 

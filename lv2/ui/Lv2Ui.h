@@ -12,7 +12,10 @@ namespace Graumholt {
 class Lv2Ui {
 public:
     // UI thread (instantiate and cleanup).
-    Lv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, double sampleRate);
+    // scaleFactor: the host's ui:scaleFactor (0: not given); resize: its
+    // ui:resize feature (null: none), asked when the user changes the size.
+    Lv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, double sampleRate, double scaleFactor = 0.0,
+          const LV2UI_Resize* resize = nullptr);
     ~Lv2Ui();
     Lv2Ui(const Lv2Ui&) = delete;
     Lv2Ui& operator=(const Lv2Ui&) = delete;

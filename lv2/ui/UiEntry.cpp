@@ -38,12 +38,14 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     }
     try {
         const Graumholt::HostOptions options = Graumholt::HostOptions::read(features);
+        const auto* resize = static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize));
         auto ui = std::make_unique<Lv2Ui>(write, controller,
-                                          options.sampleRate > 0.0 ? options.sampleRate : kSampleRateUntold);
+                                          options.sampleRate > 0.0 ? options.sampleRate : kSampleRateUntold,
+                                          options.uiScaleFactor, resize);
         if (!ui->open(parent)) {
             return nullptr;
         }
-        if (const auto* resize = static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize))) {
+        if (resize != nullptr) {
             resize->ui_resize(resize->handle, ui->width(), ui->height());
         }
         if (widget != nullptr) {

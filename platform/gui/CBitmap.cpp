@@ -5,6 +5,7 @@
 
 #include "platform/gui/EmbeddedResources.h"
 #include "platform/gui/PngCodec.h"
+#include "platform/gui/Resampler.h"
 
 namespace {
 
@@ -40,3 +41,63 @@ std::shared_ptr<const PixelImage> CBitmap::loadResource(int id) {
 CBitmap::CBitmap(int id) : resourceId(id), image(loadResource(id)) {}
 
 CBitmap::CBitmap(std::shared_ptr<const PixelImage> pixels) : image(std::move(pixels)) {}
+
+namespace {
+
+bool allOpaque(const PixelImage& image) {
+    std::uint32_t alphas = 0xff000000u;
+    for (const std::uint32_t p : image.pixels) {
+        alphas &= p;
+    }
+    return alphas == 0xff000000u;
+}
+
+}  // namespace
+
+bool CBitmap::pixelsOpaque() const {
+    if (imageOpaque < 0) {
+        imageOpaque = image && allOpaque(*image) ? 1 : 0;
+    }
+    return imageOpaque == 1;
+}
+
+bool CBitmap::highDensityOpaque() const {
+    if (denseOpaque < 0) {
+        const PixelImage* dense = highDensityPixels();
+        denseOpaque = dense != nullptr && allOpaque(*dense) ? 1 : 0;
+    }
+    return denseOpaque == 1;
+}
+
+const PixelImage* CBitmap::highDensityPixels() const {
+    if (!highDensityLooked && resourceId > 0) {
+        highDensityLooked = true;
+        auto decoded = loadResource(resourceId + kHighDensityIdOffset);
+        // A rendering that is not exactly twice the image would misplace every frame.
+        if (image && decoded->width == 2 * image->width && decoded->height == 2 * image->height) {
+            highDensity = std::move(decoded);
+        }
+    }
+    return highDensity.get();
+}
+
+const CBitmap::ScaledCell& CBitmap::scaledCell(const CRect& cell, int width, int height, int percent) const {
+    if (percent != cellsPercent) {
+        cells.clear();
+        cellsPercent = percent;
+    }
+    const std::array<int, 6> key{cell.left, cell.top, cell.right, cell.bottom, width, height};
+    auto found = cells.find(key);
+    if (found != cells.end()) {
+        return found->second;
+    }
+    ScaledCell resized;
+    if (const PixelImage* dense = highDensityPixels()) {
+        resized.pixels = resampleLanczos(*dense, CRect(2 * cell.left, 2 * cell.top, 2 * cell.right, 2 * cell.bottom),
+                                         width, height);
+    } else if (image) {
+        resized.pixels = resampleLanczos(*image, cell, width, height);
+    }
+    resized.opaque = allOpaque(resized.pixels);
+    return cells.emplace(key, std::move(resized)).first->second;
+}

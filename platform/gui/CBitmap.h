@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <map>
 #include <memory>
 
 #include "platform/gui/CReferenceCounter.h"
@@ -19,6 +21,23 @@ public:
     bool isLoaded() const { return image && image->width > 0; }
     int getResourceId() const { return resourceId; }
     const PixelImage* pixels() const { return image.get(); }
+    // UI thread: whether no pixel of the image is translucent (then drawing
+    // it is a copy); found on first use.
+    bool pixelsOpaque() const;
+    // UI thread: the rendering at twice the size (resources/2x), or null when
+    // the skin has none for this image; decoded on first use.
+    const PixelImage* highDensityPixels() const;
+    bool highDensityOpaque() const;
+
+    struct ScaledCell {
+        PixelImage pixels;
+        bool opaque = false;
+    };
+    // UI thread: the part `cell` of the image (logical pixels) drawn as
+    // width × height device pixels for the size `percent`: taken from the 2x
+    // rendering where there is one (else from the 1x image) and resized with
+    // the Lanczos filter. Kept until the bitmap is drawn at another size.
+    const ScaledCell& scaledCell(const CRect& cell, int width, int height, int percent) const;
 
     // Decoded images are shared between bitmaps of the same ID while any of
     // them lives; this drops nothing that is in use.
@@ -28,4 +47,10 @@ private:
     ~CBitmap() override = default;
     int resourceId = 0;
     std::shared_ptr<const PixelImage> image;
+    mutable std::shared_ptr<const PixelImage> highDensity;
+    mutable bool highDensityLooked = false;
+    mutable int imageOpaque = -1;  // -1 until looked at
+    mutable int denseOpaque = -1;
+    mutable int cellsPercent = 0;
+    mutable std::map<std::array<int, 6>, ScaledCell> cells;
 };

@@ -2,13 +2,16 @@
 
 #include "platform/gui/PlatformWindow.h"
 #include "platform/gui/PngCodec.h"
+#include "platform/gui/UiScale.h"
 
 namespace {
 constexpr std::size_t kMaxSeparateAreas = 12;  // beyond this, one bounding area is cheaper
 }
 
-CFrame::CFrame(const CRect& r, void* parentWindow, AEffGUIEditor* owner) : CViewContainer(r), editor(owner) {
-    buffer.resize(std::max(0, r.width()), std::max(0, r.height()), 0xff000000u);
+CFrame::CFrame(const CRect& r, void* parentWindow, AEffGUIEditor* owner, int percent)
+    : CViewContainer(r), editor(owner), scalePercent(UiScale::isOffered(percent) ? percent : UiScale::kNormal) {
+    buffer.resize(std::max(0, UiScale::toDevice(r.width(), scalePercent)),
+                  std::max(0, UiScale::toDevice(r.height(), scalePercent)), 0xff000000u);
     dirtyRects.reserve(kMaxSeparateAreas + 1);
     if (parentWindow != nullptr) {
         window = PlatformWindow::create(parentWindow, *this);
@@ -22,9 +25,11 @@ CFrame::~CFrame() {
     window.reset();
 }
 
+CPoint CFrame::logicalPoint(const CPoint& device) const { return UiScale::toLogical(device, scalePercent); }
+
 void CFrame::invalidFrameRect(const CRect& rect) {
     CRect r = rect;
-    r.bound(CRect(0, 0, buffer.width, buffer.height));
+    r.bound(CRect(0, 0, size.width(), size.height()));
     if (r.isEmpty()) {
         return;
     }
@@ -49,7 +54,7 @@ void CFrame::invalidFrameRect(const CRect& rect) {
 }
 
 void CFrame::drawArea(const CRect& area) {
-    CDrawContext context(buffer);
+    CDrawContext context(buffer, scalePercent);
     context.setClipRect(area);
     drawRect(&context, area);
 }
@@ -67,7 +72,7 @@ void CFrame::updateDirtyViews() {
     }
     if (window) {
         for (const CRect& area : areas) {
-            window->present(area);
+            window->present(UiScale::toDevice(area, scalePercent));
         }
     }
 }
@@ -100,7 +105,7 @@ bool CFrame::writePng(const std::string& path) {
 
 void CFrame::present(const CRect& area) {
     if (window) {
-        window->present(area);
+        window->present(UiScale::toDevice(area, scalePercent));
     }
 }
 

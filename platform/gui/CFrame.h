@@ -13,9 +13,11 @@ class PlatformWindow;
 // when given a parent window, the platform window that shows it. Without a
 // parent window the frame works offscreen (tests, screenshots). Changed views
 // are redrawn in idle; nothing is drawn from any other thread.
+// The views live in logical pixels; the buffer and the window have
+// scalePercent % as many device pixels along each axis (UiScale).
 class CFrame : public CViewContainer {
 public:
-    CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor);
+    CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor, int scalePercent = 100);
 
     AEffGUIEditor* getEditor() const { return editor; }
     PlatformWindow* getPlatformWindow() const { return window.get(); }
@@ -31,14 +33,18 @@ public:
     void redrawAll();
     void invalidFrameRect(const CRect& rect);
     const PixelImage& getBuffer() const { return buffer; }
+    int getScalePercent() const { return scalePercent; }
+    // The logical pixel under a device pixel of the window (input).
+    CPoint logicalPoint(const CPoint& device) const;
     bool writePng(const std::string& path);
 
-    // Input in window coordinates, from the platform window or a test.
+    // Input in logical window coordinates; the platform window converts its
+    // device positions with logicalPoint().
     void mouseDown(const CPoint& where, int buttons);
     void mouseMoved(const CPoint& where, int buttons);
     void mouseUp(const CPoint& where, int buttons);
     void mouseWheel(const CPoint& where, float distance, int buttons);
-    // Shows what the buffer holds for this area (expose).
+    // Shows what the buffer holds for this area (logical pixels).
     void present(const CRect& area);
 
 protected:
@@ -48,6 +54,7 @@ private:
     void drawArea(const CRect& area);
 
     AEffGUIEditor* editor;
+    int scalePercent;
     PixelImage buffer;
     std::vector<CRect> dirtyRects;
     std::unique_ptr<PlatformWindow> window;

@@ -3,7 +3,10 @@
 #include <span>
 
 // Files compiled into the library: the skin images by numeric ID. The table
-// is generated at build time from resources/<ID>.png.
+// is generated at build time from resources/<ID>.png, and from
+// resources/2x/<ID>.png under ID + kHighDensityIdOffset (the same image drawn
+// at twice the size, for high-density screens).
+constexpr int kHighDensityIdOffset = 30000;  // keeps every ID a 16-bit Windows resource ID
 struct EmbeddedResource {
     int id;
     const unsigned char* data;

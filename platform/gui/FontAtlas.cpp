@@ -10,11 +10,13 @@ std::span<const FontAtlas> fontAtlases() {
     return {kSkarnelFontAtlases, static_cast<std::size_t>(kSkarnelFontAtlasCount)};
 }
 
-const FontAtlas& findFontAtlas(bool bold, int pixelSize) {
+const FontAtlas& findFontAtlas(bool bold, int pixelSize, int scalePercent) {
     const FontAtlas* best = &kSkarnelFontAtlases[0];
     int bestScore = 1 << 30;
     for (const FontAtlas& atlas : fontAtlases()) {
-        const int score = std::abs(atlas.pixelSize - pixelSize) + (atlas.bold != bold ? 1000 : 0);
+        // Weight first, then the editor size, then the text size.
+        const int score = std::abs(atlas.pixelSize - pixelSize) + (atlas.bold != bold ? 1000000 : 0) +
+                          std::abs(atlas.scalePercent - scalePercent) * 1000;
         if (score < bestScore) {
             best = &atlas;
             bestScore = score;

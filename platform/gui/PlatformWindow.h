@@ -13,7 +13,7 @@ public:
     virtual ~PlatformWindow() = default;
     // Handles every pending window-system event (input goes to the frame).
     virtual void pumpEvents() = 0;
-    // Copies this part of the frame buffer (window coordinates) to the screen.
+    // Copies this part of the frame buffer (device pixels) to the screen.
     virtual void present(const CRect& area) = 0;
     // The native handle of the child window.
     virtual unsigned long nativeHandle() const = 0;

@@ -42,6 +42,18 @@ foreach(png IN LISTS _skin_files _placeholder_files)
     list(APPEND _skin_by_id ${_id})
   endif()
 endforeach()
+# The 2x renderings (resources/2x/<ID>.png) of the images a view shows, for
+# high-density screens, under ID + kHighDensityIdOffset (EmbeddedResources.h).
+set(SKARNEL_HIGH_DENSITY_ID_OFFSET 30000)
+file(GLOB _skin_2x_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/2x/*.png)
+foreach(png IN LISTS _skin_2x_files)
+  get_filename_component(_id ${png} NAME_WE)
+  if(_id MATCHES "^[0-9]+$")
+    math(EXPR _id "${_id} + ${SKARNEL_HIGH_DENSITY_ID_OFFSET}")
+    set(_skin_${_id} ${png})
+    list(APPEND _skin_by_id ${_id})
+  endif()
+endforeach()
 list(SORT _skin_by_id COMPARE NATURAL)
 
 set(_skin_sources "")
@@ -77,12 +89,16 @@ target_sources(skarnel_core PRIVATE ${_skin_sources} ${_gen_dir}/SkinTable.cpp)
 set(SKARNEL_FONT_DIR "/usr/share/fonts/truetype/liberation2" CACHE PATH "Where LiberationSans-*.ttf are found at build time")
 set(_font_regular ${SKARNEL_FONT_DIR}/LiberationSans-Regular.ttf)
 set(_font_bold ${SKARNEL_FONT_DIR}/LiberationSans-Bold.ttf)
-set(_font_args
-  Arial 0 9 ${_font_regular}
-  Arial 0 10 ${_font_regular}
-  Arial 0 12 ${_font_regular}
-  Arial 1 9 ${_font_bold}
-  Arial 1 12 ${_font_bold})
+# Every face at every editor size (UiScale.h), rasterised at that size.
+set(_font_args "")
+foreach(_scale 100 125 150 175 200)
+  list(APPEND _font_args
+    Arial 0 9 ${_scale} ${_font_regular}
+    Arial 0 10 ${_scale} ${_font_regular}
+    Arial 0 12 ${_scale} ${_font_regular}
+    Arial 1 9 ${_scale} ${_font_bold}
+    Arial 1 12 ${_scale} ${_font_bold})
+endforeach()
 set(_font_src ${_gen_dir}/FontAtlasData.cpp)
 if(CMAKE_CROSSCOMPILING)
   # The generator runs on the build machine: build it there with the native

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +257,67 @@ TEST(SkinImageSet, HoldsNoImageOutsideTheTable) {
     }
     std::sort(unexpected.begin(), unexpected.end());
     EXPECT_TRUE(unexpected.empty()) << "not in the skin table: " << ::testing::PrintToString(unexpected);
+}
+
+// The 2x renderings for high-density screens: every image a view shows has
+// one, twice as wide and high as its 1x image (so every frame and state sits
+// at twice its position), 8 bits per channel (what the editor draws with),
+// and the same picture: reduced by 2 x 2 averaging it stays close to the 1x
+// image.
+TEST(SkinImageSet, EveryShownImageHasATwiceAsLargeRenderingOfTheSamePicture) {
+    constexpr int kShown[] = {2000, 2001, 2006, 2008, 2011, 2012, 2014, 2015, 2016, 2017, 2018, 2019, 2020,
+                              2021, 2022, 2023, 2026, 2027, 2028, 2034, 2043, 2044, 2045, 2046, 2047, 2048,
+                              2052, 2054, 3001, 3002, 4000, 6000};
+    for (const int id : kShown) {
+        SCOPED_TRACE(id);
+        const auto expected = std::find_if(skinTable().begin(), skinTable().end(),
+                                           [id](const SkinImage& image) { return image.id == id; });
+        ASSERT_NE(expected, skinTable().end());
+        const fs::path dense = resourceDir() / "2x" / (std::to_string(id) + ".png");
+        ASSERT_TRUE(fs::exists(dense)) << dense;
+        Header header;
+        ASSERT_TRUE(parseHeader(readFile(dense), header));
+        EXPECT_EQ(header.width, 2 * expected->width);
+        EXPECT_EQ(header.height, 2 * expected->height);
+        EXPECT_EQ(header.bitDepth, 8);
+        EXPECT_EQ(header.colourType, 6);
+
+        Pixels one;
+        Pixels two;
+        ASSERT_TRUE(decode(pathOf(id), expected->bitDepth, one));
+        // libpng hands 16-bit files over as stored, premultiplied by alpha.
+        const bool premultiplied = expected->bitDepth == 16;
+        ASSERT_TRUE(decode(dense, 8, two));
+        // Mean absolute difference of the alpha-weighted channels, in 8-bit steps.
+        double difference = 0.0;
+        for (std::uint32_t y = 0; y < one.height; ++y) {
+            for (std::uint32_t x = 0; x < one.width; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    double reduced = 0.0;
+                    for (std::uint32_t k = 0; k < 4; ++k) {
+                        const std::size_t at = (std::size_t{2 * y + k / 2} * two.width + 2 * x + k % 2) * 4;
+                        reduced += two.rgba[at + static_cast<std::size_t>(c)] * (two.rgba[at + 3] / 255.0) / 4.0;
+                    }
+                    const std::size_t at = (std::size_t{y} * one.width + x) * 4;
+                    const double stored = one.rgba[at + static_cast<std::size_t>(c)];
+                    const double original = premultiplied ? stored / 257.0 : stored * (one.rgba[at + 3] / 255.0);
+                    difference += std::abs(reduced - original);
+                }
+            }
+        }
+        EXPECT_LT(difference / (3.0 * one.width * one.height), 12.0);
+    }
+}
+
+TEST(SkinImageSet, TheHighDensityFolderHoldsOnlyTableImages) {
+    std::vector<std::string> unexpected;
+    for (const auto& entry : fs::directory_iterator(resourceDir() / "2x")) {
+        const std::string stem = entry.path().stem().string();
+        const bool known = std::any_of(skinTable().begin(), skinTable().end(),
+                                       [&stem](const SkinImage& image) { return std::to_string(image.id) == stem; });
+        if (entry.path().extension() != ".png" || !known) unexpected.push_back(entry.path().filename().string());
+    }
+    EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
 }
 
 }  // namespace

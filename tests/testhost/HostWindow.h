@@ -2,9 +2,15 @@
 // A mapped top-level window standing in for the host's window that a
 // plug-in editor opens into. Include it last: Xlib's macros would break
 // headers that follow.
+#include "testhost/PointerTurn.h"
+#include "testhost/XdoTool.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <thread>
 
 namespace testhost {
@@ -34,5 +40,38 @@ inline Window mappedHostWindow(Display* display, int x, int y, unsigned width, u
     } while (event.type != MapNotify);
     return window;
 }
+
+// What a window test that moves the pointer needs: the display of DISPLAY,
+// opened once this process has its turn with the pointer, and xdotool.
+// Closes the display when it goes.
+class PointerSession {
+public:
+    explicit PointerSession(const std::string& lockPath) {
+        if (std::getenv("DISPLAY") == nullptr) {
+            skipReason = "no DISPLAY";
+            return;
+        }
+        turn = std::make_unique<PointerTurn>(lockPath);
+        display = openDisplayPatiently();
+        if (display == nullptr) {
+            skipReason = "cannot open the display";
+        } else if (!onPath("xdotool")) {
+            skipReason = "xdotool is not installed";
+        }
+    }
+    ~PointerSession() {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+    }
+    PointerSession(const PointerSession&) = delete;
+    PointerSession& operator=(const PointerSession&) = delete;
+
+    std::string skipReason;  // empty when the test can run
+    Display* display = nullptr;
+
+private:
+    std::unique_ptr<PointerTurn> turn;
+};
 
 }  // namespace testhost

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,24 +43,15 @@ protected:
     GHSynthEditor editor{nullptr};
     GHSynthEditor reference{nullptr};  // the same tree offscreen: what the window must show
 
-    int lock = -1;
+    std::unique_ptr<testhost::PointerSession> session;  // owns the display
 
     void SetUp() override {
-        if (std::getenv("DISPLAY") == nullptr) {
-            SKIP_WINDOW_TEST("no DISPLAY");
+        session = std::make_unique<testhost::PointerSession>(std::string(SKARNEL_TEST_OUTPUT_DIR) +
+                                                             "/../xvfb-pointer.lock");
+        if (!session->skipReason.empty()) {
+            SKIP_WINDOW_TEST(session->skipReason);
         }
-        // One pointer per display: test processes run by ctest in parallel take turns.
-        lock = ::open((std::string(SKARNEL_TEST_OUTPUT_DIR) + "/../xvfb-pointer.lock").c_str(), O_CREAT | O_RDWR, 0644);
-        if (lock >= 0) {
-            flock(lock, LOCK_EX);
-        }
-        display = testhost::openDisplayPatiently();
-        if (display == nullptr) {
-            SKIP_WINDOW_TEST("cannot open the display");
-        }
-        if (!testhost::onPath("xdotool")) {
-            SKIP_WINDOW_TEST("xdotool is not installed");
-        }
+        display = session->display;
         parent = testhost::mappedHostWindow(display, 0, 0, 512, 480);
         ASSERT_TRUE(editor.open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent))));
         ASSERT_NE(editor.windowHandle(), 0u) << "the editor made no child window";
@@ -69,15 +61,10 @@ protected:
 
     void TearDown() override {
         editor.close();
-        if (display != nullptr) {
-            if (parent != 0) {
-                XDestroyWindow(display, parent);
-            }
-            XCloseDisplay(display);
+        if (display != nullptr && parent != 0) {
+            XDestroyWindow(display, parent);
         }
-        if (lock >= 0) {
-            ::close(lock);  // also releases the lock
-        }
+        session.reset();
     }
 
     // Runs the host's idle loop for a while.

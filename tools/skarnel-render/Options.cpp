@@ -88,6 +88,19 @@ int parseBlockSize(const std::string& text) {
     return value;
 }
 
+// One of the editor's sizes as a factor: 1, 1.25, 1.5, 1.75 or 2.
+int parseScale(const std::string& text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const double percent = value * 100.0;
+    if (error == std::errc() && end == text.data() + text.size()) {
+        for (const int offered : {100, 125, 150, 175, 200}) {
+            if (percent == offered) return offered;
+        }
+    }
+    throw usageError("--scale " + text + ": not one of the editor sizes 1, 1.25, 1.5, 1.75, 2");
+}
+
 int parseTab(const std::string& text) {
     if (text == "controls" || text == "0") return 0;
     if (text == "about" || text == "1") return 1;
@@ -120,6 +133,7 @@ Options parseOptions(int argc, char** argv, const std::string& defaultPluginPath
     options.pluginPath = defaultPluginPath;
     std::vector<std::string> positional;
     bool tabGiven = false;
+    bool scaleGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string attached;
@@ -155,6 +169,9 @@ Options parseOptions(int argc, char** argv, const std::string& defaultPluginPath
         } else if (arg == "--screenshot-tab") {
             options.screenshotTab = parseTab(value());
             tabGiven = true;
+        } else if (arg == "--scale") {
+            options.screenshotPercent = parseScale(value());
+            scaleGiven = true;
         } else if (arg == "--block-size") {
             options.blockSize = parseBlockSize(value());
         } else if (arg == "--float") {
@@ -187,6 +204,7 @@ Options parseOptions(int argc, char** argv, const std::string& defaultPluginPath
         options.output = positional[1];
     }
     if (tabGiven && !options.screenshotPath) throw usageError("--screenshot-tab needs --screenshot PATH");
+    if (scaleGiven && !options.screenshotPath) throw usageError("--scale needs --screenshot PATH");
     bool somethingToDo = options.input || options.savePath || options.screenshotPath || options.listPrograms ||
                          options.listParameters;
     if (!somethingToDo) throw usageError("nothing to do: give INPUT OUTPUT or an action (see --help)");
@@ -216,6 +234,8 @@ Options:
   --list-parameters      list the parameters: key, name, value, display, label
   --screenshot FILE.png  draw the editor offscreen into a PNG file
   --screenshot-tab TAB   controls (default) or about
+  --scale S              the editor's size for --screenshot: 1 (default),
+                         1.25, 1.5, 1.75 or 2 (a 1024 x 960 picture)
   --block-size N         frames per processing call (default 512)
   --float                write 32-bit floating-point samples
   -q, --quiet            no progress bar and no summary

@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::string> savePath;
     std::optional<std::string> screenshotPath;
     int screenshotTab = 0;  // 0 controls, 1 about
+    int screenshotPercent = 100;  // the editor's size
     int blockSize = 512;
     bool floatSamples = false;
     bool listPrograms = false;

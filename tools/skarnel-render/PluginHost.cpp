@@ -168,8 +168,9 @@ void PluginHost::process(float** inputs, float** outputs, int frames) {
     effect->processReplacing(effect, inputs, outputs, frames);
 }
 
-bool PluginHost::writeEditorScreenshot(int tab, const std::string& path) {
-    return dispatch(vst::effVendorSpecific, kScreenshotSelector, tab, const_cast<char*>(path.c_str())) == 1;
+bool PluginHost::writeEditorScreenshot(int tab, const std::string& path, int percent) {
+    return dispatch(vst::effVendorSpecific, kScreenshotSelector, tab, const_cast<char*>(path.c_str()),
+                    static_cast<float>(percent) / 100.0f) == 1;
 }
 
 }  // namespace render

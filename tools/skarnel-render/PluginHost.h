@@ -43,7 +43,8 @@ public:
 
     // Asks the effect to draw one editor tab offscreen into a PNG file.
     // False when the plug-in does not offer this.
-    bool writeEditorScreenshot(int tab, const std::string& path);
+    // At percent % of the editor's size (100, 125, 150, 175, 200).
+    bool writeEditorScreenshot(int tab, const std::string& path, int percent = 100);
 
 private:
     static vst::intptr callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index, vst::intptr value,

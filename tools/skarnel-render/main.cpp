@@ -140,10 +140,10 @@ void listParameters(PluginHost& host) {
     }
 }
 
-void writeScreenshot(PluginHost& host, const std::string& path, int tab) {
+void writeScreenshot(PluginHost& host, const std::string& path, int tab, int percent) {
     AtomicOutputFile output(path);
     ::close(output.releaseDescriptor());
-    if (!host.writeEditorScreenshot(tab, output.temporaryPath())) {
+    if (!host.writeEditorScreenshot(tab, output.temporaryPath(), percent)) {
         throw RenderError(kExitNoScreenshots, "editor screenshots are not available in this build");
     }
     std::error_code error;
@@ -227,7 +227,7 @@ int run(int argc, char** argv) {
                                         options.savePath->c_str());
     }
     if (options.screenshotPath) {
-        writeScreenshot(host, *options.screenshotPath, options.screenshotTab);
+        writeScreenshot(host, *options.screenshotPath, options.screenshotTab, options.screenshotPercent);
         if (!options.quiet) std::printf("wrote editor picture %s\n", options.screenshotPath->c_str());
     }
     if (input) {

@@ -90,4 +90,12 @@ IMAGES = [
     Image(7000, 110, 50, "single", 8),
 ]
 
+# The spares: drawn at 1x only, since no view shows them.
+SPARES = {2007, 2038, 2039, 2042, 2053, 2009, 2010, 2013, 2024, 2049, 2050, 2029, 2030, 2031, 2032,
+          2036, 2037, 2040, 2041, 2051, 3000, 5000, 6001, 7000}
+
+# Device pixels per skin pixel of each rendering, and the folder below
+# resources/ that holds it ("" for the 1x images the editor is laid out on).
+RENDERINGS = {1: "", 2: "2x"}
+
 BY_ID = {image.id: image for image in IMAGES}

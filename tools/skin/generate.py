@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws every skin image and writes it as resources/<ID>.png.
 
-Usage: python3 tools/skin/generate.py [--out DIR]
+Usage: python3 tools/skin/generate.py [--out DIR] [--scale 1|2]
+Without --scale both renderings are written: resources/<ID>.png at 1x and
+resources/2x/<ID>.png at 2x (every image a view shows, twice the size).
 Needs python3-cairo, python3-numpy and fonts-liberation2 (tools/install-deps.sh).
 """
 import argparse
@@ -25,7 +27,7 @@ import page  # noqa: E402
 import spares  # noqa: E402
 import style as st  # noqa: E402
 import window  # noqa: E402
-from catalogue import IMAGES  # noqa: E402
+from catalogue import IMAGES, RENDERINGS, SPARES  # noqa: E402
 from png_writer import write_rgba  # noqa: E402
 
 # Knob strips: frame size comes from the catalogue; accent by section.
@@ -110,26 +112,41 @@ def build(image):
     return BUILDERS[image.id]()
 
 
+def render_all(scale, out):
+    """Writes one rendering of the set; the spares only at 1x."""
+    st.SCALE = scale
+    images = [image for image in IMAGES if scale == 1 or image.id not in SPARES]
+    os.makedirs(out, exist_ok=True)
+    total = 0
+    for image in images:
+        surface = build(image)
+        size = (surface.get_width(), surface.get_height())
+        if size != (image.width * scale, image.height * scale):
+            raise SystemExit(f"{image.id}: drew {size}, expected {(image.width * scale, image.height * scale)}")
+        pixels = st.to_rgba(surface)
+        # The higher renderings keep 8 bits: the editor draws with 8 and they
+        # decode in half the time of the film strips' 16.
+        depth = image.bit_depth if scale == 1 else 8
+        if depth == 16:
+            pixels = st.widen(pixels)
+        path = os.path.join(out, f"{image.id}.png")
+        write_rgba(path, pixels, depth)
+        total += os.path.getsize(path)
+    print(f"{scale}x: {len(images)} images, {total / 1024:.0f} KiB in {out}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(ROOT, "resources"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "resources"),
+                        help="folder of the 1x images; higher renderings go to its subfolders")
+    parser.add_argument("--scale", type=int, choices=sorted(RENDERINGS))
     args = parser.parse_args()
     st.require_fonts()
     labels = check_page_labels()
-    os.makedirs(args.out, exist_ok=True)
-    total = 0
-    for image in IMAGES:
-        surface = build(image)
-        size = (surface.get_width(), surface.get_height())
-        if size != (image.width, image.height):
-            raise SystemExit(f"{image.id}: drew {size}, expected {(image.width, image.height)}")
-        pixels = st.to_rgba(surface)
-        if image.bit_depth == 16:
-            pixels = st.widen(pixels)
-        path = os.path.join(args.out, f"{image.id}.png")
-        write_rgba(path, pixels, image.bit_depth)
-        total += os.path.getsize(path)
-    print(f"{len(IMAGES)} images, {total / 1024:.0f} KiB in {args.out}; {labels} page labels clear of the views")
+    print(f"{labels} page labels clear of the views")
+    for scale, folder in RENDERINGS.items():
+        if args.scale in (None, scale):
+            render_all(scale, os.path.join(args.out, folder) if folder else args.out)
 
 
 if __name__ == "__main__":

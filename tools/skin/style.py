@@ -27,6 +27,11 @@ RED = (1.00, 0.20, 0.16)
 
 SANS = "Liberation Sans"
 
+# Device pixels per skin pixel: 1 for the images of resources/, 2 for the
+# high-density renderings of resources/2x/. Everything is drawn in skin
+# pixels; only the surfaces know the scale.
+SCALE = 1
+
 
 def require_fonts():
     """Stops with a clear message when the label font is missing: a fallback
@@ -39,7 +44,9 @@ def require_fonts():
 
 
 def surface(w, h):
-    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w, h)
+    s = cairo.ImageSurface(cairo.FORMAT_ARGB32, w * SCALE, h * SCALE)
+    if SCALE != 1:
+        s.set_device_scale(SCALE, SCALE)
     ctx = cairo.Context(s)
     opts = cairo.FontOptions()
     opts.set_antialias(cairo.ANTIALIAS_GRAY)
@@ -210,12 +217,15 @@ def screw(ctx, cx, cy, r=3.5, angle=0.6):
 
 def brushed(w, h, seed, strength=0.08):
     """A brushed-metal overlay (grey, mostly transparent). The grain runs along
-    the rows and changes slowly along them, so it costs little in a PNG."""
+    the rows and changes slowly along them, so it costs little in a PNG.
+    At a higher SCALE the grain is drawn at the device resolution (finer
+    rows, same look), not blown up."""
+    w, h = w * SCALE, h * SCALE
     rng = np.random.default_rng(seed)
     rows = rng.normal(0, 1, h)
     # Slow variation along each row: noise smoothed over a long window.
-    kernel = np.ones(48) / 48
-    along = np.stack([np.convolve(rng.normal(0, 1, w + 47), kernel, mode="valid") for _ in range(h)])
+    kernel = np.ones(48 * SCALE) / (48 * SCALE)
+    along = np.stack([np.convolve(rng.normal(0, 1, w + 48 * SCALE - 1), kernel, mode="valid") for _ in range(h)])
     v = rows[:, None] * 0.6 + along * 4.0
     v = np.clip(v / 2.5, -1, 1)
     light = np.where(v > 0, 255, 0).astype(np.uint32)
@@ -226,4 +236,6 @@ def brushed(w, h, seed, strength=0.08):
     buf = np.frombuffer(s.get_data(), np.uint32).reshape(h, stride)
     buf[:, :w] = argb
     s.mark_dirty()
+    if SCALE != 1:
+        s.set_device_scale(SCALE, SCALE)
     return s

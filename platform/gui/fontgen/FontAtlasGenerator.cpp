@@ -1,7 +1,9 @@
 // Build tool: rasterises Latin-1 glyphs (and a replacement glyph for every
 // other character) of TrueType faces with FreeType and
 // writes them as a C++ source holding the plug-in's font atlases.
-// Usage: skarnel_fontatlas <out.cpp> <family> <bold 0|1> <pixels> <font.ttf> [...]
+// Usage: skarnel_fontatlas <out.cpp> <family> <bold 0|1> <pixels> <scale %> <font.ttf> [...]
+// A face at scale % is rasterised at pixels × scale / 100 (fractional sizes
+// included), for the editor drawn at that size.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -32,8 +34,18 @@ struct Face {
     std::string family;
     bool bold;
     int pixels;
+    int scalePercent;
     std::string path;
 };
+
+bool setSize(FT_Face ft, const Face& face) {
+    if (face.scalePercent == 100) {
+        return FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(face.pixels)) == 0;
+    }
+    // 26.6 fixed point at 72 dpi: one point is one pixel.
+    const long size = (static_cast<long>(face.pixels) * face.scalePercent * 64 + 50) / 100;
+    return FT_Set_Char_Size(ft, 0, size, 72, 72) == 0;
+}
 
 bool emitFace(FT_Library library, const Face& face, int index, std::string& out) {
     FT_Face ft = nullptr;
@@ -41,7 +53,7 @@ bool emitFace(FT_Library library, const Face& face, int index, std::string& out)
         std::fprintf(stderr, "cannot open %s\n", face.path.c_str());
         return false;
     }
-    if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(face.pixels)) != 0) {
+    if (!setSize(ft, face)) {
         FT_Done_Face(ft);
         return false;
     }
@@ -86,8 +98,8 @@ bool emitFace(FT_Library library, const Face& face, int index, std::string& out)
         out += (i % 24 == 0 ? "\n" : "") + std::to_string(coverage[i]) + ",";
     }
     out += "0};\n";
-    std::snprintf(line, sizeof line, "{\"%s\",%d,%s,%d,%d,glyphs%d,coverage%d},", face.family.c_str(), face.pixels,
-                  face.bold ? "true" : "false", ascender, descender, index, index);
+    std::snprintf(line, sizeof line, "{\"%s\",%d,%s,%d,%d,glyphs%d,coverage%d,%d},", face.family.c_str(), face.pixels,
+                  face.bold ? "true" : "false", ascender, descender, index, index, face.scalePercent);
     out += "#define SKARNEL_FACE_" + std::to_string(index) + " " + line + "\n";
     return true;
 }
@@ -95,13 +107,14 @@ bool emitFace(FT_Library library, const Face& face, int index, std::string& out)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 6 || (argc - 2) % 4 != 0) {
-        std::fprintf(stderr, "usage: %s out.cpp {family bold pixels font.ttf}...\n", argv[0]);
+    if (argc < 7 || (argc - 2) % 5 != 0) {
+        std::fprintf(stderr, "usage: %s out.cpp {family bold pixels scale%% font.ttf}...\n", argv[0]);
         return 2;
     }
     std::vector<Face> faces;
-    for (int i = 2; i + 3 < argc; i += 4) {
-        faces.push_back(Face{argv[i], std::atoi(argv[i + 1]) != 0, std::atoi(argv[i + 2]), argv[i + 3]});
+    for (int i = 2; i + 4 < argc; i += 5) {
+        faces.push_back(
+            Face{argv[i], std::atoi(argv[i + 1]) != 0, std::atoi(argv[i + 2]), std::atoi(argv[i + 3]), argv[i + 4]});
     }
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {

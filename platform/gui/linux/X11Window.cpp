@@ -116,7 +116,7 @@ private:
                 break;
             case ButtonPress: {
                 const XButtonEvent& b = event.xbutton;
-                const CPoint where(b.x, b.y);
+                const CPoint where = frame.logicalPoint(CPoint(b.x, b.y));
                 if (b.button == Button4 || b.button == Button5) {
                     frame.mouseWheel(where, b.button == Button4 ? 1.0f : -1.0f, buttonsOf(b.state));
                 } else if (const int bit = buttonBit(b.button)) {
@@ -128,7 +128,7 @@ private:
             case ButtonRelease: {
                 const XButtonEvent& b = event.xbutton;
                 if (const int bit = buttonBit(b.button)) {
-                    frame.mouseUp(CPoint(b.x, b.y), bit | modifiersOf(b.state));
+                    frame.mouseUp(frame.logicalPoint(CPoint(b.x, b.y)), bit | modifiersOf(b.state));
                 }
                 break;
             }
@@ -143,7 +143,8 @@ private:
                     }
                     XNextEvent(display, &event);
                 }
-                frame.mouseMoved(CPoint(event.xmotion.x, event.xmotion.y), buttonsOf(event.xmotion.state));
+                frame.mouseMoved(frame.logicalPoint(CPoint(event.xmotion.x, event.xmotion.y)),
+                                 buttonsOf(event.xmotion.state));
                 break;
             }
             default:

@@ -44,11 +44,14 @@ bool chooseWithSystemDialog(HWND owner, const FileChooserRequest& request, std::
 std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parentWindow, CFrame& frame) {
     const PixelImage& buffer = frame.getBuffer();
     Win32Window::Callbacks callbacks;
-    callbacks.mouseDown = [&frame](int x, int y, int buttons) { frame.mouseDown(CPoint(x, y), buttons); };
-    callbacks.mouseMoved = [&frame](int x, int y, int buttons) { frame.mouseMoved(CPoint(x, y), buttons); };
-    callbacks.mouseUp = [&frame](int x, int y, int buttons) { frame.mouseUp(CPoint(x, y), buttons); };
+    // The window reports device pixels; the views work in logical ones.
+    callbacks.mouseDown = [&frame](int x, int y, int buttons) { frame.mouseDown(frame.logicalPoint(CPoint(x, y)), buttons); };
+    callbacks.mouseMoved = [&frame](int x, int y, int buttons) {
+        frame.mouseMoved(frame.logicalPoint(CPoint(x, y)), buttons);
+    };
+    callbacks.mouseUp = [&frame](int x, int y, int buttons) { frame.mouseUp(frame.logicalPoint(CPoint(x, y)), buttons); };
     callbacks.mouseWheel = [&frame](int x, int y, float notches, int buttons) {
-        frame.mouseWheel(CPoint(x, y), notches, buttons);
+        frame.mouseWheel(frame.logicalPoint(CPoint(x, y)), notches, buttons);
     };
     auto native = Win32Window::create(parentWindow, {buffer.pixels.data(), buffer.width, buffer.height},
                                       std::move(callbacks));
