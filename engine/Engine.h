@@ -96,7 +96,8 @@ public:
     // ----- audio thread -----------------------------------------------------------
     // Runs the chain over one block. Inputs are read before outputs are
     // written, so they may be the same arrays; blocks longer than the
-    // capacity run in slices. Reports the peaks to the observer.
+    // capacity run in slices. Reports the peaks to the observer. Defined,
+    // with the stages it runs in order, in engine/ProcessingChain.cpp.
     void process(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int frames) noexcept;
 
     // ----- meter (any thread) ---------------------------------------------------
