@@ -7,62 +7,66 @@
 // the same H(z) followed by keeping every second frame. Either way the
 // filter's 0 Hz delay is the design's delayAtZeroHz() in high-rate frames.
 //
-// Cost per low-rate frame and channel: one multiply and two additions per
-// coefficient; no allocation, no branch on the signal.
-#include <algorithm>
+// Cost per low-rate frame: one multiply and two additions per coefficient,
+// both channels in one register; no allocation, no branch on the signal.
+// The section counts are fixed at compile time so that a block runs with
+// the filter memories in registers.
+#include <array>
+#include <cstddef>
 
 #include "oversampling/HalfBandDesign.h"
+#include "platform/dsp/StereoVector.h"
 
 namespace oversampling {
 
+using Dsp::StereoVector;
+
 // A chain of first-order allpass sections (a + z^-1) / (1 + a z^-1) for two
 // channels. memory[j] holds the previous input of section j, which is also
-// the previous output of section j - 1; memory[count] the chain's last output.
+// the previous output of section j - 1; memory[Sections] the chain's last output.
+template <int Sections>
 class StereoAllpassChain {
 public:
-    static constexpr int kMaxSections = HalfBandCoefficients::kMaxCount / 2;
-
     // Suspended: takes every second coefficient of `design` from `first` on.
     void configure(const HalfBandCoefficients& design, int first) {
-        count = 0;
-        for (int i = first; i < design.count; i += 2) a[count++] = design.a[i];
-        clear();
+        for (int j = 0; j < Sections; ++j) a[j] = first + 2 * j < design.count ? design.a[first + 2 * j] : 0.0;
     }
     // Audio thread: forgets the past (silence before the next frame).
-    void clear() {
-        std::fill(std::begin(memoryLeft), std::end(memoryLeft), 0.0);
-        std::fill(std::begin(memoryRight), std::end(memoryRight), 0.0);
-    }
-    // Audio thread: one frame through the chain.
-    [[gnu::always_inline]] inline void step(double& left, double& right) {
-        double x = left, y = right;
-        for (int j = 0; j < count; ++j) {
-            const double outLeft = a[j] * (x - memoryLeft[j + 1]) + memoryLeft[j];
-            const double outRight = a[j] * (y - memoryRight[j + 1]) + memoryRight[j];
-            memoryLeft[j] = x;
-            memoryRight[j] = y;
-            x = outLeft;
-            y = outRight;
+    void clear() { memory.fill(StereoVector(0.0)); }
+
+    // Audio thread: a block's run, with the memories held in locals.
+    struct Run {
+        explicit Run(StereoAllpassChain& chain) : chain(chain), memory(chain.memory) {
+            for (int j = 0; j < Sections; ++j) a[j] = StereoVector(chain.a[j]);
         }
-        memoryLeft[count] = x;
-        memoryRight[count] = y;
-        left = x;
-        right = y;
-    }
+        ~Run() { chain.memory = memory; }
+        [[gnu::always_inline]] StereoVector step(StereoVector x) {
+            for (int j = 0; j < Sections; ++j) {
+                const StereoVector y = a[j] * (x - memory[j + 1]) + memory[j];
+                memory[j] = x;
+                x = y;
+            }
+            memory[Sections] = x;
+            return x;
+        }
+        StereoAllpassChain& chain;
+        std::array<StereoVector, Sections + 1> memory;
+        StereoVector a[Sections];
+    };
 
 private:
-    int count = 0;
-    double a[kMaxSections] = {};
-    double memoryLeft[kMaxSections + 1] = {};
-    double memoryRight[kMaxSections + 1] = {};
+    double a[Sections] = {};
+    std::array<StereoVector, Sections + 1> memory{};
 };
 
+template <int Count>
 class HalfBandUpsampler {
 public:
     // Suspended.
     void configure(const HalfBandCoefficients& design) {
         even.configure(design, 0);
         odd.configure(design, 1);
+        clear();
     }
     // Audio thread.
     void clear() {
@@ -71,21 +75,23 @@ public:
     }
     // Audio thread: n frames in, 2n frames out (the outputs must not overlap the inputs).
     void process(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) {
-        for (int i = 0; i < n; ++i) {
-            double l0 = inLeft[i], r0 = inRight[i], l1 = l0, r1 = r0;
-            even.step(l0, r0);
-            odd.step(l1, r1);
-            outLeft[2 * i] = l0;
-            outRight[2 * i] = r0;
-            outLeft[2 * i + 1] = l1;
-            outRight[2 * i + 1] = r1;
+        typename Even::Run evenRun(even);
+        typename Odd::Run oddRun(odd);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const StereoVector x = StereoVector::load(inLeft, inRight, i);
+            evenRun.step(x).store(outLeft, outRight, 2 * i);
+            oddRun.step(x).store(outLeft, outRight, 2 * i + 1);
         }
     }
 
 private:
-    StereoAllpassChain even, odd;
+    using Even = StereoAllpassChain<(Count + 1) / 2>;
+    using Odd = StereoAllpassChain<Count / 2>;
+    Even even;
+    Odd odd;
 };
 
+template <int Count>
 class HalfBandDownsampler {
 public:
     // Suspended.
@@ -98,25 +104,29 @@ public:
     void clear() {
         even.clear();
         odd.clear();
-        oddLeft = oddRight = 0.0;
+        previousOdd = StereoVector(0.0);
     }
     // Audio thread: 2n frames in, n frames out (the output may be the input).
     void process(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) {
-        for (int i = 0; i < n; ++i) {
-            double l0 = inLeft[2 * i], r0 = inRight[2 * i];
-            double l1 = inLeft[2 * i + 1], r1 = inRight[2 * i + 1];
-            even.step(l0, r0);
-            outLeft[i] = 0.5 * (l0 + oddLeft);
-            outRight[i] = 0.5 * (r0 + oddRight);
-            odd.step(l1, r1);
-            oddLeft = l1;
-            oddRight = r1;
+        typename Even::Run evenRun(even);
+        typename Odd::Run oddRun(odd);
+        const StereoVector half(0.5);
+        StereoVector held = previousOdd;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const StereoVector x0 = StereoVector::load(inLeft, inRight, 2 * i);
+            const StereoVector x1 = StereoVector::load(inLeft, inRight, 2 * i + 1);
+            (half * (evenRun.step(x0) + held)).store(outLeft, outRight, i);
+            held = oddRun.step(x1);
         }
+        previousOdd = held;
     }
 
 private:
-    StereoAllpassChain even, odd;
-    double oddLeft = 0.0, oddRight = 0.0;  // A1 of the previous odd input frame
+    using Even = StereoAllpassChain<(Count + 1) / 2>;
+    using Odd = StereoAllpassChain<Count / 2>;
+    Even even;
+    Odd odd;
+    StereoVector previousOdd{0.0};  // A1 of the previous odd input frame
 };
 
 }  // namespace oversampling

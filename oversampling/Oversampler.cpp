@@ -7,12 +7,9 @@ namespace {
 
 constexpr double kDesignRate = 44100.0;
 constexpr double kBandEdge = 20000.0;
-// Allpass coefficients per step: each step's first count reaching 96 dB.
-constexpr int kCoefficientCounts[Oversampler::kMaxSteps] = {10, 5, 4, 4};
-
 HalfBandCoefficients stepDesign(int step) {
     const double stepRate = kDesignRate * double(2 << step);  // the rate the step's filter runs at
-    return designHalfBand(kCoefficientCounts[step], 0.25 - kBandEdge / stepRate);
+    return designHalfBand(Oversampler::kCoefficientCounts[step], 0.25 - kBandEdge / stepRate);
 }
 
 int stepsFor(int factor) {
@@ -23,11 +20,23 @@ int stepsFor(int factor) {
 
 }  // namespace
 
+template <class Visit>
+void Oversampler::withStep(int s, Visit visit) {
+    switch (s) {
+        case 0: visit(step0); break;
+        case 1: visit(step1); break;
+        case 2: visit(step2); break;
+        default: visit(step3); break;
+    }
+}
+
 Oversampler::Oversampler() {
     for (int s = 0; s < kMaxSteps; ++s) {
         const HalfBandCoefficients design = stepDesign(s);
-        upsteps[s].configure(design);
-        downsteps[s].configure(design);
+        withStep(s, [&](auto& step) {
+            step.up.configure(design);
+            step.down.configure(design);
+        });
     }
 }
 
@@ -69,8 +78,10 @@ bool Oversampler::reserve(int frames) {
 void Oversampler::setFactor(int factor) {
     steps = capacityFrames > 0 ? stepsFor(factor) : 0;
     for (int s = 0; s < kMaxSteps; ++s) {
-        upsteps[s].clear();
-        downsteps[s].clear();
+        withStep(s, [](auto& step) {
+            step.up.clear();
+            step.down.clear();
+        });
     }
 }
 
@@ -82,7 +93,7 @@ void Oversampler::up(const double* left, const double* right, int n) {
         const bool intoTop = (steps - 1 - s) % 2 == 0;
         double* outLeft = intoTop ? top[0].get() : scratch[0].get();
         double* outRight = intoTop ? top[1].get() : scratch[1].get();
-        upsteps[s].process(inLeft, inRight, outLeft, outRight, n << s);
+        withStep(s, [&](auto& step) { step.up.process(inLeft, inRight, outLeft, outRight, n << s); });
         inLeft = outLeft;
         inRight = outRight;
     }
@@ -90,8 +101,12 @@ void Oversampler::up(const double* left, const double* right, int n) {
 
 void Oversampler::down(double* left, double* right, int n) {
     if (steps == 0) return;
-    for (int s = steps - 1; s > 0; --s) downsteps[s].process(top[0].get(), top[1].get(), top[0].get(), top[1].get(), n << s);
-    downsteps[0].process(top[0].get(), top[1].get(), left, right, n);
+    double* highLeft = top[0].get();
+    double* highRight = top[1].get();
+    for (int s = steps - 1; s > 0; --s) {
+        withStep(s, [&](auto& step) { step.down.process(highLeft, highRight, highLeft, highRight, n << s); });
+    }
+    step0.down.process(highLeft, highRight, left, right, n);
 }
 
 }  // namespace oversampling

@@ -58,11 +58,26 @@ public:
     // Audio thread: brings the n * factor() high-rate frames back to n host frames.
     void down(double* left, double* right, int n);
 
+    // Allpass coefficients per step (the one at the host rate first): each
+    // step's smallest count reaching 96 dB over its stop band.
+    static constexpr int kCoefficientCounts[kMaxSteps] = {10, 5, 4, 4};
+
 private:
+    template <int Count>
+    struct Step {
+        HalfBandUpsampler<Count> up;
+        HalfBandDownsampler<Count> down;
+    };
+    // Calls visit(step) with step s of the cascade.
+    template <class Visit>
+    void withStep(int s, Visit visit);
+
     int steps = 0;
     int capacityFrames = 0;
-    HalfBandUpsampler upsteps[kMaxSteps];
-    HalfBandDownsampler downsteps[kMaxSteps];
+    Step<kCoefficientCounts[0]> step0;
+    Step<kCoefficientCounts[1]> step1;
+    Step<kCoefficientCounts[2]> step2;
+    Step<kCoefficientCounts[3]> step3;
     // The highest rate's frames, and the rate below it while rising.
     std::unique_ptr<double[]> top[2];
     std::unique_ptr<double[]> scratch[2];
