@@ -7,7 +7,9 @@
 #include <numbers>
 #include <vector>
 
+#include "distortion/Distortion.h"
 #include "engine/AliasingFigure.h"
+#include "oversampling/Oversampler.h"
 
 namespace {
 
@@ -57,6 +59,66 @@ TEST(AliasingFigure, DISABLED_FactoryProgramTable) {
     for (int program = 0; program < 56; ++program) {
         std::printf("%2d  %8.2f  %8.2f\n", program, aliasing::programFigure(program, 3163.0),
                     aliasing::programFigure(program, 7919.0));
+    }
+}
+
+// The figure of one curve of the distortion unit alone, its shaper run at
+// `factor` times 44.1 kHz inside the half-band round trip.
+double curveFigure(int type, double drive, double interpolation, int factor, double toneHz) {
+    constexpr int kBlock = 512;
+    constexpr std::size_t kSettle = 4096, kAnalysed = std::size_t{1} << 15;
+    Graumholt::Distortion unit;
+    unit.setSampleRate(kRate * factor);
+    unit.setQuantizationAmount(1.0);
+    unit.setSampleRateAmount(1.0);
+    unit.setType(type / 34.0);
+    unit.setInterpolation(interpolation);
+    unit.setDrive(drive);
+    oversampling::Oversampler oversampler;
+    oversampler.reserve(kBlock);
+    oversampler.setFactor(factor);
+    std::vector<double> left(kBlock), right(kBlock), analysed;
+    for (std::size_t frame = 0; analysed.size() < kAnalysed; frame += kBlock) {
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            left[i] = right[i] = 0.5 * std::sin(2.0 * std::numbers::pi * toneHz * double(frame + i) / kRate);
+        }
+        if (factor == 1) {
+            unit.process(left.data(), right.data(), kBlock);
+        } else {
+            oversampler.up(left.data(), right.data(), kBlock);
+            unit.process(oversampler.highLeft(), oversampler.highRight(), kBlock * factor);
+            oversampler.down(left.data(), right.data(), kBlock);
+        }
+        for (std::size_t i = 0; i < kBlock && analysed.size() < kAnalysed; ++i) {
+            if (frame + i >= kSettle) analysed.push_back(left[i]);
+        }
+    }
+    return aliasing::analyseTone(analysed, toneHz, kRate).figure();
+}
+
+// Not run by default: what oversampling alone does for each curve family
+// (--gtest_also_run_disabled_tests --gtest_filter=*CurveFamily*).
+TEST(AliasingFigure, DISABLED_CurveFamilyTable) {
+    struct Curve {
+        const char* family;
+        int type;
+        double drive;
+        double interpolation;
+    };
+    const Curve curves[] = {
+        {"Linear x11 (hard clip)", 0, 0.5, 0.75},        {"Hard-Overload", 2, 0.5, 0.75},
+        {"Full-Clip (step)", 13, 0.5, 0.75},             {"Tube-Distort cubic", 11, 0.3, 0.75},
+        {"Tube-Distort no interp.", 11, 0.3, 0.0},       {"Soft-Tube cubic", 10, 0.1, 0.75},
+        {"Soft-Tube linear", 10, 0.1, 0.25},             {"Graumholt-Drive1 cubic", 20, 0.3, 0.75},
+        {"DezuzIvavi-Fuzz 1 cubic (64)", 24, 0.3, 0.75}, {"DezuzIvavi-Fuzz 1 no interp.", 24, 0.3, 0.0},
+        {"Big-Bad-Drive cubic (32)", 28, 0.3, 0.75},     {"Big-Bad-Drive no interp.", 28, 0.3, 0.0},
+        {"Invert-and-Drive", 27, 0.3, 0.75},
+    };
+    std::printf("%-32s %8s %8s %8s %8s %8s\n", "curve, 3163 Hz", "1x", "2x", "4x", "8x", "16x");
+    for (const Curve& c : curves) {
+        std::printf("%-32s", c.family);
+        for (int factor : {1, 2, 4, 8, 16}) std::printf(" %8.1f", curveFigure(c.type, c.drive, c.interpolation, factor, 3163.0));
+        std::printf("\n");
     }
 }
 
