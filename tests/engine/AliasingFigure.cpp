@@ -79,7 +79,7 @@ ToneSpectrum analyseTone(const std::vector<double>& signal, double toneHz, doubl
     return spectrum;
 }
 
-double programFigure(int program, double toneHz) {
+double programFigure(int program, double toneHz, int factor) {
     constexpr double kRate = 44100.0;
     constexpr int kBlock = 512;
     constexpr std::size_t kSettleFrames = 22050;
@@ -88,6 +88,7 @@ double programFigure(int program, double toneHz) {
     engine.setSampleRate(kRate);
     engine.setMaxBlock(kBlock);
     engine.selectProgram(program);
+    engine.setOversampling(factor);
 
     std::vector<double> analysed;
     analysed.reserve(kAnalysedFrames);

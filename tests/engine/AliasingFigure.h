@@ -23,7 +23,8 @@ ToneSpectrum analyseTone(const std::vector<double>& signal, double toneHz, doubl
 
 // The figure for one factory program of the engine at 44.1 kHz: a sine of
 // amplitude 0.5 (-6 dBFS) at `toneHz` into both channels, the first half
-// second left to settle, the next 2^15 frames of the left output analysed.
-double programFigure(int program, double toneHz);
+// second left to settle, the next 2^15 frames of the left output analysed,
+// with the engine oversampling at `factor` from the start.
+double programFigure(int program, double toneHz, int factor = 1);
 
 }  // namespace aliasing

@@ -56,9 +56,13 @@ TEST(AliasingFigure, SplitsKnownComponents) {
 // Not run by default: prints the figure of every factory program for both
 // tones (--gtest_also_run_disabled_tests --gtest_filter=*Table*).
 TEST(AliasingFigure, DISABLED_FactoryProgramTable) {
-    for (int program = 0; program < 56; ++program) {
-        std::printf("%2d  %8.2f  %8.2f\n", program, aliasing::programFigure(program, 3163.0),
-                    aliasing::programFigure(program, 7919.0));
+    for (double tone : {3163.0, 7919.0}) {
+        std::printf("%.0f Hz       1x       2x       4x       8x      16x\n", tone);
+        for (int program = 0; program < 56; ++program) {
+            std::printf("%2d     ", program);
+            for (int factor : {1, 2, 4, 8, 16}) std::printf(" %8.1f", aliasing::programFigure(program, tone, factor));
+            std::printf("\n");
+        }
     }
 }
 
