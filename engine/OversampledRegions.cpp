@@ -10,8 +10,9 @@ OversampledRegions::OversampledRegions() {
 }
 
 int OversampledRegions::latencyFrames(int factor, double hostRate) {
-    const double trip = oversampling::Oversampler::exactLatency(oversampling::Oversampler::effectiveFactor(factor, hostRate));
-    return static_cast<int>(std::lround(static_cast<int>(kRegionCount) * trip));
+    const int runs = oversampling::Oversampler::effectiveFactor(factor, hostRate);
+    using oversampling::Oversampler;
+    return static_cast<int>(std::lround(2.0 * Oversampler::exactLatency(runs, true) + Oversampler::exactLatency(runs, false)));
 }
 
 void OversampledRegions::startAt(double hostRate) {

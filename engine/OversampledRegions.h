@@ -79,7 +79,9 @@ private:
     Fade fade = Fade::kNone;
     double gain = 1.0;
     double fadeStep = 1.0;
-    oversampling::Oversampler trips[kRegionCount];
+    // The first two feed further nonlinear stages: their last decimation is guarded.
+    oversampling::Oversampler trips[kRegionCount] = {oversampling::Oversampler(true), oversampling::Oversampler(true),
+                                                     oversampling::Oversampler(false)};
 };
 
 }  // namespace Graumholt

@@ -30,7 +30,7 @@ void Oversampler::withStep(int s, Visit visit) {
     }
 }
 
-Oversampler::Oversampler() {
+Oversampler::Oversampler(bool guarded) : guarded(guarded) {
     for (int s = 0; s < kMaxSteps; ++s) {
         const HalfBandCoefficients design = stepDesign(s);
         withStep(s, [&](auto& step) {
@@ -47,8 +47,9 @@ int Oversampler::effectiveFactor(int requested, double hostRate) {
     return factor;
 }
 
-double Oversampler::exactLatency(int factor) {
-    double latency = 0.0;
+double Oversampler::exactLatency(int factor, bool guarded) {
+    if (factor <= 1) return 0.0;
+    double latency = guarded ? GuardLowPass::delayAtZeroHz() / 2.0 : 0.0;
     for (int s = 0; s < stepsFor(factor); ++s) {
         // Up and down each delay by the filter's delay at the step's rate.
         latency += 2.0 * stepDesign(s).delayAtZeroHz() / double(2 << s);
@@ -83,6 +84,7 @@ void Oversampler::setFactor(int factor) {
             step.down.clear();
         });
     }
+    guard.clear();
 }
 
 void Oversampler::up(const double* left, const double* right, int n) {
@@ -106,6 +108,7 @@ void Oversampler::down(double* left, double* right, int n) {
     for (int s = steps - 1; s > 0; --s) {
         withStep(s, [&](auto& step) { step.down.process(highLeft, highRight, highLeft, highRight, n << s); });
     }
+    if (guarded) guard.process(highLeft, highRight, 2 * n);
     step0.down.process(highLeft, highRight, left, right, n);
 }
 

@@ -16,6 +16,7 @@
 // 8x and a 192 kHz host 8x as 4x.
 #include <memory>
 
+#include "oversampling/GuardLowPass.h"
 #include "oversampling/HalfBandStage.h"
 
 namespace oversampling {
@@ -27,17 +28,21 @@ public:
     static constexpr double kMaxInternalRate = 768000.0;
 
     // Suspended: designs the steps; no buffers yet (factor 1 needs none).
-    Oversampler();
+    // `guarded`: the last decimation is preceded by the guard low-pass, for
+    // a round trip whose output feeds another nonlinear stage.
+    explicit Oversampler(bool guarded = false);
 
     // Any thread: the factor that runs for a requested one at `hostRate`:
     // 1, 2, 4, 8 or 16, capped by the internal-rate rule; any other request is 1.
     static int effectiveFactor(int requested, double hostRate);
     // Any thread: the 0 Hz delay of a round trip at `factor` (1, 2, 4, 8, 16),
     // in host frames, as designed (a fraction).
-    static double exactLatency(int factor);
+    static double exactLatency(int factor, bool guarded = false);
     // Any thread: the latency to report for a round trip at `factor`: the
     // exact one rounded to the nearest frame, 0 at 1x.
-    static int latencyFrames(int factor) { return static_cast<int>(exactLatency(factor) + 0.5); }
+    static int latencyFrames(int factor, bool guarded = false) {
+        return static_cast<int>(exactLatency(factor, guarded) + 0.5);
+    }
 
     // Suspended: room for blocks of `frames` host frames at the largest
     // factor. A failed allocation keeps the old buffers (false).
@@ -72,8 +77,10 @@ private:
     template <class Visit>
     void withStep(int s, Visit visit);
 
+    bool guarded;
     int steps = 0;
     int capacityFrames = 0;
+    GuardLowPass guard;
     Step<kCoefficientCounts[0]> step0;
     Step<kCoefficientCounts[1]> step1;
     Step<kCoefficientCounts[2]> step2;

@@ -51,7 +51,7 @@ std::vector<double> sine(double cyclesPerFrame, std::size_t frames) {
 double decibels(double amplitudeRatio) { return 20.0 * std::log10(amplitudeRatio); }
 
 struct Resampler {
-    explicit Resampler(int factor) {
+    explicit Resampler(int factor, bool guarded = false) : oversampler(guarded) {
         EXPECT_TRUE(oversampler.reserve(kBlock));
         oversampler.setFactor(factor);
     }
@@ -85,7 +85,7 @@ struct Resampler {
     Oversampler oversampler;
 };
 
-// Up and down each pass 20 Hz..18 kHz within 0.1 dB; the round trip too.
+// Up and down each pass 20 Hz..18 kHz within 0.1 dB, with the guard too.
 TEST(Oversampler, PassBandIsFlatTo18kHz) {
     for (int factor : kFactors) {
         for (double hz : {20.0, 1000.0, 10000.0, 15000.0, 18000.0}) {
@@ -93,9 +93,25 @@ TEST(Oversampler, PassBandIsFlatTo18kHz) {
             Resampler up(factor);
             const std::vector<double> high = up.up(sine(f, 64 * kBlock));
             EXPECT_NEAR(decibels(fitSine(high, f / factor, 4096).amplitude), 0.0, 0.1) << factor << "x up " << hz;
-            Resampler down(factor);
-            const std::vector<double> low = down.down(sine(f / factor, std::size_t(64 * kBlock * factor)));
-            EXPECT_NEAR(decibels(fitSine(low, f, 4096).amplitude), 0.0, 0.1) << factor << "x down " << hz;
+            for (bool guarded : {false, true}) {
+                Resampler down(factor, guarded);
+                const std::vector<double> low = down.down(sine(f / factor, std::size_t(64 * kBlock * factor)));
+                EXPECT_NEAR(decibels(fitSine(low, f, 4096).amplitude), 0.0, 0.1) << factor << "x down " << hz << guarded;
+            }
+        }
+    }
+}
+
+// Guarded down: nothing folds even into 20 kHz..Nyquist (78 dB and more
+// below), where an unguarded half-band lets the band's edge through at -6 dB.
+TEST(Oversampler, GuardFoldsNothingBelowNyquist) {
+    for (int factor : kFactors) {
+        for (double hz = kHostRate / 2 + 10.0; hz < kHostRate - 20000.0; hz += 321.0) {
+            Resampler down(factor, true);
+            const std::vector<double> low = down.down(sine(hz / kHostRate / factor, std::size_t(32 * kBlock * factor)));
+            double energy = 0.0;
+            for (std::size_t i = 2048; i < low.size(); ++i) energy += low[i] * low[i];
+            EXPECT_LT(10.0 * std::log10(energy / double(low.size() - 2048) / 0.5), -78.0) << factor << "x " << hz;
         }
     }
 }
@@ -133,10 +149,10 @@ TEST(Oversampler, DownsamplingFoldsNothingIntoTheBand) {
 // The round trip's delay, measured from the phase of a 50 Hz tone, is the
 // stated exact latency, and the reported one is its nearest whole frame.
 TEST(Oversampler, LatencyReportedIsLatencyMeasured) {
-    EXPECT_EQ(Oversampler::latencyFrames(1), 0);
-    for (int factor : kFactors) {
+    EXPECT_EQ(Oversampler::latencyFrames(1, true), 0);
+    for (int factor : kFactors) for (bool guarded : {false, true}) {
         const double f = 50.0 / kHostRate;
-        Resampler trip(factor);
+        Resampler trip(factor, guarded);
         const std::vector<double> input = sine(f, 128 * kBlock);
         std::vector<double> output;
         std::vector<double> left(kBlock), right(kBlock);
@@ -146,9 +162,9 @@ TEST(Oversampler, LatencyReportedIsLatencyMeasured) {
             output.insert(output.end(), left.begin(), left.end());
         }
         const double measured = -fitSine(output, f, 8192).phase / (2.0 * std::numbers::pi * f);
-        EXPECT_NEAR(measured, Oversampler::exactLatency(factor), 0.01) << factor;
-        EXPECT_EQ(Oversampler::latencyFrames(factor), std::lround(measured)) << factor;
-        EXPECT_LE(Oversampler::latencyFrames(factor), 8) << factor;
+        EXPECT_NEAR(measured, Oversampler::exactLatency(factor, guarded), 0.01) << factor << guarded;
+        EXPECT_EQ(Oversampler::latencyFrames(factor, guarded), std::lround(measured)) << factor << guarded;
+        EXPECT_LE(Oversampler::latencyFrames(factor, guarded), 8) << factor << guarded;
     }
 }
 
