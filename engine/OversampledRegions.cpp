@@ -19,14 +19,17 @@ void OversampledRegions::startAt(double hostRate) {
     switchTo(oversampling::Oversampler::effectiveFactor(target, hostRate));
     fade = Fade::kNone;
     gain = 1.0;
+    sinceSwitch = 1 << 30;
 }
 
 void OversampledRegions::beginSlice(double hostRate) {
-    fadeStep = 1.0 / std::max(1.0, std::round(kFadeSeconds * hostRate));
+    fadeFrames = static_cast<int>(std::max(1.0, std::round(kFadeSeconds * hostRate)));
+    fadeStep = 1.0 / fadeFrames;
     const int wanted = oversampling::Oversampler::effectiveFactor(target, hostRate);
     if (fade == Fade::kOut && gain == 0.0) {
         switchTo(wanted);
         fade = Fade::kIn;
+        sinceSwitch = 0;
     } else if (wanted != running) {
         fade = Fade::kOut;
     }
@@ -37,7 +40,16 @@ void OversampledRegions::switchTo(int factor) {
     for (oversampling::Oversampler& trip : trips) trip.setFactor(factor);
 }
 
+void OversampledRegions::rampOnset(double* left, double* right, int n, int first) const {
+    for (int i = 0; i < n; ++i) {
+        const double rise = std::min(1.0, (first + i) * fadeStep);
+        left[i] *= rise;
+        right[i] *= rise;
+    }
+}
+
 void OversampledRegions::applyFade(double* left, double* right, int n) {
+    sinceSwitch = std::min(sinceSwitch + n, 1 << 30);
     if (fade == Fade::kNone) return;
     const double step = fade == Fade::kOut ? -fadeStep : fadeStep;
     for (int i = 0; i < n; ++i) {

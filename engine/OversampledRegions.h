@@ -12,8 +12,9 @@
 // alone.
 //
 // A factor change while audio plays fades the output out, switches with every
-// round trip starting from silence, and fades in: nothing rises above the
-// settled level. The round trips work in chunks of kChunkFrames host frames,
+// round trip starting from silence, and fades in, the round trips' inputs
+// rising with the same ramp so that no filter starts on a step and rings:
+// nothing rises above the settled level and nothing clicks. The round trips work in chunks of kChunkFrames host frames,
 // so their buffers are taken once, at construction, for the largest factor.
 #include <atomic>
 
@@ -60,6 +61,7 @@ public:
         oversampling::Oversampler& trip = trips[region];
         for (int at = 0; at < n; at += kChunkFrames) {
             const int frames = n - at < kChunkFrames ? n - at : kChunkFrames;
+            if (sinceSwitch + at < fadeFrames) rampOnset(left + at, right + at, frames, sinceSwitch + at);
             trip.up(left + at, right + at, frames);
             stage(trip.highLeft(), trip.highRight(), frames * running);
             trip.down(left + at, right + at, frames);
@@ -72,6 +74,8 @@ public:
 private:
     enum class Fade { kNone, kOut, kIn };
     void switchTo(int factor);
+    // Frames `first`.. of a round trip's input times the rise after a switch.
+    void rampOnset(double* left, double* right, int n, int first) const;
 
     std::atomic<int> requested{1};
     int target = 1;   // audio thread
@@ -79,6 +83,8 @@ private:
     Fade fade = Fade::kNone;
     double gain = 1.0;
     double fadeStep = 1.0;
+    int fadeFrames = 1;
+    int sinceSwitch = 1 << 30;  // frames run since the last switch while playing
     // The first two feed further nonlinear stages: their last decimation is guarded.
     oversampling::Oversampler trips[kRegionCount] = {oversampling::Oversampler(true), oversampling::Oversampler(true),
                                                      oversampling::Oversampler(false)};

@@ -80,6 +80,10 @@ ToneSpectrum analyseTone(const std::vector<double>& signal, double toneHz, doubl
 }
 
 double programFigure(int program, double toneHz, int factor) {
+    return programSpectrum(program, toneHz, factor).figure();
+}
+
+ToneSpectrum programSpectrum(int program, double toneHz, int factor) {
     constexpr double kRate = 44100.0;
     constexpr int kBlock = 512;
     constexpr std::size_t kSettleFrames = 22050;
@@ -103,7 +107,7 @@ double programFigure(int program, double toneHz, int factor) {
             if (frame + i >= kSettleFrames) analysed.push_back(left[i]);
         }
     }
-    return analyseTone(analysed, toneHz, kRate).figure();
+    return analyseTone(analysed, toneHz, kRate);
 }
 
 }  // namespace aliasing

@@ -26,5 +26,7 @@ ToneSpectrum analyseTone(const std::vector<double>& signal, double toneHz, doubl
 // second left to settle, the next 2^15 frames of the left output analysed,
 // with the engine oversampling at `factor` from the start.
 double programFigure(int program, double toneHz, int factor = 1);
+// The same rendering's three energies.
+ToneSpectrum programSpectrum(int program, double toneHz, int factor = 1);
 
 }  // namespace aliasing

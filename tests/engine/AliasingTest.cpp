@@ -66,9 +66,9 @@ TEST(AliasingFigure, DISABLED_FactoryProgramTable) {
     }
 }
 
-// The figure of one curve of the distortion unit alone, its shaper run at
+// The spectrum of one curve of the distortion unit alone, its shaper run at
 // `factor` times 44.1 kHz inside the half-band round trip.
-double curveFigure(int type, double drive, double interpolation, int factor, double toneHz) {
+aliasing::ToneSpectrum curveSpectrum(int type, double drive, double interpolation, int factor, double toneHz) {
     constexpr int kBlock = 512;
     constexpr std::size_t kSettle = 4096, kAnalysed = std::size_t{1} << 15;
     Graumholt::Distortion unit;
@@ -97,7 +97,19 @@ double curveFigure(int type, double drive, double interpolation, int factor, dou
             if (frame + i >= kSettle) analysed.push_back(left[i]);
         }
     }
-    return aliasing::analyseTone(analysed, toneHz, kRate).figure();
+    return aliasing::analyseTone(analysed, toneHz, kRate);
+}
+
+// A smooth, a clipping and a table curve at 8x: the harmonics keep their
+// energy within 1 dB of 1x (only what lay between them goes).
+TEST(AliasingFigure, CurvesKeepTheirHarmonics) {
+    for (auto [type, drive] : {std::pair{10, 0.1}, std::pair{0, 0.5}, std::pair{11, 0.3}, std::pair{20, 0.3}}) {
+        for (double tone : {3163.0, 7919.0}) {
+            const double plain = curveSpectrum(type, drive, 0.75, 1, tone).harmonicEnergy;
+            const double high = curveSpectrum(type, drive, 0.75, 8, tone).harmonicEnergy;
+            EXPECT_NEAR(10.0 * std::log10(high / plain), 0.0, 1.0) << "curve " << type << " at " << tone;
+        }
+    }
 }
 
 // Not run by default: what oversampling alone does for each curve family
@@ -121,7 +133,9 @@ TEST(AliasingFigure, DISABLED_CurveFamilyTable) {
     std::printf("%-32s %8s %8s %8s %8s %8s\n", "curve, 3163 Hz", "1x", "2x", "4x", "8x", "16x");
     for (const Curve& c : curves) {
         std::printf("%-32s", c.family);
-        for (int factor : {1, 2, 4, 8, 16}) std::printf(" %8.1f", curveFigure(c.type, c.drive, c.interpolation, factor, 3163.0));
+        for (int factor : {1, 2, 4, 8, 16}) {
+            std::printf(" %8.1f", curveSpectrum(c.type, c.drive, c.interpolation, factor, 3163.0).figure());
+        }
         std::printf("\n");
     }
 }
