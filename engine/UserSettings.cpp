@@ -90,10 +90,11 @@ bool UserSettings::set(const std::string& key, const std::string& value) {
     return true;
 }
 
-int UserSettings::oversampling() const {
-    const std::optional<std::string> stored = value(kOversamplingKey);
+int UserSettings::oversampling() const { return factorFrom(value(kOversamplingKey).value_or("")); }
+
+int UserSettings::factorFrom(const std::string& text) {
     for (int factor : {1, 2, 4, 8, 16}) {
-        if (stored == std::to_string(factor)) return factor;
+        if (text == std::to_string(factor)) return factor;
     }
     return 1;
 }

@@ -17,6 +17,9 @@ namespace Graumholt {
 class UserSettings {
 public:
     static constexpr const char* kOversamplingKey = "oversampling";
+    // An environment variable that, when set, overrides the file's factor for
+    // every instance of the process (the offline renderer and tests set it).
+    static constexpr const char* kOversamplingVariable = "SKARNEL_OVERSAMPLING";
 
     // Any non-audio thread. The settings in the file at `utf8Path`; none when
     // it is missing or unreadable. Blank lines, '#' comments and lines
@@ -34,6 +37,8 @@ public:
 
     // The oversampling factor stored: 1, 2, 4, 8 or 16; 1 for anything else.
     int oversampling() const;
+    // The factor a text names: "1", "2", "4", "8" or "16"; 1 for any other text.
+    static int factorFrom(const std::string& text);
 
     // The file's text, one "key=value" line per entry in the order first set.
     std::string text() const;

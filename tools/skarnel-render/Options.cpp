@@ -88,6 +88,13 @@ int parseBlockSize(const std::string& text) {
     return value;
 }
 
+int parseOversampling(const std::string& text) {
+    for (int factor : {1, 2, 4, 8, 16}) {
+        if (text == std::to_string(factor)) return factor;
+    }
+    throw usageError("--oversampling " + text + ": not one of 1, 2, 4, 8, 16");
+}
+
 int parseTab(const std::string& text) {
     if (text == "controls" || text == "0") return 0;
     if (text == "about" || text == "1") return 1;
@@ -157,6 +164,8 @@ Options parseOptions(int argc, char** argv, const std::string& defaultPluginPath
             tabGiven = true;
         } else if (arg == "--block-size") {
             options.blockSize = parseBlockSize(value());
+        } else if (arg == "--oversampling") {
+            options.oversampling = parseOversampling(value());
         } else if (arg == "--float") {
             noValue();
             options.floatSamples = true;
@@ -217,6 +226,10 @@ Options:
   --screenshot FILE.png  draw the editor offscreen into a PNG file
   --screenshot-tab TAB   controls (default) or about
   --block-size N         frames per processing call (default 512)
+  --oversampling N       run the curves and saturations at N times the rate
+                         (1, 2, 4, 8 or 16; default 1, whatever the per-user
+                         setting says); the output is moved back by the delay
+                         this adds, so it lines up with the input
   --float                write 32-bit floating-point samples
   -q, --quiet            no progress bar and no summary
   -h, --help             this text

@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::string> screenshotPath;
     int screenshotTab = 0;  // 0 controls, 1 about
     int blockSize = 512;
+    int oversampling = 1;  // never the per-user setting: a command line always gives the same file
     bool floatSamples = false;
     bool listPrograms = false;
     bool listParameters = false;
