@@ -102,7 +102,7 @@ public:
     int oversampling() const { return regions.requestedFactor(); }
     // The delay the requested factor adds at the current rate, in whole
     // frames, for the host to compensate: 0 at 1x.
-    int latencyFrames() const { return OversampledRegions::latencyFrames(oversampling(), sampleRate()); }
+    int latencyFrames() const { return regions.latencyFrames(oversampling(), sampleRate()); }
 
     // ----- audio thread -----------------------------------------------------------
     // Runs the chain over one block. Inputs are read before outputs are

@@ -6,13 +6,20 @@
 namespace Graumholt {
 
 OversampledRegions::OversampledRegions() {
-    for (oversampling::Oversampler& trip : trips) trip.reserve(kChunkFrames);
+    using oversampling::Oversampler;
+    for (Oversampler& trip : trips) trip.reserve(kChunkFrames);
+    // Two guarded round trips and one plain one.
+    for (int steps = 0; steps <= Oversampler::kMaxSteps; ++steps) {
+        const int factor = 1 << steps;
+        latencyOfSteps[steps] = static_cast<int>(
+            std::lround(2.0 * Oversampler::exactLatency(factor, true) + Oversampler::exactLatency(factor, false)));
+    }
 }
 
-int OversampledRegions::latencyFrames(int factor, double hostRate) {
-    const int runs = oversampling::Oversampler::effectiveFactor(factor, hostRate);
-    using oversampling::Oversampler;
-    return static_cast<int>(std::lround(2.0 * Oversampler::exactLatency(runs, true) + Oversampler::exactLatency(runs, false)));
+int OversampledRegions::latencyFrames(int factor, double hostRate) const {
+    int steps = 0;
+    for (int runs = oversampling::Oversampler::effectiveFactor(factor, hostRate); runs > 1; runs /= 2) ++steps;
+    return latencyOfSteps[steps];
 }
 
 void OversampledRegions::startAt(double hostRate) {

@@ -34,9 +34,9 @@ public:
     // Any thread: the factor wanted (1, 2, 4, 8, 16; anything else counts as 1).
     void request(int factor) { requested.store(factor, std::memory_order_relaxed); }
     int requestedFactor() const { return requested.load(std::memory_order_relaxed); }
-    // Any thread: the delay the regions add at `factor` and `hostRate`, in
-    // whole host frames (0 at 1x).
-    static int latencyFrames(int factor, double hostRate);
+    // Any thread (real-time safe: a table made at construction): the delay
+    // the regions add at `factor` and `hostRate`, in whole host frames (0 at 1x).
+    int latencyFrames(int factor, double hostRate) const;
 
     // Audio thread (or suspended): takes the requested factor as the target.
     void takeRequest() { target = requestedFactor(); }
@@ -86,6 +86,8 @@ private:
     int fadeFrames = 1;
     int sinceSwitch = 1 << 30;  // frames run since the last switch while playing
     // The first two feed further nonlinear stages: their last decimation is guarded.
+    // The whole frames of delay per running factor 1, 2, 4, 8, 16.
+    int latencyOfSteps[oversampling::Oversampler::kMaxSteps + 1] = {};
     oversampling::Oversampler trips[kRegionCount] = {oversampling::Oversampler(true), oversampling::Oversampler(true),
                                                      oversampling::Oversampler(false)};
 };
