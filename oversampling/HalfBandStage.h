@@ -59,9 +59,13 @@ private:
     std::array<StereoVector, Sections + 1> memory{};
 };
 
+// The two branches of the half-band: A0 with the even-numbered coefficients,
+// A1 with the odd-numbered ones.
 template <int Count>
-class HalfBandUpsampler {
-public:
+struct HalfBandBranches {
+    using Even = StereoAllpassChain<(Count + 1) / 2>;
+    using Odd = StereoAllpassChain<Count / 2>;
+
     // Suspended.
     void configure(const HalfBandCoefficients& design) {
         even.configure(design, 0);
@@ -73,10 +77,22 @@ public:
         even.clear();
         odd.clear();
     }
+
+    Even even;
+    Odd odd;
+};
+
+template <int Count>
+class HalfBandUpsampler {
+public:
+    // Suspended.
+    void configure(const HalfBandCoefficients& design) { branches.configure(design); }
+    // Audio thread.
+    void clear() { branches.clear(); }
     // Audio thread: n frames in, 2n frames out (the outputs must not overlap the inputs).
     void process(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) {
-        typename Even::Run evenRun(even);
-        typename Odd::Run oddRun(odd);
+        typename HalfBandBranches<Count>::Even::Run evenRun(branches.even);
+        typename HalfBandBranches<Count>::Odd::Run oddRun(branches.odd);
         for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
             const StereoVector x = StereoVector::load(inLeft, inRight, i);
             evenRun.step(x).store(outLeft, outRight, 2 * i);
@@ -85,10 +101,7 @@ public:
     }
 
 private:
-    using Even = StereoAllpassChain<(Count + 1) / 2>;
-    using Odd = StereoAllpassChain<Count / 2>;
-    Even even;
-    Odd odd;
+    HalfBandBranches<Count> branches;
 };
 
 template <int Count>
@@ -96,20 +109,18 @@ class HalfBandDownsampler {
 public:
     // Suspended.
     void configure(const HalfBandCoefficients& design) {
-        even.configure(design, 0);
-        odd.configure(design, 1);
-        clear();
+        branches.configure(design);
+        previousOdd = StereoVector(0.0);
     }
     // Audio thread.
     void clear() {
-        even.clear();
-        odd.clear();
+        branches.clear();
         previousOdd = StereoVector(0.0);
     }
     // Audio thread: 2n frames in, n frames out (the output may be the input).
     void process(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) {
-        typename Even::Run evenRun(even);
-        typename Odd::Run oddRun(odd);
+        typename HalfBandBranches<Count>::Even::Run evenRun(branches.even);
+        typename HalfBandBranches<Count>::Odd::Run oddRun(branches.odd);
         const StereoVector half(0.5);
         StereoVector held = previousOdd;
         for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
@@ -122,10 +133,7 @@ public:
     }
 
 private:
-    using Even = StereoAllpassChain<(Count + 1) / 2>;
-    using Odd = StereoAllpassChain<Count / 2>;
-    Even even;
-    Odd odd;
+    HalfBandBranches<Count> branches;
     StereoVector previousOdd{0.0};  // A1 of the previous odd input frame
 };
 
