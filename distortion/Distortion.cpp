@@ -305,9 +305,18 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
 }
 
 void Distortion::process(double* left, double* right, int count) noexcept {
+    processLoFi(left, right, count);
+    processShaping(left, right, count);
+}
+
+void Distortion::processLoFi(double* left, double* right, int count) noexcept {
     if (disabled_) return;
     reduceSampleRate(left, right, count);
     quantize(left, right, count);
+}
+
+void Distortion::processShaping(double* left, double* right, int count) noexcept {
+    if (disabled_) return;
     if (gateLevel_ != 0.0) applyGate(left, right, count);
     if (drive_ == 0.0) return;
     const Shaper shaper(type_, drive_, driveRange_);

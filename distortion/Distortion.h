@@ -70,6 +70,11 @@ public:
     // Audio thread: the whole stage as the chain runs it: rate reduction,
     // quantization, gate and shaper with the optional loudness stage.
     void process(double* left, double* right, int count) noexcept;
+    // Audio thread: the two halves of process(): the lo-fi front end (rate
+    // reduction, quantization), then the gate and the shaper with its
+    // loudness stage, which an oversampled chain runs at its higher rate.
+    void processLoFi(double* left, double* right, int count) noexcept;
+    void processShaping(double* left, double* right, int count) noexcept;
     void reduceSampleRate(double* left, double* right, int count);
     void quantize(double* left, double* right, int count);
     void applyGate(double* left, double* right, int count);

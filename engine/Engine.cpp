@@ -62,6 +62,7 @@ void Engine::setSampleRate(double hz) {
     equalizer.setSampleRate(hz);
     filterUnit.setSampleRate(hz);
     dumpExpand.setSampleRate(hz);
+    regions.startAt(hz);
     if (EngineObserver* listener = observer.load()) {
         listener->sampleRateChanged(hz);
     }
@@ -91,6 +92,11 @@ void Engine::reset() {
     // The filters are cleared by the audio thread before its next block, so a
     // reset that arrives while a block runs cannot tear a filter's state.
     mailbox.mark(SettingsMailbox::kResetFilters);
+}
+
+void Engine::setOversampling(int factor) {
+    regions.request(factor);
+    mailbox.mark(SettingsMailbox::kOversampling);
 }
 
 // ----- parameters ------------------------------------------------------------
@@ -164,6 +170,9 @@ void Engine::applyPendingSettings() noexcept {
         dumpExpand.reset();
         equalizer.reset();
         filterUnit.reset();
+    }
+    if ((marks & SettingsMailbox::kOversampling) != 0) {
+        regions.takeRequest();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "distortion/Distortion.h"
 #include "filters/DumpExpandStage.h"
 #include "engine/EngineObserver.h"
+#include "engine/OversampledRegions.h"
 #include "parameters/ParameterTable.h"
 #include "distortion/Saturation.h"
 #include "engine/SettingsMailbox.h"
@@ -93,6 +94,16 @@ public:
     // The record of a bank entry (tests, preset export); null outside the bank.
     const DivASkarnelProgram* programRecord(int program) const;
 
+    // ----- oversampling (any thread) ---------------------------------------------
+    // The factor (1, 2, 4, 8, 16; anything else is 1) the stages that create
+    // new frequencies run at, from the next block on; while audio plays the
+    // change is faded out and in.
+    void setOversampling(int factor);
+    int oversampling() const { return regions.requestedFactor(); }
+    // The delay the requested factor adds at the current rate, in whole
+    // frames, for the host to compensate: 0 at 1x.
+    int latencyFrames() const { return regions.latencyFrames(oversampling(), sampleRate()); }
+
     // ----- audio thread -----------------------------------------------------------
     // Runs the chain over one block. Inputs are read before outputs are
     // written, so they may be the same arrays; blocks longer than the
@@ -147,6 +158,7 @@ private:
     Saturation inputSaturationStage{1.0};
     Saturation outputSaturationStage{1.0};
     DumpExpandStage dumpExpand;
+    OversampledRegions regions;
     int bufferCapacity = kInitialCapacity;
     std::unique_ptr<double[]> channelBuffers[2];
     std::atomic<float> heldPeakLeft{0.0f};

@@ -64,6 +64,7 @@ void Engine::process(const float* inLeft, const float* inRight, float* outLeft, 
         // program 0, a host's own program, parameters and sample rate) has no
         // sound to glide from: the filters start on it, at its settled level.
         startFiltersOnTheirSettings();
+        regions.startAt(sampleRate());
         firstBlockDone = true;
     }
 
@@ -101,27 +102,41 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     //    it would stay there and silence every later block.
     readInput(inLeft, left, inputGain, n);
     readInput(inRight, right, inputGain, n);
+    regions.beginSlice(sampleRate());
     // 2. Input saturation.
-    if (inputSaturation > 0.0) {
-        inputSaturationStage.setDrive(2.44 * inputSaturation);
-        inputSaturationStage.process(left, right, n);
-    }
-    // 3. Effect stages.
+    regions.run(OversampledRegions::kInputSaturation, left, right, n, [&](double* l, double* r, int frames) {
+        if (inputSaturation > 0.0) {
+            inputSaturationStage.setDrive(2.44 * inputSaturation);
+            inputSaturationStage.process(l, r, frames);
+        }
+    });
+    // 3. Effect stages; the distortion's gate and curves run with
+    // 4. the output saturation (also when the effect stages are bypassed).
     if (effectsOn) {
         ringModulator.process(left, right, n);
         filterUnit.process(left, right, n);
         phaser.process(left, right, n);
-        distortion.process(left, right, n);
+        distortion.processLoFi(left, right, n);
     }
-    // 4. Output saturation, also when the effect stages are bypassed.
-    if (outputSaturation > 0.0) {
-        outputSaturationStage.setDrive(2.44 * outputSaturation);
-        outputSaturationStage.process(left, right, n);
+    regions.run(OversampledRegions::kShaping, left, right, n, [&](double* l, double* r, int frames) {
+        if (effectsOn) distortion.processShaping(l, r, frames);
+        if (outputSaturation > 0.0) {
+            outputSaturationStage.setDrive(2.44 * outputSaturation);
+            outputSaturationStage.process(l, r, frames);
+        }
+    });
+    // 5. Output stage: Dump/Expand filter, hard limit, equalizer. Above 1x
+    //    the limit's round trip runs even when bypassed: the delay stays.
+    if (regions.runningFactor() == 1) {
+        if (effectsOn && n <= bufferCapacity) processOutputStage(dumpExpand, equalizer, left, right, n);
+    } else if (effectsOn && n <= bufferCapacity) {
+        dumpExpand.process(left, right, n);
+        regions.run(OversampledRegions::kHardLimit, left, right, n, [](double* l, double* r, int frames) { hardLimit(l, r, frames); });
+        equalizer.process(left, right, n);
+    } else {
+        regions.run(OversampledRegions::kHardLimit, left, right, n, [](double*, double*, int) {});
     }
-    // 5. Output stage: Dump/Expand filter, hard limit, equalizer.
-    if (effectsOn && n <= bufferCapacity) {
-        processOutputStage(dumpExpand, equalizer, left, right, n);
-    }
+    regions.applyFade(left, right, n);
     // 6. Output volume and 7. peak meter.
     heldPeakLeft.store(writeOutput(left, outLeft, volume, heldPeakLeft.load(std::memory_order_relaxed), n),
                        std::memory_order_relaxed);

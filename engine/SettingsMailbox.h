@@ -15,6 +15,8 @@ public:
     static constexpr std::uint64_t kAllParameters = kAllParameterBits;
     // The first bit past the parameters asks for every filter to be cleared.
     static constexpr std::uint64_t kResetFilters = std::uint64_t{1} << kNumParameters;
+    // The next one says a new oversampling factor was requested.
+    static constexpr std::uint64_t kOversampling = std::uint64_t{1} << (kNumParameters + 1);
 
     // Any thread.
     void mark(std::uint64_t bits) { pending.fetch_or(bits, std::memory_order_release); }

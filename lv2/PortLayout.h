@@ -5,7 +5,8 @@
 
 // The LV2 ports of the plug-in, shared by the DSP, the UI and the Turtle
 // generator: stereo audio in and out, one control input per parameter in
-// host-index order, then the two peak outputs.
+// host-index order, then the two peak outputs, the oversampling factor (an
+// input the host saves with its session) and the latency output.
 namespace Graumholt::Lv2Ports {
 
 inline constexpr std::uint32_t kAudioInLeft = 0;
@@ -15,7 +16,9 @@ inline constexpr std::uint32_t kAudioOutRight = 3;
 inline constexpr std::uint32_t kFirstParameter = 4;
 inline constexpr std::uint32_t kPeakLeft = kFirstParameter + kNumParameters;
 inline constexpr std::uint32_t kPeakRight = kPeakLeft + 1;
-inline constexpr std::uint32_t kCount = kPeakRight + 1;
+inline constexpr std::uint32_t kOversampling = kPeakRight + 1;
+inline constexpr std::uint32_t kLatency = kOversampling + 1;
+inline constexpr std::uint32_t kCount = kLatency + 1;
 
 inline constexpr std::uint32_t parameterPort(int index) { return kFirstParameter + static_cast<std::uint32_t>(index); }
 // The parameter index of a control input port, or -1 for any other port.

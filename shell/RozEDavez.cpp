@@ -8,6 +8,7 @@
 #include "editor/GHSynthEditor.h"
 #include "engine/SystemEnvironment.h"
 #include "engine/TextFormat.h"
+#include "engine/UserSettings.h"
 #include "platform/gui/Utf8Text.h"
 
 namespace Graumholt {
@@ -25,6 +26,18 @@ RozEDavez::RozEDavez(vst::HostCallback master)
     isSynth(false);
     canProcessReplacing(true);
     setUniqueID(kUniqueId);
+
+    const std::optional<std::string> forced = SystemEnvironment::variable(UserSettings::kOversamplingVariable);
+    engine.setOversampling(forced ? UserSettings::factorFrom(*forced)
+                                  : UserSettings::load(userSettingsPath()).oversampling());
+    setInitialDelay(engine.latencyFrames());
+}
+
+void RozEDavez::reportLatency() {
+    const int latency = engine.latencyFrames();
+    if (latency == cEffect.initialDelay) return;
+    setInitialDelay(latency);
+    ioChanged();
 }
 
 RozEDavez::~RozEDavez() {
@@ -53,6 +66,7 @@ void RozEDavez::setSampleRate(float rate) {
     }
     AudioEffect::setSampleRate(rate);
     engine.setSampleRate(rate);
+    reportLatency();  // a higher rate may run fewer steps
 }
 
 void RozEDavez::setBlockSize(vst::int32 size) {

@@ -24,6 +24,8 @@ public:
     static constexpr int kDumpExpandTransition = DumpExpandStage::kTransition;
     static constexpr const char* kDataFolderVariable = Engine::kDataFolderVariable;
 
+    // Suspended. Starts at the oversampling factor of the per-user settings
+    // file (or of UserSettings::kOversamplingVariable) and tells the host its delay.
     explicit RozEDavez(vst::HostCallback audioMaster);
     ~RozEDavez() override;
 
@@ -111,6 +113,8 @@ private:
     void peaksMeasured(float peakLeft, float peakRight) override;
 
     std::string hostFolder();
+    // Suspended: the delay the oversampling adds, told to the host when it changed.
+    void reportLatency();
 
     std::int32_t channelPrograms[16] = {};
     Engine engine;

@@ -14,6 +14,7 @@
 // --only CASE: run one of our cases for the given time and print its cost,
 //             for a profiler: a program number (0..55) or one of our heavy
 //             cases: steady, automated, dump-expand, cutoff, resonance
+// --oversampling N: the factor of --only's program (1, 2, 4, 8, 16; default 1)
 #include <dlfcn.h>
 #include <malloc.h>
 #include <time.h>
@@ -48,6 +49,7 @@ struct Options {
     int rounds = 5;
     bool listPrograms = false;
     std::string only;
+    int oversampling = 1;
     std::string plugin = SKARNEL_PLUGIN_PATH;
 };
 
@@ -402,8 +404,13 @@ CaseRuns peerRuns(const Library& library, const char* name, std::vector<Signal>&
     return c;
 }
 
-CaseRuns programRuns(const Library& plugin, int program, std::vector<Signal>& signals) {
+// Our instances read their oversampling factor when they are made, from
+// this variable (never from the per-user setting here).
+void makeOursAt(int factor) { setenv("SKARNEL_OVERSAMPLING", std::to_string(factor).c_str(), 1); }
+
+CaseRuns programRuns(const Library& plugin, int program, std::vector<Signal>& signals, int factor = 1) {
     CaseRuns c;
+    makeOursAt(factor);
     for (Signal& signal : signals) {
         auto track = std::make_unique<Track>(plugin);
         vst::AEffect* e = track->stereo();
@@ -411,6 +418,7 @@ CaseRuns programRuns(const Library& plugin, int program, std::vector<Signal>& si
         c.name = std::to_string(program) + " \"" + programName(e) + "\"";
         c.runs.push_back(std::make_unique<TimedRun>(std::move(track), signal));
     }
+    makeOursAt(1);
     return c;
 }
 
@@ -451,6 +459,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.listPrograms = true;
         } else if (arg == "--only" && hasValue) {
             options.only = argv[++i];
+        } else if (arg == "--oversampling" && hasValue) {
+            options.oversampling = std::atoi(argv[++i]);
         } else if (!arg.empty() && arg[0] != '-') {
             options.plugin = arg;
         } else {
@@ -492,7 +502,7 @@ int runOnly(const Library& plugin, const Options& options, std::vector<Signal>& 
             std::fprintf(stderr, "\n");
             return 2;
         }
-        c = programRuns(plugin, program, signals);
+        c = programRuns(plugin, program, signals, options.oversampling);
     }
     timeCases({&c}, options);
     const Costs costs = c.costs();
@@ -507,7 +517,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--seconds S] [--rounds R] [--programs] [--only PROGRAM|steady|automated|dump-expand|cutoff|resonance] [plug-in]\n",
+                     "usage: %s [--seconds S] [--rounds R] [--programs] [--only PROGRAM|steady|automated|dump-expand|cutoff|resonance] [--oversampling N] [plug-in]\n",
                      argv[0]);
         return 2;
     }
@@ -547,8 +557,18 @@ int main(int argc, char** argv) {
         row.memory = memoryPerInstance(*row.library);
         peers.push_back(std::move(row));
     }
+    makeOursAt(1);
     std::vector<CaseRuns> programs;
     for (int program = 0; program < kPrograms; ++program) programs.push_back(programRuns(plugin, program, signals));
+    // The factory programs again at each oversampling factor, with their cost goals against 1x.
+    const struct {
+        int factor;
+        double goal;
+    } kFactors[] = {{2, 2.0}, {4, 0.0}, {8, 6.0}};
+    std::vector<CaseRuns> oversampled[std::size(kFactors)];
+    for (std::size_t f = 0; f < std::size(kFactors); ++f)
+        for (int program = 0; program < kPrograms; ++program)
+            oversampled[f].push_back(programRuns(plugin, program, signals, kFactors[f].factor));
     std::vector<CaseRuns> ourCases;
     for (const OurCase& ourCase : kOurCases) ourCases.push_back(ourCaseRuns(plugin, ourCase, signals));
 
@@ -556,6 +576,8 @@ int main(int argc, char** argv) {
     for (PeerRow& row : peers) all.push_back(&row.runs);
     for (CaseRuns& c : programs) all.push_back(&c);
     for (CaseRuns& c : ourCases) all.push_back(&c);
+    for (auto& runs : oversampled)
+        for (CaseRuns& c : runs) all.push_back(&c);
     timeCases(all, options);
 
     std::vector<double> peerCosts[2];
@@ -586,6 +608,22 @@ int main(int argc, char** argv) {
     for (int s = 0; s < 2; ++s)
         std::printf("    worst on %-10s: %s\n", signals[static_cast<std::size_t>(s)].name,
                     programs[worstProgram[s]].name.c_str());
+
+    std::printf("\nOversampled, ratio to our median factory program at 1x:\n");
+    printRule();
+    for (std::size_t f = 0; f < std::size(kFactors); ++f) {
+        std::vector<double> costs[2];
+        for (const CaseRuns& c : oversampled[f])
+            for (int s = 0; s < 2; ++s) costs[s].push_back(c.costs().at[s]);
+        const Costs middle{{median(costs[0]), median(costs[1])}};
+        const Costs worst{{*std::max_element(costs[0].begin(), costs[0].end()), *std::max_element(costs[1].begin(), costs[1].end())}};
+        const std::string factor = std::to_string(kFactors[f].factor) + "x";
+        char goal[32] = "";
+        if (kFactors[f].goal > 0.0) std::snprintf(goal, sizeof goal, "goal <= %.0fx: ", kFactors[f].goal);
+        printRow("Skarnel " + factor + ", median factory program", middle, ourMedian,
+                 kFactors[f].goal > 0.0 ? (std::string(goal) + verdict(middle, ourMedian, kFactors[f].goal)).c_str() : "");
+        printRow("Skarnel " + factor + ", worst factory program", worst, ourMedian);
+    }
 
     std::printf("\nOur heavy cases, ratio to our median factory program:\n");
     printRule();

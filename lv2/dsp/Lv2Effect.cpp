@@ -32,6 +32,8 @@ void Lv2Effect::connectPort(std::uint32_t port, void* data) noexcept {
         case Lv2Ports::kAudioOutRight: audioOut[1] = buffer; return;
         case Lv2Ports::kPeakLeft: peaks[0] = buffer; return;
         case Lv2Ports::kPeakRight: peaks[1] = buffer; return;
+        case Lv2Ports::kOversampling: oversamplingPort = buffer; return;
+        case Lv2Ports::kLatency: latencyPort = buffer; return;
         default: break;
     }
     if (const int index = Lv2Ports::parameterOfPort(port); index >= 0) {
@@ -76,8 +78,18 @@ void Lv2Effect::takeControlChanges() noexcept {
     }
 }
 
+void Lv2Effect::takeOversampling() noexcept {
+    if (oversamplingPort != nullptr) {
+        const float value = *oversamplingPort;
+        const int factor = value >= 1.0f && value <= 16.0f ? static_cast<int>(value + 0.5f) : 1;
+        if (factor != engine.oversampling()) engine.setOversampling(factor);
+    }
+    if (latencyPort != nullptr) *latencyPort = static_cast<float>(engine.latencyFrames());
+}
+
 void Lv2Effect::run(std::uint32_t frames) noexcept {
     takeControlChanges();
+    takeOversampling();
     if (audioIn[0] != nullptr && audioIn[1] != nullptr && audioOut[0] != nullptr && audioOut[1] != nullptr) {
         const int count = frames > static_cast<std::uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
         // The engine reports the peaks it held during this block, then restarts them.

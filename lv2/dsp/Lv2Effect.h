@@ -37,6 +37,8 @@ private:
     void peaksMeasured(float peakLeft, float peakRight) override;
 
     void takeControlChanges() noexcept;
+    // Hands a changed factor to the engine and reports the delay it makes.
+    void takeOversampling() noexcept;
 
     Engine engine;
     // The factory programs' exact values, kept apart from the engine's bank,
@@ -46,6 +48,8 @@ private:
     float* audioOut[2] = {nullptr, nullptr};
     const float* controls[kNumParameters] = {};
     float* peaks[2] = {nullptr, nullptr};
+    const float* oversamplingPort = nullptr;
+    float* latencyPort = nullptr;
     // The port values of the last run, as bit patterns so a NaN a host
     // leaves in a port counts as a change only once.
     std::array<std::uint32_t, kNumParameters> seen{};

@@ -19,6 +19,7 @@ constexpr const char* kPrefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+    "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -129,6 +130,22 @@ std::string pluginDescription() {
                " ;\n        lv2:symbol " + quoted(port.symbol) + " ;\n        lv2:name " + quoted(port.name) +
                " ;\n        lv2:default 0.0 ;\n        lv2:minimum 0.0 ;\n        lv2:maximum 1.0\n    ]";
     }
+    // The factor is a choice of the session, not of the music: no automation.
+    separate();
+    out += "[\n        a lv2:InputPort, lv2:ControlPort ;\n        lv2:index " + std::to_string(Lv2Ports::kOversampling) +
+           " ;\n        lv2:symbol \"Oversampling\" ;\n        lv2:name \"Oversampling\" ;\n"
+           "        lv2:default 1 ;\n        lv2:minimum 1 ;\n        lv2:maximum 16 ;\n"
+           "        lv2:portProperty lv2:integer, lv2:enumeration, pprops:notAutomatic ;\n        lv2:scalePoint";
+    for (int factor = 1; factor <= 16; factor *= 2) {
+        out += std::string(factor == 1 ? " " : " ,\n            ") + "[ rdfs:label " +
+               quoted(std::to_string(factor) + "x") + " ; rdf:value " + std::to_string(factor) + " ]";
+    }
+    out += "\n    ]";
+    separate();
+    out += "[\n        a lv2:OutputPort, lv2:ControlPort ;\n        lv2:index " + std::to_string(Lv2Ports::kLatency) +
+           " ;\n        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
+           "        lv2:designation lv2:latency ;\n        lv2:portProperty lv2:reportsLatency, lv2:integer ;\n"
+           "        lv2:minimum 0 ;\n        lv2:maximum 64\n    ]";
     out += " .\n\n";
 
     // The editor: a child of the host's window that the host idles; it

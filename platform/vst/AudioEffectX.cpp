@@ -22,6 +22,8 @@ bool AudioEffectX::sendVstEventsToHost(vst::VstEvents* events) {
     return callHost(vst::audioMasterProcessEvents, 0, 0, events) == 1;
 }
 
+bool AudioEffectX::ioChanged() { return callHost(vst::audioMasterIOChanged) != 0; }
+
 const char* AudioEffectX::getDirectory() {
     return reinterpret_cast<const char*>(callHost(vst::audioMasterGetDirectory));
 }

@@ -36,4 +36,7 @@ public:
     bool sendVstEventsToHost(vst::VstEvents* events);
     // The host's answer to the plug-in-directory request, or null.
     const char* getDirectory();
+    // Tells the host that the inputs, outputs or initial delay changed;
+    // true when it took note.
+    bool ioChanged();
 };

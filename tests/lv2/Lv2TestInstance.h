@@ -1,6 +1,7 @@
 #pragma once
 // One instance of the built DSP binary with the port buffers a host keeps:
-// audio in and out, the 29 controls and the two peaks.
+// audio in and out, the 29 controls, the two peaks, the oversampling factor
+// and the latency.
 #include <lilv/lilv.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@ inline constexpr int kControls = 29;
 inline constexpr int kFirstControlPort = 4;
 inline constexpr int kPeakLeftPort = 33;
 inline constexpr int kPeakRightPort = 34;
+inline constexpr int kOversamplingPort = 35;
+inline constexpr int kLatencyPort = 36;
 
 class Instance {
 public:
@@ -41,6 +44,8 @@ public:
         }
         lilv_instance_connect_port(handle, kPeakLeftPort, &peaks[0]);
         lilv_instance_connect_port(handle, kPeakRightPort, &peaks[1]);
+        lilv_instance_connect_port(handle, kOversamplingPort, &oversampling);
+        lilv_instance_connect_port(handle, kLatencyPort, &latency);
     }
     ~Instance() {
         if (handle != nullptr) {
@@ -75,6 +80,8 @@ public:
     std::array<std::vector<float>, 2> out;
     std::array<float, kControls> controls{};
     std::array<float, 2> peaks{};
+    float oversampling = 1.0f;
+    float latency = -1.0f;
 
 private:
     InstanceFeatures features;

@@ -74,7 +74,7 @@ private:
 
 TEST_F(Description, StereoAudioThenTheParametersInHostOrderThenThePeaks) {
     ASSERT_NE(world.plugin(), nullptr);
-    ASSERT_EQ(lilv_plugin_get_num_ports(world.plugin()), 35u);
+    ASSERT_EQ(lilv_plugin_get_num_ports(world.plugin()), 37u);
     const struct {
         int index;
         const char* direction;
@@ -83,7 +83,7 @@ TEST_F(Description, StereoAudioThenTheParametersInHostOrderThenThePeaks) {
         EXPECT_TRUE(is(a.index, LV2_CORE__AudioPort)) << a.index;
         EXPECT_TRUE(is(a.index, a.direction)) << a.index;
     }
-    std::vector<float> minimum(35), maximum(35), defaults(35);
+    std::vector<float> minimum(37), maximum(37), defaults(37);
     lilv_plugin_get_port_ranges_float(world.plugin(), minimum.data(), maximum.data(), defaults.data());
     for (int i = 0; i < 29; ++i) {
         const int p = 4 + i;
@@ -100,6 +100,34 @@ TEST_F(Description, StereoAudioThenTheParametersInHostOrderThenThePeaks) {
         EXPECT_TRUE(is(p, LV2_CORE__ControlPort) && is(p, LV2_CORE__OutputPort)) << p;
         EXPECT_EQ(symbol(p), name);
     }
+}
+
+// After the peaks: the oversampling factor, an integer enumeration 1..16
+// that is no automation target, default 1; then the latency report.
+TEST_F(Description, OversamplingChoiceAndLatencyReport) {
+    ASSERT_NE(world.plugin(), nullptr);
+    std::vector<float> minimum(37), maximum(37), defaults(37);
+    lilv_plugin_get_port_ranges_float(world.plugin(), minimum.data(), maximum.data(), defaults.data());
+    EXPECT_TRUE(is(35, LV2_CORE__ControlPort) && is(35, LV2_CORE__InputPort));
+    EXPECT_EQ(symbol(35), "Oversampling");
+    EXPECT_EQ(defaults[35], 1.0f);
+    EXPECT_EQ(minimum[35], 1.0f);
+    EXPECT_EQ(maximum[35], 16.0f);
+    for (const char* property : {LV2_CORE__integer, LV2_CORE__enumeration, "http://lv2plug.in/ns/ext/port-props#notAutomatic"}) {
+        EXPECT_TRUE(lilv_port_has_property(world.plugin(), port(35), uri(property))) << property;
+    }
+    LilvScalePoints* points = lilv_port_get_scale_points(world.plugin(), port(35));
+    std::set<float> values;
+    LILV_FOREACH(scale_points, i, points) {
+        values.insert(lilv_node_as_float(lilv_scale_point_get_value(lilv_scale_points_get(points, i))));
+    }
+    lilv_scale_points_free(points);
+    EXPECT_EQ(values, (std::set<float>{1, 2, 4, 8, 16}));
+
+    EXPECT_TRUE(is(36, LV2_CORE__ControlPort) && is(36, LV2_CORE__OutputPort));
+    EXPECT_EQ(symbol(36), "latency");
+    EXPECT_TRUE(lilv_port_has_property(world.plugin(), port(36), uri(LV2_CORE__reportsLatency)));
+    EXPECT_EQ(lilv_plugin_get_latency_port_index(world.plugin()), 36u);
 }
 
 TEST_F(Description, OnlyTheSwitchesAreToggles) {

@@ -44,11 +44,11 @@ TEST(TurtleFiles, Lv2infoListsThePluginWithItsPortsAndPresets) {
     const auto info = lv2test::runTool({"lv2info", "urn:graumholt:skarnel"});
     ASSERT_EQ(info.exitCode, 0) << info.output;
     const std::string& text = info.output;
-    EXPECT_EQ(occurrences(text, std::regex(R"(\n\tPort \d+:)")), 35) << text;
+    EXPECT_EQ(occurrences(text, std::regex(R"(\n\tPort \d+:)")), 37) << text;
     EXPECT_EQ(occurrences(text, std::regex(R"(lv2core#AudioPort)")), 4) << text;
-    EXPECT_EQ(occurrences(text, std::regex(R"(lv2core#ControlPort)")), 31) << text;
-    EXPECT_EQ(occurrences(text, std::regex(R"(lv2core#InputPort)")), 2 + 29) << text;
-    EXPECT_EQ(occurrences(text, std::regex(R"(lv2core#OutputPort)")), 2 + 2) << text;
+    EXPECT_EQ(occurrences(text, std::regex(R"(lv2core#ControlPort)")), 33) << text;
+    EXPECT_EQ(occurrences(text, std::regex(R"(lv2core#InputPort)")), 2 + 29 + 1) << text;
+    EXPECT_EQ(occurrences(text, std::regex(R"(lv2core#OutputPort)")), 2 + 2 + 1) << text;
     const auto presets = text.find("Presets:");
     ASSERT_NE(presets, std::string::npos) << text;
     for (const char* name : {"Linear Distortion", "Typhoon Fuzz", "Tiger's Blood I/O sat", "Slow Phaser"}) {

@@ -101,6 +101,13 @@ int parseScale(const std::string& text) {
     throw usageError("--scale " + text + ": not one of the editor sizes 1, 1.25, 1.5, 1.75, 2");
 }
 
+int parseOversampling(const std::string& text) {
+    for (int factor : {1, 2, 4, 8, 16}) {
+        if (text == std::to_string(factor)) return factor;
+    }
+    throw usageError("--oversampling " + text + ": not one of 1, 2, 4, 8, 16");
+}
+
 int parseTab(const std::string& text) {
     if (text == "controls" || text == "0") return 0;
     if (text == "about" || text == "1") return 1;
@@ -174,6 +181,8 @@ Options parseOptions(int argc, char** argv, const std::string& defaultPluginPath
             scaleGiven = true;
         } else if (arg == "--block-size") {
             options.blockSize = parseBlockSize(value());
+        } else if (arg == "--oversampling") {
+            options.oversampling = parseOversampling(value());
         } else if (arg == "--float") {
             noValue();
             options.floatSamples = true;
@@ -237,6 +246,10 @@ Options:
   --scale S              the editor's size for --screenshot: 1 (default),
                          1.25, 1.5, 1.75 or 2 (a 1024 x 960 picture)
   --block-size N         frames per processing call (default 512)
+  --oversampling N       run the curves and saturations at N times the rate
+                         (1, 2, 4, 8 or 16; default 1, whatever the per-user
+                         setting says); the output is moved back by the delay
+                         this adds, so it lines up with the input
   --float                write 32-bit floating-point samples
   -q, --quiet            no progress bar and no summary
   -h, --help             this text

@@ -22,6 +22,7 @@ struct Options {
     int screenshotTab = 0;  // 0 controls, 1 about
     int screenshotPercent = 100;  // the editor's size
     int blockSize = 512;
+    int oversampling = 1;  // never the per-user setting: a command line always gives the same file
     bool floatSamples = false;
     bool listPrograms = false;
     bool listParameters = false;

@@ -17,6 +17,8 @@ public:
     PluginHost& operator=(const PluginHost&) = delete;
 
     int programCount() const { return effect->numPrograms; }
+    // The delay the effect reports, in frames (read after configure()).
+    int initialDelay() const { return effect->initialDelay; }
     int parameterCount() const { return effect->numParams; }
     std::string effectName();
 

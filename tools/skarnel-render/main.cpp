@@ -3,6 +3,7 @@
 // offline; also lists, loads and saves programs and draws editor pictures.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "ProgramText.h"
 #include "ProgressBar.h"
 #include "RenderError.h"
+#include "engine/UserSettings.h"
 
 namespace render {
 namespace {
@@ -155,6 +157,11 @@ void writeScreenshot(PluginHost& host, const std::string& path, int tab, int per
 
 double render(PluginHost& host, InputAudio& input, const std::string& outputPath, int format, int blockSize,
               bool quiet) {
+    // The effect's delay is taken off the front and made up with silence at
+    // the end: the output lines up with the input, frame for frame.
+    const auto delay = static_cast<std::size_t>(std::max(0, host.initialDelay()));
+    std::size_t toDrop = delay;
+    std::size_t toFlush = delay;
     // The host announced rate and block size before choosing the program.
     OutputAudio output(outputPath, format, input.sampleRate());
     const auto frames = static_cast<std::size_t>(blockSize);
@@ -170,19 +177,27 @@ double render(PluginHost& host, InputAudio& input, const std::string& outputPath
     host.start();
     for (;;) {
         auto got = static_cast<std::size_t>(input.read(interleavedIn.data(), blockSize));
-        if (got == 0) break;
+        const bool flushing = got == 0;
+        if (flushing) {
+            if (toFlush == 0) break;
+            got = std::min(toFlush, frames);
+            toFlush -= got;
+        }
         for (std::size_t i = 0; i < got; ++i) {
-            left[i] = interleavedIn[i * inputChannels];
-            right[i] = interleavedIn[i * inputChannels + inputChannels - 1];  // mono feeds both
+            left[i] = flushing ? 0.0f : interleavedIn[i * inputChannels];
+            right[i] = flushing ? 0.0f : interleavedIn[i * inputChannels + inputChannels - 1];  // mono feeds both
         }
         host.process(inputs, outputs, static_cast<int>(got));
-        for (std::size_t i = 0; i < got; ++i) {
-            interleavedOut[2 * i] = outLeft[i];
-            interleavedOut[2 * i + 1] = outRight[i];
+        const std::size_t dropped = std::min(toDrop, got);
+        toDrop -= dropped;
+        std::size_t kept = 0;
+        for (std::size_t i = dropped; i < got; ++i, ++kept) {
+            interleavedOut[2 * kept] = outLeft[i];
+            interleavedOut[2 * kept + 1] = outRight[i];
             peak = std::fmax(peak, std::fmax(std::fabs(outLeft[i]), std::fabs(outRight[i])));
         }
-        output.write(interleavedOut.data(), static_cast<sf_count_t>(got));
-        progress.advance(static_cast<std::int64_t>(got));
+        if (kept > 0) output.write(interleavedOut.data(), static_cast<sf_count_t>(kept));
+        if (!flushing) progress.advance(static_cast<std::int64_t>(got));
     }
     host.stop();
     progress.finish();
@@ -211,6 +226,9 @@ int run(int argc, char** argv) {
         outputFormat = outputFormatFor(*options.output, input->format(), options.floatSamples, input->sampleRate());
     }
 
+    // The plug-in reads the factor when it is made; a command line never
+    // takes the per-user setting.
+    ::setenv(Graumholt::UserSettings::kOversamplingVariable, std::to_string(options.oversampling).c_str(), 1);
     PluginHost host(options.pluginPath);
     if (input) host.configure(input->sampleRate(), options.blockSize);
     // Selecting a program, even the current one, makes every unit setting at

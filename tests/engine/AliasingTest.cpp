@@ -1,0 +1,143 @@
+// The aliasing figure: its analysis checked on tones of known make-up, and
+// the figures of the factory programs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <vector>
+
+#include "distortion/Distortion.h"
+#include "engine/AliasingFigure.h"
+#include "oversampling/Oversampler.h"
+
+namespace {
+
+constexpr double kRate = 44100.0;
+
+std::vector<double> tones(std::initializer_list<std::pair<double, double>> hzAndAmplitude) {
+    std::vector<double> signal(std::size_t{1} << 15, 0.0);
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        for (auto [hz, amplitude] : hzAndAmplitude) {
+            signal[i] += amplitude * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / kRate + 0.3);
+        }
+    }
+    return signal;
+}
+
+// Each case: the components and the figure their powers give (sum of the
+// non-harmonic in-band powers over the sum of all), in dB.
+TEST(AliasingFigure, SplitsKnownComponents) {
+    struct Case {
+        const char* what;
+        std::vector<double> signal;
+        double tone;
+        double expected;
+    };
+    const Case cases[] = {
+        {"harmonics only", tones({{3163.0, 0.5}, {6326.0, 0.1}, {9489.0, 0.05}}), 3163.0, -300.0},
+        {"a fold-back at -40 dB", tones({{3163.0, 0.5}, {5000.0, 0.005}}), 3163.0,
+         10.0 * std::log10(0.005 * 0.005 / (0.25 + 0.005 * 0.005))},
+        {"two fold-backs beside harmonics", tones({{7919.0, 0.5}, {15838.0, 0.2}, {12000.0, 0.05}, {1234.0, 0.02}}),
+         7919.0, 10.0 * std::log10((0.0025 + 0.0004) / (0.25 + 0.04 + 0.0025 + 0.0004))},
+        {"above 20 kHz counts in the total only", tones({{3163.0, 0.5}, {21000.0, 0.5}, {800.0, 0.05}}), 3163.0,
+         10.0 * std::log10(0.0025 / 0.5025)},
+    };
+    for (const Case& c : cases) {
+        const double figure = aliasing::analyseTone(c.signal, c.tone, kRate).figure();
+        if (c.expected < -200.0) {
+            EXPECT_LT(figure, -90.0) << c.what;  // the window's leakage floor
+        } else {
+            EXPECT_NEAR(figure, c.expected, 0.05) << c.what;
+        }
+    }
+}
+
+// Not run by default: prints the figure of every factory program for both
+// tones (--gtest_also_run_disabled_tests --gtest_filter=*Table*).
+TEST(AliasingFigure, DISABLED_FactoryProgramTable) {
+    for (double tone : {3163.0, 7919.0}) {
+        std::printf("%.0f Hz       1x       2x       4x       8x      16x\n", tone);
+        for (int program = 0; program < 56; ++program) {
+            std::printf("%2d     ", program);
+            for (int factor : {1, 2, 4, 8, 16}) std::printf(" %8.1f", aliasing::programFigure(program, tone, factor));
+            std::printf("\n");
+        }
+    }
+}
+
+// The spectrum of one curve of the distortion unit alone, its shaper run at
+// `factor` times 44.1 kHz inside the half-band round trip.
+aliasing::ToneSpectrum curveSpectrum(int type, double drive, double interpolation, int factor, double toneHz) {
+    constexpr int kBlock = 512;
+    constexpr std::size_t kSettle = 4096, kAnalysed = std::size_t{1} << 15;
+    Graumholt::Distortion unit;
+    unit.setSampleRate(kRate * factor);
+    unit.setQuantizationAmount(1.0);
+    unit.setSampleRateAmount(1.0);
+    unit.setType(type / 34.0);
+    unit.setInterpolation(interpolation);
+    unit.setDrive(drive);
+    oversampling::Oversampler oversampler;
+    oversampler.reserve(kBlock);
+    oversampler.setFactor(factor);
+    std::vector<double> left(kBlock), right(kBlock), analysed;
+    for (std::size_t frame = 0; analysed.size() < kAnalysed; frame += kBlock) {
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            left[i] = right[i] = 0.5 * std::sin(2.0 * std::numbers::pi * toneHz * double(frame + i) / kRate);
+        }
+        if (factor == 1) {
+            unit.process(left.data(), right.data(), kBlock);
+        } else {
+            oversampler.up(left.data(), right.data(), kBlock);
+            unit.process(oversampler.highLeft(), oversampler.highRight(), kBlock * factor);
+            oversampler.down(left.data(), right.data(), kBlock);
+        }
+        for (std::size_t i = 0; i < kBlock && analysed.size() < kAnalysed; ++i) {
+            if (frame + i >= kSettle) analysed.push_back(left[i]);
+        }
+    }
+    return aliasing::analyseTone(analysed, toneHz, kRate);
+}
+
+// A smooth, a clipping and a table curve at 8x: the harmonics keep their
+// energy within 1 dB of 1x (only what lay between them goes).
+TEST(AliasingFigure, CurvesKeepTheirHarmonics) {
+    for (auto [type, drive] : {std::pair{10, 0.1}, std::pair{0, 0.5}, std::pair{11, 0.3}, std::pair{20, 0.3}}) {
+        for (double tone : {3163.0, 7919.0}) {
+            const double plain = curveSpectrum(type, drive, 0.75, 1, tone).harmonicEnergy;
+            const double high = curveSpectrum(type, drive, 0.75, 8, tone).harmonicEnergy;
+            EXPECT_NEAR(10.0 * std::log10(high / plain), 0.0, 1.0) << "curve " << type << " at " << tone;
+        }
+    }
+}
+
+// Not run by default: what oversampling alone does for each curve family
+// (--gtest_also_run_disabled_tests --gtest_filter=*CurveFamily*).
+TEST(AliasingFigure, DISABLED_CurveFamilyTable) {
+    struct Curve {
+        const char* family;
+        int type;
+        double drive;
+        double interpolation;
+    };
+    const Curve curves[] = {
+        {"Linear x11 (hard clip)", 0, 0.5, 0.75},        {"Hard-Overload", 2, 0.5, 0.75},
+        {"Full-Clip (step)", 13, 0.5, 0.75},             {"Tube-Distort cubic", 11, 0.3, 0.75},
+        {"Tube-Distort no interp.", 11, 0.3, 0.0},       {"Soft-Tube cubic", 10, 0.1, 0.75},
+        {"Soft-Tube linear", 10, 0.1, 0.25},             {"Graumholt-Drive1 cubic", 20, 0.3, 0.75},
+        {"DezuzIvavi-Fuzz 1 cubic (64)", 24, 0.3, 0.75}, {"DezuzIvavi-Fuzz 1 no interp.", 24, 0.3, 0.0},
+        {"Big-Bad-Drive cubic (32)", 28, 0.3, 0.75},     {"Big-Bad-Drive no interp.", 28, 0.3, 0.0},
+        {"Invert-and-Drive", 27, 0.3, 0.75},
+    };
+    std::printf("%-32s %8s %8s %8s %8s %8s\n", "curve, 3163 Hz", "1x", "2x", "4x", "8x", "16x");
+    for (const Curve& c : curves) {
+        std::printf("%-32s", c.family);
+        for (int factor : {1, 2, 4, 8, 16}) {
+            std::printf(" %8.1f", curveSpectrum(c.type, c.drive, c.interpolation, factor, 3163.0).figure());
+        }
+        std::printf("\n");
+    }
+}
+
+}  // namespace
