@@ -1,28 +1,11 @@
 #include "editor/EditorScalePreference.h"
 
-#include <atomic>
-
+#include "editor/SettingsFileScalePreference.h"
 #include "platform/gui/UiScale.h"
-
-namespace {
-
-class ProcessScalePreference final : public EditorScalePreference {
-public:
-    int chosenPercent() const override { return percent.load(std::memory_order_relaxed); }
-    void choose(int value) override {
-        if (UiScale::isOffered(value)) {
-            percent.store(value, std::memory_order_relaxed);
-        }
-    }
-
-private:
-    std::atomic<int> percent{0};  // editors of several instances may run on different UI threads
-};
-
-}  // namespace
+#include "settings/UserSettings.h"
 
 EditorScalePreference& processScalePreference() {
-    static ProcessScalePreference preference;
+    static SettingsFileScalePreference preference(Graumholt::userSettingsPath());
     return preference;
 }
 

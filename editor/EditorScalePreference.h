@@ -2,8 +2,8 @@
 
 // Where the user's choice of editor size is kept between windows and
 // sessions. The editor asks it once per instance and tells it every new
-// choice; until a per-user settings file backs it, the process keeps the
-// choice (processScalePreference()).
+// choice; the process-wide one (processScalePreference()) keeps it in the
+// per-user settings file.
 class EditorScalePreference {
 public:
     virtual ~EditorScalePreference() = default;
@@ -13,7 +13,8 @@ public:
     virtual void choose(int percent) = 0;
 };
 
-// The process-wide preference every editor uses unless given another.
+// UI thread: the process-wide preference every editor uses unless given
+// another, backed by the per-user settings file (userSettingsPath()).
 EditorScalePreference& processScalePreference();
 
 // The size an editor opens at: the user's choice when there is one, else

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <new>
 
-#include "engine/SystemEnvironment.h"
+#include "settings/SystemEnvironment.h"
 #include "filters/WorkBuffers.h"
 #include "engine/TextFormat.h"
 #include "programs/FactoryPresets.h"

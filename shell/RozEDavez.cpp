@@ -6,9 +6,9 @@
 
 #include "editor/EditorScreenshot.h"
 #include "editor/GHSynthEditor.h"
-#include "engine/SystemEnvironment.h"
+#include "settings/SystemEnvironment.h"
 #include "engine/TextFormat.h"
-#include "engine/UserSettings.h"
+#include "settings/UserSettings.h"
 #include "platform/gui/Utf8Text.h"
 
 namespace Graumholt {

@@ -22,7 +22,7 @@
 #include "ProgramText.h"
 #include "ProgressBar.h"
 #include "RenderError.h"
-#include "engine/UserSettings.h"
+#include "settings/UserSettings.h"
 
 namespace render {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "host/Check.h"
 #include "shell/RozEDavez.h"
-#include "engine/SystemEnvironment.h"
+#include "settings/SystemEnvironment.h"
 
 namespace {
 

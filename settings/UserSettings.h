@@ -1,6 +1,6 @@
 #pragma once
 // Choices a user makes once for every instance on the machine (the
-// oversampling factor now, later the editor's size), kept outside any host
+// oversampling factor, the editor's size), kept outside any host
 // session in a small text file of "key=value" lines. Every new instance
 // reads it; a change is written with an atomic replace, so a crash or a full
 // disk leaves the old file. Lines this version does not know are kept as they
@@ -17,6 +17,8 @@ namespace Graumholt {
 class UserSettings {
 public:
     static constexpr const char* kOversamplingKey = "oversampling";
+    // The editor's size in percent (the editor reads and checks it).
+    static constexpr const char* kEditorSizeKey = "editor-size";
     // An environment variable that, when set, overrides the file's factor for
     // every instance of the process (the offline renderer and tests set it).
     static constexpr const char* kOversamplingVariable = "SKARNEL_OVERSAMPLING";

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/UserSettings.h"
+#include "settings/UserSettings.h"
 #include "filters/TempFolder.h"
 #include "programs/AtomicFileWriter.h"
 

@@ -1,11 +1,11 @@
-#include "engine/UserSettings.h"
+#include "settings/UserSettings.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
-#include "engine/SystemEnvironment.h"
+#include "settings/SystemEnvironment.h"
 #include "programs/AtomicFileWriter.h"
 #include "programs/Utf8Path.h"
 

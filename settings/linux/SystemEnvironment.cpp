@@ -1,4 +1,4 @@
-#include "engine/SystemEnvironment.h"
+#include "settings/SystemEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
