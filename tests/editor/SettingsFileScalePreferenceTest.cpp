@@ -3,12 +3,13 @@
 // not an offered size reads as "never chose".
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "editor/SettingsFileScalePreference.h"
+#include "filters/ScopedVariable.h"
 #include "filters/TempFolder.h"
 #include "settings/UserSettings.h"
 
@@ -16,23 +17,10 @@ namespace {
 
 using Graumholt::UserSettings;
 
-// Points XDG_CONFIG_HOME at a fresh folder for one test, as a user's own
-// configuration folder would be.
-class TemporaryConfigHome {
-public:
-    TemporaryConfigHome() {
-        if (const char* value = std::getenv("XDG_CONFIG_HOME")) saved = value;
-        ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
-    }
-    ~TemporaryConfigHome() {
-        saved ? ::setenv("XDG_CONFIG_HOME", saved->c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
-    }
-    TemporaryConfigHome(const TemporaryConfigHome&) = delete;
-    TemporaryConfigHome& operator=(const TemporaryConfigHome&) = delete;
-
-private:
+// A fresh folder standing for the user's configuration folder for one test.
+struct TemporaryConfigHome {
     TempFolder folder;
-    std::optional<std::string> saved;
+    ScopedVariable variable{"XDG_CONFIG_HOME", folder.path().string()};
 };
 
 std::string fileText(const std::string& path) {
