@@ -1,0 +1,181 @@
+#include "vst3/Vst3Host.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "public.sdk/source/common/memorystream.h"
+
+namespace vst3host {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+Module& Module::built() {
+    static Module module(SKARNEL_VST3_MODULE_PATH);
+    return module;
+}
+
+Module::Module(const std::string& path) {
+    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        loadError = dlerror();
+        return;
+    }
+    using Entry = bool (*)(void*);
+    using GetFactory = IPluginFactory* (*)();
+    auto entry = reinterpret_cast<Entry>(dlsym(library, "ModuleEntry"));
+    auto getFactory = reinterpret_cast<GetFactory>(dlsym(library, "GetPluginFactory"));
+    if (entry == nullptr || getFactory == nullptr || dlsym(library, "ModuleExit") == nullptr) {
+        loadError = "entry points missing";
+        return;
+    }
+    if (!entry(library)) {
+        loadError = "ModuleEntry refused";
+        return;
+    }
+    factory = getFactory();
+    if (factory == nullptr) loadError = "no factory";
+}
+
+PClassInfo2 Module::classInfo(int index) const {
+    PClassInfo2 info{};
+    IPluginFactory2* factory2 = nullptr;
+    if (factory->queryInterface(IPluginFactory2::iid, reinterpret_cast<void**>(&factory2)) == kResultOk) {
+        factory2->getClassInfo2(index, &info);
+        factory2->release();
+    }
+    return info;
+}
+
+Instance::Instance(Module& module) {
+    if (!module.ok()) return;
+    IPluginFactory* factory = module.pluginFactory();
+    const PClassInfo2 effect = module.classInfo(0);
+    if (factory->createInstance(effect.cid, IComponent::iid, reinterpret_cast<void**>(&component)) != kResultOk ||
+        component == nullptr) {
+        component = nullptr;
+        return;
+    }
+    component->initialize(nullptr);
+    component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
+    TUID controllerId;
+    if (component->getControllerClassId(controllerId) == kResultOk &&
+        factory->createInstance(controllerId, IEditController::iid, reinterpret_cast<void**>(&controller)) ==
+            kResultOk &&
+        controller != nullptr) {
+        controller->initialize(nullptr);
+    }
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    SpeakerArrangement stereoOut = SpeakerArr::kStereo;
+    if (processor != nullptr) processor->setBusArrangements(&stereo, 1, &stereoOut, 1);
+}
+
+Instance::~Instance() {
+    if (processor != nullptr) {
+        processor->setProcessing(false);
+        processor->release();
+    }
+    if (component != nullptr) {
+        component->setActive(false);
+        component->terminate();
+        component->release();
+    }
+    if (controller != nullptr) {
+        controller->terminate();
+        controller->release();
+    }
+}
+
+bool Instance::start(double sampleRate, int maxBlock, int32 sampleSize) {
+    ProcessSetup setup{kRealtime, sampleSize, maxBlock, sampleRate};
+    return processor->setupProcessing(setup) == kResultOk && component->setActive(true) == kResultOk &&
+           processor->setProcessing(true) == kResultOk;
+}
+
+tresult Instance::process(const Stereo& input, Stereo& output, std::size_t first, int frames,
+                          ParameterChangeList* changes) {
+    float* in[2] = {const_cast<float*>(input.left.data() + first), const_cast<float*>(input.right.data() + first)};
+    float* out[2] = {output.left.data() + first, output.right.data() + first};
+    AudioBusBuffers inBus{};
+    inBus.numChannels = 2;
+    inBus.channelBuffers32 = in;
+    AudioBusBuffers outBus{};
+    outBus.numChannels = 2;
+    outBus.channelBuffers32 = out;
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = frames;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = changes;
+    const tresult answer = processor->process(data);
+    silenceFlags = outBus.silenceFlags;
+    return answer;
+}
+
+tresult Instance::process64(const std::vector<double>& left, const std::vector<double>& right,
+                            std::vector<double>& outLeft, std::vector<double>& outRight) {
+    double* in[2] = {const_cast<double*>(left.data()), const_cast<double*>(right.data())};
+    double* out[2] = {outLeft.data(), outRight.data()};
+    AudioBusBuffers inBus{};
+    inBus.numChannels = 2;
+    inBus.channelBuffers64 = in;
+    AudioBusBuffers outBus{};
+    outBus.numChannels = 2;
+    outBus.channelBuffers64 = out;
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample64;
+    data.numSamples = static_cast<int32>(left.size());
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    return processor->process(data);
+}
+
+Stereo Instance::render(const Stereo& input, int block, ParameterChangeList* firstBlockChanges) {
+    Stereo output(input.frames());
+    for (std::size_t first = 0; first < input.frames(); first += static_cast<std::size_t>(block)) {
+        const int frames = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(block), input.frames() - first));
+        process(input, output, first, frames, first == 0 ? firstBlockChanges : nullptr);
+    }
+    return output;
+}
+
+std::optional<std::vector<std::uint8_t>> Instance::processorState() {
+    MemoryStream stream;
+    if (component->getState(&stream) != kResultOk) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.getData());
+    return std::vector<std::uint8_t>(bytes, bytes + stream.getSize());
+}
+
+tresult Instance::setProcessorState(const std::vector<std::uint8_t>& bytes) {
+    MemoryStream stream(const_cast<std::uint8_t*>(bytes.data()), static_cast<TSize>(bytes.size()));
+    return component->setState(&stream);
+}
+
+tresult Instance::mirrorState(const std::vector<std::uint8_t>& bytes) {
+    MemoryStream stream(const_cast<std::uint8_t*>(bytes.data()), static_cast<TSize>(bytes.size()));
+    return controller->setComponentState(&stream);
+}
+
+Stereo testSignal(std::size_t frames, double sampleRate, float level) {
+    Stereo signal(frames);
+    std::uint32_t noise = 12345;
+    for (std::size_t i = 0; i < frames; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        const double t = static_cast<double>(i) / sampleRate;
+        const double random = static_cast<double>(noise >> 8) / 16777216.0 - 0.5;
+        signal.left[i] = level * static_cast<float>(0.6 * std::sin(2.0 * M_PI * 110.0 * t) + 0.3 * random);
+        signal.right[i] = level * static_cast<float>(0.6 * std::sin(2.0 * M_PI * 331.0 * t) - 0.3 * random);
+    }
+    return signal;
+}
+
+}  // namespace vst3host
