@@ -11,3 +11,4 @@ add_test(NAME vst3.moduleinfo
          COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/vst3/check_moduleinfo.py
                  ${SKARNEL_VST3_BUNDLE}/Contents/Resources/moduleinfo.json)
 set_tests_properties(vst3.moduleinfo PROPERTIES LABELS vst3)
+target_link_options(${exe} PRIVATE -rdynamic)
