@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "editor/GHSynthEditor.h"
+#include "engine/Engine.h"
 #include "engine/ParameterTable.h"
 #include "engine/ParameterText.h"
 #include "engine/TextFormat.h"
 #include "pluginterfaces/base/ustring.h"
 #include "programs/FactoryPresets.h"
+#include "vst3/EditorView.h"
 #include "vst3/PluginState.h"
 
 namespace Graumholt::Vst3 {
@@ -87,7 +90,39 @@ void Controller::showProgram(int program) {
     for (int index = 0; index < kNumParameters; ++index) {
         values[static_cast<std::size_t>(index)] = factoryBank[program].getValue(index);
     }
+    copyText(programName, factoryBank[program].name, DivASkarnelProgram::kNameLength);
+    if (editor != nullptr) {
+        editor->refreshAll();
+        editor->programNameChanged();
+    }
 }
+
+double Controller::value(int index) const {
+    return isParameterIndex(index) ? values[static_cast<std::size_t>(index)].load() : 0.0;
+}
+
+void Controller::editFromEditor(int index, double value) {
+    if (!isParameterIndex(index)) return;
+    const double limited = limitToUnit(value);
+    values[static_cast<std::size_t>(index)] = limited;
+    if (componentHandler != nullptr) {
+        const ParamID id = static_cast<ParamID>(index);
+        componentHandler->beginEdit(id);
+        componentHandler->performEdit(id, limited);
+        componentHandler->endEdit(id);
+    }
+}
+
+int Controller::currentProgram() const {
+    return programOfValue(values[static_cast<std::size_t>(positionOfId(kProgramChangeId))].load());
+}
+
+void Controller::renameProgram(const char* name) {
+    copyText(programName, name, DivASkarnelProgram::kNameLength);
+    if (editor != nullptr) editor->programNameChanged();
+}
+
+double Controller::sampleRate() const { return Engine::kInitialSampleRate; }
 
 tresult PLUGIN_API Controller::setComponentState(IBStream* stream) {
     PluginState state;
@@ -96,6 +131,11 @@ tresult PLUGIN_API Controller::setComponentState(IBStream* stream) {
         values[static_cast<std::size_t>(index)] = state.values[static_cast<std::size_t>(index)];
     }
     values[static_cast<std::size_t>(positionOfId(kProgramChangeId))] = valueOfProgram(state.program);
+    copyText(programName, state.name, DivASkarnelProgram::kNameLength);
+    if (editor != nullptr) {
+        editor->refreshAll();
+        editor->programNameChanged();
+    }
     return kResultOk;
 }
 
@@ -201,6 +241,9 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value) 
         return kResultOk;
     }
     values[static_cast<std::size_t>(position)] = limited;
+    if (editor != nullptr && id < static_cast<ParamID>(kNumParameters)) {
+        editor->parameterChanged(static_cast<int>(id), limited);
+    }
     return kResultOk;
 }
 
@@ -212,8 +255,14 @@ tresult PLUGIN_API Controller::setComponentHandler(IComponentHandler* handler) {
     return kResultOk;
 }
 
-// The editor view comes with the editor's VST3 hosting.
-IPlugView* PLUGIN_API Controller::createView(FIDString) { return nullptr; }
+IPlugView* PLUGIN_API Controller::createView(FIDString name) {
+    if (name == nullptr || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+    try {
+        return new EditorView(*this);
+    } catch (...) {
+        return nullptr;
+    }
+}
 
 tresult PLUGIN_API Controller::getUnitInfo(int32 unitIndex, UnitInfo& info) {
     if (unitIndex != 0) return kInvalidArgument;

@@ -8,6 +8,8 @@
 #include "programs/DivASkarnelProgram.h"
 #include "vst3/ParameterIds.h"
 
+class GHSynthEditor;
+
 namespace Graumholt::Vst3 {
 
 // The VST3 controller: the parameter list the host shows (the 29 effect
@@ -84,15 +86,31 @@ public:
         return Steinberg::kResultFalse;
     }
 
+    // ----- for the editor (UI thread) -----------------------------------------
+    // The mirrored value of a parameter index.
+    double value(int index) const;
+    // An edit made in the editor: to the host as one begin/perform/end edit.
+    void editFromEditor(int index, double value);
+    int currentProgram() const;
+    const char* currentProgramName() const { return programName; }
+    void renameProgram(const char* name);
+    // The rate the editor shows; the processor's rate does not reach the
+    // controller yet, so this is the engine's starting rate.
+    double sampleRate() const;
+    // The open editor, told about host changes (null: none).
+    void setEditor(GHSynthEditor* view) { editor = view; }
+
 private:
-    // Takes a factory program's values into the mirror, as the processor
-    // does when the program changes.
+    // Takes a factory program's values and name into the mirror, as the
+    // processor does when the program changes.
     void showProgram(int program);
 
     Steinberg::int32 referenceCount = 1;
     std::unique_ptr<DivASkarnelProgram[]> factoryBank;
     std::array<std::atomic<double>, kParameterCount> values{};
     Steinberg::Vst::IComponentHandler* componentHandler = nullptr;
+    char programName[DivASkarnelProgram::kNameLength + 1] = {};
+    GHSynthEditor* editor = nullptr;
 };
 
 }  // namespace Graumholt::Vst3

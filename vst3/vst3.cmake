@@ -15,7 +15,8 @@ add_library(skarnel_vst3_sdk STATIC
   ${_vst3_sdk}/pluginterfaces/base/funknown.cpp
   ${_vst3_sdk}/pluginterfaces/base/coreiids.cpp
   ${_vst3_sdk}/pluginterfaces/base/ustring.cpp
-  ${_vst3_sdk}/public.sdk/source/vst/vstinitiids.cpp)
+  ${_vst3_sdk}/public.sdk/source/vst/vstinitiids.cpp
+  ${_vst3}/sdk/ViewInterfaceIds.cpp)
 target_include_directories(skarnel_vst3_sdk SYSTEM PUBLIC ${_vst3_sdk})
 target_compile_options(skarnel_vst3_sdk PRIVATE -w)
 

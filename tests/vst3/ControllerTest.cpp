@@ -11,6 +11,7 @@
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "testhost/TestHost.h"
+#include "vst3/EditRecorder.h"
 #include "vst3/Vst3Host.h"
 
 namespace {
@@ -132,8 +133,13 @@ TEST(Vst3Controller, ProgramListNamesTheFactoryPrograms) {
         EXPECT_EQ(valueText(controller, kProgramChange, program / 55.0), expected);
     }
 
-    // Choosing a program shows its values, as the VST 2.4 build does.
+    // Choosing a program shows its values, as the VST 2.4 build does, and
+    // tells the host to read them all again.
+    vst3host::EditRecorder recorder;
+    controller->setComponentHandler(&recorder);
     ASSERT_EQ(controller->setParamNormalized(kProgramChange, 40 / 55.0), kResultOk);
+    ASSERT_EQ(recorder.restarts.size(), 1u);
+    EXPECT_TRUE(recorder.restarts[0] & kParamValuesChanged);
     vst2.dispatch(vst::effSetProgram, 0, 40);
     for (int index = 0; index < Graumholt::kNumParameters; ++index) {
         EXPECT_EQ(static_cast<float>(controller->getParamNormalized(static_cast<ParamID>(index))),
@@ -141,6 +147,7 @@ TEST(Vst3Controller, ProgramListNamesTheFactoryPrograms) {
             << index;
     }
     EXPECT_EQ(valueText(controller, kHostBypass, 1.0), "on");
+    controller->setComponentHandler(nullptr);
     units->release();
 }
 

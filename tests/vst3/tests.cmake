@@ -12,3 +12,7 @@ add_test(NAME vst3.moduleinfo
                  ${SKARNEL_VST3_BUNDLE}/Contents/Resources/moduleinfo.json)
 set_tests_properties(vst3.moduleinfo PROPERTIES LABELS vst3)
 target_link_options(${exe} PRIVATE -rdynamic)
+
+# The editor view tests open real X windows.
+find_package(X11 REQUIRED)
+target_link_libraries(${exe} PRIVATE X11::X11)
