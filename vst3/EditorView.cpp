@@ -1,6 +1,11 @@
 #include "vst3/EditorView.h"
 
 #include <cstring>
+#if !SMTG_OS_LINUX
+#include <windows.h>
+
+#include <map>
+#endif
 
 #include "editor/GHSynthEditor.h"
 #include "vst3/Controller.h"
@@ -14,6 +19,17 @@ namespace {
 const char* const kWindowType = kPlatformTypeX11EmbedWindowID;
 #else
 const char* const kWindowType = kPlatformTypeHWND;
+
+// The views whose timers run, by timer id (UI thread only).
+std::map<UINT_PTR, Graumholt::Vst3::EditorView*>& timedViews() {
+    static std::map<UINT_PTR, Graumholt::Vst3::EditorView*> views;
+    return views;
+}
+
+void CALLBACK onWindowsTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    const auto found = timedViews().find(id);
+    if (found != timedViews().end()) found->second->onTimer();
+}
 #endif
 }  // namespace
 
@@ -57,6 +73,11 @@ tresult PLUGIN_API EditorView::attached(void* parent, FIDString type) {
         return kResultFalse;
     }
     controller.setEditor(editor.get());
+    startTimer();
+    return kResultOk;
+}
+
+void EditorView::startTimer() {
 #if SMTG_OS_LINUX
     if (frame != nullptr &&
         frame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&runLoop)) == kResultOk &&
@@ -65,8 +86,10 @@ tresult PLUGIN_API EditorView::attached(void* parent, FIDString type) {
     } else {
         runLoop = nullptr;
     }
+#else
+    timerId = SetTimer(nullptr, 0, kIdleMilliseconds, onWindowsTimer);
+    if (timerId != 0) timedViews()[timerId] = this;
 #endif
-    return kResultOk;
 }
 
 void EditorView::stopTimer() {
@@ -75,6 +98,12 @@ void EditorView::stopTimer() {
         runLoop->unregisterTimer(this);
         runLoop->release();
         runLoop = nullptr;
+    }
+#else
+    if (timerId != 0) {
+        KillTimer(nullptr, timerId);
+        timedViews().erase(timerId);
+        timerId = 0;
     }
 #endif
 }
@@ -90,9 +119,11 @@ tresult PLUGIN_API EditorView::removed() {
 
 #if SMTG_OS_LINUX
 void PLUGIN_API EditorView::onTimer() {
+#else
+void EditorView::onTimer() {
+#endif
     if (editor->isOpen()) editor->idle();
 }
-#endif
 
 ViewRect EditorView::editorSize() const {
     vst::ERect* rect = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "pluginterfaces/gui/iplugview.h"
@@ -11,9 +12,10 @@ namespace Graumholt::Vst3 {
 class Controller;
 
 // The editor as a VST3 view: the same editor as the other formats, embedded
-// in the host's X11 window. It runs no thread of its own: on Linux the
-// host's run loop calls its timer, which handles the window's events,
-// notifications and redraws as the editor's idle does.
+// in the host's X11 window (HWND on Windows). It runs no thread of its own:
+// on Linux the host's run loop calls its timer, on Windows a window-system
+// timer of the UI thread does; either runs the editor's idle (window events,
+// notifications, redraws).
 //
 // UI thread only.
 class EditorView final : public Steinberg::IPlugView
@@ -22,7 +24,7 @@ class EditorView final : public Steinberg::IPlugView
 #endif
 {
 public:
-    static constexpr Steinberg::Linux::TimerInterval kIdleMilliseconds = 20;
+    static constexpr unsigned kIdleMilliseconds = 20;
 
     explicit EditorView(Controller& controller);
     virtual ~EditorView();
@@ -53,10 +55,13 @@ public:
 #if SMTG_OS_LINUX
     // ITimerHandler: the editor's idle.
     void PLUGIN_API onTimer() override;
+#else
+    void onTimer();
 #endif
 
 private:
     Steinberg::ViewRect editorSize() const;
+    void startTimer();
     void stopTimer();
 
     Steinberg::int32 referenceCount = 1;
@@ -66,6 +71,8 @@ private:
     Steinberg::IPlugFrame* frame = nullptr;
 #if SMTG_OS_LINUX
     Steinberg::Linux::IRunLoop* runLoop = nullptr;
+#else
+    std::uintptr_t timerId = 0;
 #endif
 };
 

@@ -61,7 +61,13 @@ if(NOT CMAKE_CROSSCOMPILING)
   add_dependencies(skarnel_vst3 skarnel-vst3-moduleinfo-file)
 endif()
 
-if(NOT WIN32)
+if(WIN32)
+  # Exactly the three entry points; the run-times and the skin images inside,
+  # as the VST 2.4 DLL carries them (the images come from Windows.cmake).
+  target_sources(skarnel_vst3 PRIVATE ${_vst3}/win32/Skarnel.def ${PROJECT_BINARY_DIR}/generated/SkinImages.rc)
+  target_link_options(skarnel_vst3 PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>
+                      "LINKER:--undefined=DllMain" "LINKER:--no-insert-timestamp")
+else()
   target_link_options(skarnel_vst3 PRIVATE "LINKER:--version-script=${_vst3}/exports.map")
   if(NOT SKARNEL_SANITIZE)
     target_link_options(skarnel_vst3 PRIVATE "LINKER:-z,defs")
@@ -69,4 +75,9 @@ if(NOT WIN32)
   set_target_properties(skarnel_vst3 PROPERTIES LINK_DEPENDS ${_vst3}/exports.map)
   set(SKARNEL_VST3_DIR "$ENV{HOME}/.vst3" CACHE PATH "Where the VST3 bundle is installed for Linux hosts")
   install(DIRECTORY ${SKARNEL_VST3_BUNDLE} DESTINATION "${SKARNEL_VST3_DIR}" USE_SOURCE_PERMISSIONS)
+endif()
+
+# The Windows checks under Wine (cross builds with the Wine tests on).
+if(WIN32 AND SKARNEL_WINE_TESTS)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/vst3/wine ${PROJECT_BINARY_DIR}/tests/vst3/wine)
 endif()

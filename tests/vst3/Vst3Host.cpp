@@ -1,9 +1,15 @@
 #include "vst3/Vst3Host.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -17,22 +23,51 @@ Module& Module::built() {
     return module;
 }
 
+namespace {
+
+#if defined(_WIN32)
+void* openLibrary(const std::string& path, std::string& error) {
+    const int length = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), length);
+    HMODULE module = LoadLibraryW(wide.c_str());
+    if (module == nullptr) error = "LoadLibraryW failed: " + std::to_string(GetLastError());
+    return reinterpret_cast<void*>(module);
+}
+void* symbol(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+// Windows hosts call InitDll (no argument) after loading and ExitDll before unloading.
+bool enterModule(void* library) {
+    auto entry = reinterpret_cast<bool (*)()>(symbol(library, "InitDll"));
+    return entry != nullptr && symbol(library, "ExitDll") != nullptr && entry();
+}
+#else
+void* openLibrary(const std::string& path, std::string& error) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) error = dlerror();
+    return library;
+}
+void* symbol(void* library, const char* name) { return dlsym(library, name); }
+// Linux hosts call ModuleEntry with the library handle, ModuleExit before unloading.
+bool enterModule(void* library) {
+    auto entry = reinterpret_cast<bool (*)(void*)>(symbol(library, "ModuleEntry"));
+    return entry != nullptr && symbol(library, "ModuleExit") != nullptr && entry(library);
+}
+#endif
+
+}  // namespace
+
 Module::Module(const std::string& path) {
-    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        loadError = dlerror();
+    library = openLibrary(path, loadError);
+    if (library == nullptr) return;
+    auto getFactory = reinterpret_cast<IPluginFactory* (*)()>(symbol(library, "GetPluginFactory"));
+    if (getFactory == nullptr) {
+        loadError = "GetPluginFactory missing";
         return;
     }
-    using Entry = bool (*)(void*);
-    using GetFactory = IPluginFactory* (*)();
-    auto entry = reinterpret_cast<Entry>(dlsym(library, "ModuleEntry"));
-    auto getFactory = reinterpret_cast<GetFactory>(dlsym(library, "GetPluginFactory"));
-    if (entry == nullptr || getFactory == nullptr || dlsym(library, "ModuleExit") == nullptr) {
-        loadError = "entry points missing";
-        return;
-    }
-    if (!entry(library)) {
-        loadError = "ModuleEntry refused";
+    if (!enterModule(library)) {
+        loadError = "module entry missing or refused";
         return;
     }
     factory = getFactory();
@@ -172,8 +207,8 @@ Stereo testSignal(std::size_t frames, double sampleRate, float level) {
         noise = noise * 1664525u + 1013904223u;
         const double t = static_cast<double>(i) / sampleRate;
         const double random = static_cast<double>(noise >> 8) / 16777216.0 - 0.5;
-        signal.left[i] = level * static_cast<float>(0.6 * std::sin(2.0 * M_PI * 110.0 * t) + 0.3 * random);
-        signal.right[i] = level * static_cast<float>(0.6 * std::sin(2.0 * M_PI * 331.0 * t) - 0.3 * random);
+        signal.left[i] = level * static_cast<float>(0.6 * std::sin(2.0 * std::numbers::pi * 110.0 * t) + 0.3 * random);
+        signal.right[i] = level * static_cast<float>(0.6 * std::sin(2.0 * std::numbers::pi * 331.0 * t) - 0.3 * random);
     }
     return signal;
 }

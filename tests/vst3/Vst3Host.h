@@ -19,7 +19,7 @@ namespace vst3host {
 // keep a scanned module.
 class Module {
 public:
-    // The module of the built bundle (loaded once).
+    // The module of the built bundle (loaded once; SKARNEL_VST3_MODULE_PATH).
     static Module& built();
     explicit Module(const std::string& path);
     bool ok() const { return factory != nullptr; }
