@@ -71,13 +71,8 @@ tresult PLUGIN_API Controller::queryInterface(const TUID iid, void** obj) {
     return kNoInterface;
 }
 
-uint32 PLUGIN_API Controller::addRef() { return static_cast<uint32>(FUnknownPrivate::atomicAdd(referenceCount, 1)); }
-
-uint32 PLUGIN_API Controller::release() {
-    const int32 left = FUnknownPrivate::atomicAdd(referenceCount, -1);
-    if (left == 0) delete this;
-    return static_cast<uint32>(left);
-}
+uint32 PLUGIN_API Controller::addRef() { return references.add(); }
+uint32 PLUGIN_API Controller::release() { return references.release(this); }
 
 tresult PLUGIN_API Controller::initialize(FUnknown*) { return kResultOk; }
 

@@ -7,6 +7,7 @@
 #include "pluginterfaces/vst/ivstunits.h"
 #include "programs/DivASkarnelProgram.h"
 #include "vst3/ParameterIds.h"
+#include "vst3/ReferenceCount.h"
 
 class GHSynthEditor;
 
@@ -105,7 +106,7 @@ private:
     // processor does when the program changes.
     void showProgram(int program);
 
-    Steinberg::int32 referenceCount = 1;
+    ReferenceCount references;
     std::unique_ptr<DivASkarnelProgram[]> factoryBank;
     std::array<std::atomic<double>, kParameterCount> values{};
     Steinberg::Vst::IComponentHandler* componentHandler = nullptr;

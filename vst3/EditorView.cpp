@@ -53,13 +53,8 @@ tresult PLUGIN_API EditorView::queryInterface(const TUID iid, void** obj) {
     return kNoInterface;
 }
 
-uint32 PLUGIN_API EditorView::addRef() { return static_cast<uint32>(FUnknownPrivate::atomicAdd(referenceCount, 1)); }
-
-uint32 PLUGIN_API EditorView::release() {
-    const int32 left = FUnknownPrivate::atomicAdd(referenceCount, -1);
-    if (left == 0) delete this;
-    return static_cast<uint32>(left);
-}
+uint32 PLUGIN_API EditorView::addRef() { return references.add(); }
+uint32 PLUGIN_API EditorView::release() { return references.release(this); }
 
 tresult PLUGIN_API EditorView::isPlatformTypeSupported(FIDString type) {
     return type != nullptr && std::strcmp(type, kWindowType) == 0 ? kResultTrue : kResultFalse;

@@ -4,6 +4,7 @@
 
 #include "pluginterfaces/gui/iplugview.h"
 #include "vst3/ControllerEditorHost.h"
+#include "vst3/ReferenceCount.h"
 
 class GHSynthEditor;
 
@@ -64,7 +65,7 @@ private:
     void startTimer();
     void stopTimer();
 
-    Steinberg::int32 referenceCount = 1;
+    ReferenceCount references;
     Controller& controller;
     ControllerEditorHost host;
     std::unique_ptr<GHSynthEditor> editor;

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "engine/ProductIdentity.h"
-#include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "vst3/ClassIds.h"
@@ -36,8 +35,6 @@ void copyAscii(char8* out, const char* text, std::size_t size) {
     std::strncpy(out, text, size - 1);
     out[size - 1] = 0;
 }
-
-void copyWide(char16* out, const char* text, int32 size) { UString(out, size).fromAscii(text); }
 
 // A new instance as the interface it is known by first, or null when it
 // cannot be made (no exception reaches the host).
@@ -71,14 +68,11 @@ tresult PLUGIN_API Factory::getFactoryInfo(PFactoryInfo* info) {
 
 int32 PLUGIN_API Factory::countClasses() { return kClassCount; }
 
+// Every form of the class info is made from the fullest one.
 tresult PLUGIN_API Factory::getClassInfo(int32 index, PClassInfo* info) {
-    if (info == nullptr || index < 0 || index >= kClassCount) return kInvalidArgument;
-    const ClassFacts facts = classFacts(index);
-    *info = {};
-    facts.id.toTUID(info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyAscii(info->category, facts.category, PClassInfo::kCategorySize);
-    copyAscii(info->name, facts.name, PClassInfo::kNameSize);
+    PClassInfo2 full;
+    if (info == nullptr || getClassInfo2(index, &full) != kResultOk) return kInvalidArgument;
+    *info = PClassInfo(full.cid, full.cardinality, full.category, full.name);
     return kResultOk;
 }
 
@@ -98,17 +92,10 @@ tresult PLUGIN_API Factory::getClassInfo2(int32 index, PClassInfo2* info) {
 }
 
 tresult PLUGIN_API Factory::getClassInfoUnicode(int32 index, PClassInfoW* info) {
-    if (info == nullptr || index < 0 || index >= kClassCount) return kInvalidArgument;
-    const ClassFacts facts = classFacts(index);
+    PClassInfo2 full;
+    if (info == nullptr || getClassInfo2(index, &full) != kResultOk) return kInvalidArgument;
     *info = {};
-    facts.id.toTUID(info->cid);
-    info->cardinality = PClassInfo::kManyInstances;
-    copyAscii(info->category, facts.category, PClassInfo::kCategorySize);
-    copyWide(info->name, facts.name, PClassInfo::kNameSize);
-    copyAscii(info->subCategories, index == 0 ? kSubCategories : "", PClassInfo2::kSubCategoriesSize);
-    copyWide(info->vendor, ProductIdentity::kVendor, PClassInfo2::kVendorSize);
-    copyWide(info->version, ProductIdentity::kVersionText, PClassInfo2::kVersionSize);
-    copyWide(info->sdkVersion, kVstVersionString, PClassInfo2::kVersionSize);
+    info->fromAscii(full);
     return kResultOk;
 }
 

@@ -68,13 +68,8 @@ tresult PLUGIN_API Processor::queryInterface(const TUID iid, void** obj) {
     return kNoInterface;
 }
 
-uint32 PLUGIN_API Processor::addRef() { return static_cast<uint32>(FUnknownPrivate::atomicAdd(referenceCount, 1)); }
-
-uint32 PLUGIN_API Processor::release() {
-    const int32 left = FUnknownPrivate::atomicAdd(referenceCount, -1);
-    if (left == 0) delete this;
-    return static_cast<uint32>(left);
-}
+uint32 PLUGIN_API Processor::addRef() { return references.add(); }
+uint32 PLUGIN_API Processor::release() { return references.release(this); }
 
 tresult PLUGIN_API Processor::initialize(FUnknown*) { return kResultOk; }
 tresult PLUGIN_API Processor::terminate() { return kResultOk; }

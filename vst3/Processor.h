@@ -6,6 +6,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "vst3/BypassFade.h"
+#include "vst3/ReferenceCount.h"
 
 namespace Steinberg::Vst {
 class IParameterChanges;
@@ -88,7 +89,7 @@ private:
     // the offset of the next point after it, or `end`.
     int applyChangesUpTo(Steinberg::Vst::IParameterChanges* changes, int frame, int end) noexcept;
 
-    Steinberg::int32 referenceCount = 1;
+    ReferenceCount references;
     Engine engine;
     BypassFade bypass;
     ScratchBuffers scratch;

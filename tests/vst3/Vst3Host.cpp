@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -129,19 +130,25 @@ bool Instance::start(double sampleRate, int maxBlock, int32 sampleSize) {
            processor->setProcessing(true) == kResultOk;
 }
 
-tresult Instance::process(const Stereo& input, Stereo& output, std::size_t first, int frames,
-                          ParameterChangeList* changes) {
-    float* in[2] = {const_cast<float*>(input.left.data() + first), const_cast<float*>(input.right.data() + first)};
-    float* out[2] = {output.left.data() + first, output.right.data() + first};
+namespace {
+
+// One block through the processor with one stereo bus each way.
+template <typename Sample>
+tresult processBlock(IAudioProcessor* processor, Sample** in, Sample** out, int frames,
+                     ParameterChangeList* changes, std::uint64_t& silenceFlags) {
     AudioBusBuffers inBus{};
-    inBus.numChannels = 2;
-    inBus.channelBuffers32 = in;
     AudioBusBuffers outBus{};
-    outBus.numChannels = 2;
-    outBus.channelBuffers32 = out;
+    inBus.numChannels = outBus.numChannels = 2;
+    if constexpr (std::is_same_v<Sample, float>) {
+        inBus.channelBuffers32 = in;
+        outBus.channelBuffers32 = out;
+    } else {
+        inBus.channelBuffers64 = in;
+        outBus.channelBuffers64 = out;
+    }
     ProcessData data{};
     data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
+    data.symbolicSampleSize = std::is_same_v<Sample, float> ? kSample32 : kSample64;
     data.numSamples = frames;
     data.numInputs = 1;
     data.numOutputs = 1;
@@ -153,25 +160,20 @@ tresult Instance::process(const Stereo& input, Stereo& output, std::size_t first
     return answer;
 }
 
+}  // namespace
+
+tresult Instance::process(const Stereo& input, Stereo& output, std::size_t first, int frames,
+                          ParameterChangeList* changes) {
+    float* in[2] = {const_cast<float*>(input.left.data() + first), const_cast<float*>(input.right.data() + first)};
+    float* out[2] = {output.left.data() + first, output.right.data() + first};
+    return processBlock(processor, in, out, frames, changes, silenceFlags);
+}
+
 tresult Instance::process64(const std::vector<double>& left, const std::vector<double>& right,
                             std::vector<double>& outLeft, std::vector<double>& outRight) {
     double* in[2] = {const_cast<double*>(left.data()), const_cast<double*>(right.data())};
     double* out[2] = {outLeft.data(), outRight.data()};
-    AudioBusBuffers inBus{};
-    inBus.numChannels = 2;
-    inBus.channelBuffers64 = in;
-    AudioBusBuffers outBus{};
-    outBus.numChannels = 2;
-    outBus.channelBuffers64 = out;
-    ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample64;
-    data.numSamples = static_cast<int32>(left.size());
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    return processor->process(data);
+    return processBlock(processor, in, out, static_cast<int>(left.size()), nullptr, silenceFlags);
 }
 
 Stereo Instance::render(const Stereo& input, int block, ParameterChangeList* firstBlockChanges) {
