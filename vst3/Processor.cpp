@@ -112,7 +112,9 @@ tresult PLUGIN_API Processor::setState(IBStream* stream) {
     PluginState state;
     if (!readState(stream, state)) return kResultFalse;
     engine.selectProgram(state.program);
-    DivASkarnelProgram record = engine.currentProgramRecord();
+    // Made afresh, not copied from the engine's record, which the audio
+    // thread may be writing.
+    DivASkarnelProgram record;
     for (int index = 0; index < kNumParameters; ++index) {
         record.setValue(index, state.values[static_cast<std::size_t>(index)]);
     }
@@ -126,10 +128,9 @@ tresult PLUGIN_API Processor::getState(IBStream* stream) {
     for (int index = 0; index < kNumParameters; ++index) {
         state.values[static_cast<std::size_t>(index)] = std::clamp(engine.parameter(index), 0.0, 1.0);
     }
+    // Values through the engine's atomic reads; the name is written on this thread only.
     state.program = engine.currentProgram();
-    const DivASkarnelProgram record = engine.currentProgramRecord();
-    std::memcpy(state.name, record.name, sizeof(state.name));
-    state.name[DivASkarnelProgram::kNameLength] = 0;
+    engine.programName(state.program, state.name);
     return writeState(stream, state) ? kResultOk : kResultFalse;
 }
 
