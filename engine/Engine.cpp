@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/ParameterText.h"
 #include "settings/SystemEnvironment.h"
 #include "filters/WorkBuffers.h"
 #include "engine/TextFormat.h"
@@ -130,31 +131,7 @@ double Engine::parameter(int index) const {
     return live(values[kParameters[static_cast<std::size_t>(index)].storageSlot]).load(std::memory_order_relaxed);
 }
 
-void Engine::displayText(int index, char* text) const {
-    text[0] = 0;
-    if (!isParameterIndex(index)) {
-        return;
-    }
-    const ParameterInfo& row = kParameters[static_cast<std::size_t>(index)];
-    const double v = parameter(index);
-    switch (row.display) {
-        case DisplayKind::Decibel:
-            decibelText(v, text);
-            break;
-        case DisplayKind::Hertz:
-            numberText(row.hertzScale * v, text);
-            break;
-        case DisplayKind::OnOff:
-            copyText(text, v > 0.0 ? "on" : "off", kDisplayTextChars);
-            break;
-        case DisplayKind::Choice:
-            copyText(text, choiceName(index, v), kDisplayTextChars);
-            break;
-        case DisplayKind::Number:
-            numberText(v, text);
-            break;
-    }
-}
+void Engine::displayText(int index, char* text) const { parameterDisplayText(index, parameter(index), text); }
 
 void Engine::applyPendingSettings() noexcept {
     const std::uint64_t marks = mailbox.take();

@@ -4,6 +4,7 @@
 
 #include "shell/GeneralMidi.h"
 #include "shell/RozEDavez.h"
+#include "engine/ProductIdentity.h"
 #include "engine/TextFormat.h"
 
 namespace Graumholt {
@@ -31,21 +32,21 @@ vst::int32 fillMidiProgramName(vst::int32 channel, int program, vst::MidiProgram
 }  // namespace
 
 bool RozEDavez::getEffectName(char* name) {
-    copyText(name, "Skarnel 1.0", vst::kMaxEffectNameLen);
+    copyText(name, ProductIdentity::kEffectName, vst::kMaxEffectNameLen);
     return true;
 }
 
 bool RozEDavez::getVendorString(char* text) {
-    copyText(text, "Graumholt", vst::kMaxVendorStrLen);
+    copyText(text, ProductIdentity::kVendor, vst::kMaxVendorStrLen);
     return true;
 }
 
 bool RozEDavez::getProductString(char* text) {
-    copyText(text, "Skarnel 1.0", vst::kMaxProductStrLen);
+    copyText(text, ProductIdentity::kEffectName, vst::kMaxProductStrLen);
     return true;
 }
 
-vst::int32 RozEDavez::getVendorVersion() { return 1000; }
+vst::int32 RozEDavez::getVendorVersion() { return ProductIdentity::kVendorVersion; }
 
 vst::int32 RozEDavez::canDo(char* text) {
     for (const char* capability : {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames"}) {

@@ -3,6 +3,7 @@
 
 #include "editor/EditorHost.h"
 #include "engine/Engine.h"
+#include "engine/ProductIdentity.h"
 #include "platform/vst/AudioEffectX.h"
 #include "shell/IAudioEffect.h"
 
@@ -20,7 +21,7 @@ namespace Graumholt {
 // block-size changes arrive while suspended.
 class RozEDavez : public AudioEffectX, public IAudioEffect, private EngineObserver, public EditorHost {
 public:
-    static constexpr std::int32_t kUniqueId = 0x69706332;  // 'ipc2'
+    static constexpr std::int32_t kUniqueId = ProductIdentity::kUniqueId;
     static constexpr int kDumpExpandTransition = DumpExpandStage::kTransition;
     static constexpr const char* kDataFolderVariable = Engine::kDataFolderVariable;
 

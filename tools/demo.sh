@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Hear Skarnel without a DAW: installs what is missing (Debian 12), builds the
-# release preset, installs the plug-in for your hosts (VST 2.4 in ~/.vst, LV2
-# in ~/.lv2), renders a demo signal through a set of factory programs into
+# release preset, installs the plug-in for your hosts (VST 2.4 in ~/.vst, VST3
+# in ~/.vst3, LV2 in ~/.lv2), renders a demo signal through a set of factory programs into
 # demo-out/ (one of them also through the installed LV2 version with lilv's
 # lv2apply), draws the editor and a sheet of all 35 distortion curves.
 set -euo pipefail
@@ -21,8 +21,14 @@ fi
 
 step "Building the release preset"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target skarnel skarnel-render skarnel-demo-signal skarnel-curve-sheet \
-    skarnel_lv2_dsp skarnel_lv2_ui skarnel-lv2-turtle-files
+targets=(skarnel skarnel-render skarnel-demo-signal skarnel-curve-sheet skarnel_lv2_dsp skarnel_lv2_ui
+         skarnel-lv2-turtle-files)
+# The VST3 bundle exists where the VST 3 interface headers were found.
+vst3_dir="$(cmake -L -N "$build" 2>/dev/null | sed -n 's/^SKARNEL_VST3_DIR:PATH=//p')"
+if [ -n "$vst3_dir" ]; then
+    targets+=(skarnel_vst3)
+fi
+cmake --build --preset release -j "$(nproc)" --target "${targets[@]}"
 
 step "Installing the plug-in for your hosts"
 cmake --install "$build"
@@ -93,6 +99,9 @@ step "Drawing the curve sheet"
 
 step "Done"
 echo "VST 2.4 plug-in installed in: $vst_dir"
+if [ -n "$vst3_dir" ]; then
+    echo "VST3 bundle installed in: $vst3_dir/Skarnel.vst3"
+fi
 echo "LV2 bundle installed in: $lv2_dir/Skarnel.lv2 (URI urn:graumholt:skarnel)"
 echo "Render your own files: $render --help"
 echo "Listen to the files in $out (dry.wav is the untouched signal):"

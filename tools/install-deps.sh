@@ -25,6 +25,7 @@ PACKAGES=(
   lilv-utils
   liblilv-dev
   libsuil-dev
+  juce-modules-source
   libcairo2-dev
   python3
   python3-numpy
