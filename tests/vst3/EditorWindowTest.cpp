@@ -156,6 +156,10 @@ TEST_F(EditorWindow, DraggingAKnobSendsEditsTheHostRecords) {
         xdotool({"mousemove", "--window", std::to_string(child()), std::to_string(x + dx), std::to_string(y + dy)});
     }
     xdotool({"mouseup", "1"});
+    // A busy machine may deliver the release late: wait for the closing edit.
+    EXPECT_TRUE(testhost::idleUntil(
+        [&] { return !recorder.edits.empty() && recorder.edits.back().kind == vst3host::EditRecorder::Kind::End; },
+        [&] { frame.runOnce(); }));
     ASSERT_FALSE(recorder.edits.empty()) << "the drag reached no edit";
     int open = 0;
     for (const auto& edit : recorder.edits) {
@@ -176,12 +180,12 @@ TEST_F(EditorWindow, DraggingAKnobSendsEditsTheHostRecords) {
 TEST_F(EditorWindow, AHostChangeMovesTheKnobAndSendsNothingBack) {
     const auto atZero = pixelsOf(77, 49, 117, 89);
     instance->controllerRef()->setParamNormalized(Graumholt::kFilterCutoff, 0.8);
-    pump(std::chrono::milliseconds(150));
-    const auto atHigh = pixelsOf(77, 49, 117, 89);
-    EXPECT_NE(atHigh, atZero) << "the knob did not move";
+    const auto idle = [&] { frame.runOnce(); };
+    EXPECT_TRUE(testhost::idleUntil([&] { return pixelsOf(77, 49, 117, 89) != atZero; }, idle))
+        << "the knob did not move";
     instance->controllerRef()->setParamNormalized(Graumholt::kFilterCutoff, 0.0);
-    pump(std::chrono::milliseconds(150));
-    EXPECT_EQ(pixelsOf(77, 49, 117, 89), atZero) << "the knob did not come back";
+    EXPECT_TRUE(testhost::idleUntil([&] { return pixelsOf(77, 49, 117, 89) == atZero; }, idle))
+        << "the knob did not come back";
     EXPECT_TRUE(recorder.edits.empty()) << "a host change was echoed as an edit";
 }
 
