@@ -145,6 +145,9 @@ protected:
             const int x = ((c.page.left + c.page.right) / 2 + 23) * percent / 100;
             const int y = ((c.page.top + c.page.bottom) / 2 + 64) * percent / 100;
             click(x, y, c.button);
+            // A busy machine may deliver the press late: wait for the change.
+            testhost::idleUntil([&] { return effect->getParameter(c.tag) != before[static_cast<std::size_t>(c.tag)]; },
+                                [&] { editor->idle(); });
             for (int index = 0; index < Graumholt::kNumParameters; ++index) {
                 const float now = effect->getParameter(index);
                 if (index == c.tag) {
