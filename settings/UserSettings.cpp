@@ -119,4 +119,9 @@ std::string userSettingsPath() {
 #endif
 }
 
+int startingOversampling() {
+    const std::optional<std::string> forced = SystemEnvironment::variable(UserSettings::kOversamplingVariable);
+    return forced ? UserSettings::factorFrom(*forced) : UserSettings::load(userSettingsPath()).oversampling();
+}
+
 }  // namespace Graumholt

@@ -55,4 +55,8 @@ private:
 // environment names no such folder.
 std::string userSettingsPath();
 
+// Any non-audio thread. The factor a new instance starts with: the
+// environment's override when set, else the settings file's, else 1.
+int startingOversampling();
+
 }  // namespace Graumholt

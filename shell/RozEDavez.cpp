@@ -27,9 +27,7 @@ RozEDavez::RozEDavez(vst::HostCallback master)
     canProcessReplacing(true);
     setUniqueID(kUniqueId);
 
-    const std::optional<std::string> forced = SystemEnvironment::variable(UserSettings::kOversamplingVariable);
-    engine.setOversampling(forced ? UserSettings::factorFrom(*forced)
-                                  : UserSettings::load(userSettingsPath()).oversampling());
+    engine.setOversampling(startingOversampling());
     setInitialDelay(engine.latencyFrames());
 }
 

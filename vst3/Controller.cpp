@@ -1,6 +1,7 @@
 #include "vst3/Controller.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "editor/GHSynthEditor.h"
@@ -10,6 +11,7 @@
 #include "engine/TextFormat.h"
 #include "pluginterfaces/base/ustring.h"
 #include "programs/FactoryPresets.h"
+#include "settings/UserSettings.h"
 #include "vst3/EditorView.h"
 #include "vst3/PluginState.h"
 
@@ -28,6 +30,7 @@ constexpr std::size_t kShortTitleChars = 8;
 constexpr std::size_t kLongestText = 63;
 constexpr const char* kProgramTitle = "Program";
 constexpr const char* kBypassTitle = "Bypass";
+constexpr const char* kOversamplingTitle = "Oversampling";
 constexpr const char* kProgramListName = "Factory Programs";
 
 void toUtf16(const char* text, String128 out) { UString(out, str16BufferSize(String128)).fromAscii(text); }
@@ -48,8 +51,12 @@ int32 stepCountOf(const ParameterInfo& row) {
 int32 stepCountOfId(ParamID id) {
     if (id < static_cast<ParamID>(kNumParameters)) return stepCountOf(kParameters[id]);
     if (id == kProgramChangeId) return kProgramSteps;
+    if (id == kOversamplingId) return kOversamplingSteps;
     return id == kHostBypassId ? 1 : 0;
 }
+
+// A factor's entry text: "1x" to "16x".
+void oversamplingText(int factor, char* text, std::size_t size) { std::snprintf(text, size, "%dx", factor); }
 
 }  // namespace
 
@@ -58,6 +65,8 @@ Controller::Controller() : factoryBank(std::make_unique<DivASkarnelProgram[]>(kN
     showProgram(0);
     values[static_cast<std::size_t>(positionOfId(kProgramChangeId))] = 0.0;
     values[static_cast<std::size_t>(positionOfId(kHostBypassId))] = 0.0;
+    // The processor starts with the same factor.
+    values[static_cast<std::size_t>(positionOfId(kOversamplingId))] = valueOfOversampling(startingOversampling());
 }
 
 Controller::~Controller() { setComponentHandler(nullptr); }
@@ -131,7 +140,16 @@ tresult PLUGIN_API Controller::setComponentState(IBStream* stream) {
         editor->refreshAll();
         editor->programNameChanged();
     }
+    setOversamplingValue(valueOfOversampling(state.oversampling));
     return kResultOk;
+}
+
+void Controller::setOversamplingValue(double value) {
+    std::atomic<double>& mirrored = values[static_cast<std::size_t>(positionOfId(kOversamplingId))];
+    const bool changed = oversamplingOfValue(value) != oversamplingOfValue(mirrored.load());
+    mirrored = value;
+    // The processor's delay follows the factor: hosts ask for it again.
+    if (changed && componentHandler != nullptr) componentHandler->restartComponent(kLatencyChanged);
 }
 
 // The controller keeps nothing of its own: everything lives in the processor's state.
@@ -159,10 +177,14 @@ tresult PLUGIN_API Controller::getParameterInfo(int32 position, Vst::ParameterIn
         toUtf16(kProgramTitle, info.title);
         toUtf16(kProgramTitle, info.shortTitle);
         info.flags = Vst::ParameterInfo::kIsProgramChange | Vst::ParameterInfo::kIsList;
-    } else {
+    } else if (info.id == kHostBypassId) {
         toUtf16(kBypassTitle, info.title);
         toUtf16(kBypassTitle, info.shortTitle);
         info.flags = Vst::ParameterInfo::kCanAutomate | Vst::ParameterInfo::kIsBypass;
+    } else {
+        toUtf16(kOversamplingTitle, info.title);
+        toUtf16(kOversamplingTitle, info.shortTitle);
+        info.flags = Vst::ParameterInfo::kIsList;  // not kCanAutomate: hosts record no automation of it
     }
     return kResultOk;
 }
@@ -175,6 +197,8 @@ tresult PLUGIN_API Controller::getParamStringByValue(ParamID id, ParamValue valu
         copyText(text, factoryBank[programOfValue(value)].name, DivASkarnelProgram::kNameLength);
     } else if (id == kHostBypassId) {
         copyText(text, value >= 0.5 ? "on" : "off", kDisplayTextChars);
+    } else if (id == kOversamplingId) {
+        oversamplingText(oversamplingOfValue(value), text, sizeof(text));
     } else {
         return kInvalidArgument;
     }
@@ -201,6 +225,16 @@ tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, 
     if (id == kHostBypassId && (std::strcmp(text, "on") == 0 || std::strcmp(text, "off") == 0)) {
         value = text[1] == 'n' ? 1.0 : 0.0;
         return kResultOk;
+    }
+    if (id == kOversamplingId) {
+        for (int step = 0; step <= kOversamplingSteps; ++step) {
+            char entry[8] = {};
+            oversamplingText(1 << step, entry, sizeof(entry));
+            if (std::strcmp(text, entry) == 0) {
+                value = valueOfOversampling(1 << step);
+                return kResultOk;
+            }
+        }
     }
     return kResultFalse;
 }
@@ -233,6 +267,10 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value) 
             showProgram(program);
             if (componentHandler != nullptr) componentHandler->restartComponent(kParamValuesChanged);
         }
+        return kResultOk;
+    }
+    if (id == kOversamplingId) {
+        setOversamplingValue(limited);
         return kResultOk;
     }
     values[static_cast<std::size_t>(position)] = limited;

@@ -15,8 +15,8 @@ namespace Graumholt::Vst3 {
 
 // The VST3 controller: the parameter list the host shows (the 29 effect
 // parameters by their VST 2 indices, a program change over the factory
-// programs and the host bypass), value texts both ways, the factory program
-// list, and a mirror of the processor's state.
+// programs, the host bypass and the oversampling factor), value texts both
+// ways, the factory program list, and a mirror of the processor's state.
 //
 // Threads: the host's UI thread; the normalized values are atomics, since
 // some hosts read them from other threads.
@@ -105,6 +105,9 @@ private:
     // Takes a factory program's values and name into the mirror, as the
     // processor does when the program changes.
     void showProgram(int program);
+    // Mirrors the oversampling value; a new factor asks the host to read the
+    // processor's latency again.
+    void setOversamplingValue(double value);
 
     ReferenceCount references;
     std::unique_ptr<DivASkarnelProgram[]> factoryBank;

@@ -4,7 +4,7 @@
 
 // The VST3 parameter IDs: the 29 effect parameters keep their VST 2 indices
 // (so migrated automation finds them), then two host-facing parameters of
-// this format only.
+// this format only, and the oversampling factor.
 namespace Graumholt::Vst3 {
 
 // Selects one of the factory programs (the host lists them by name).
@@ -13,20 +13,26 @@ inline constexpr Steinberg::Vst::ParamID kProgramChangeId = 1000;
 // click (unlike "BypassFX", which skips the effect's stages).
 inline constexpr Steinberg::Vst::ParamID kHostBypassId = 1001;
 
-inline constexpr int kParameterCount = kNumParameters + 2;
+// The oversampling factor, 1x to 16x: a setting, not automated (a change
+// moves the latency the host compensates).
+inline constexpr Steinberg::Vst::ParamID kOversamplingId = 1002;
+
+inline constexpr int kParameterCount = kNumParameters + 3;
 inline constexpr Steinberg::Vst::ProgramListID kFactoryProgramListId = 1;
 inline constexpr int kProgramSteps = kNumPrograms - 1;
 
 // The parameter ID at a position of the controller's list.
 constexpr Steinberg::Vst::ParamID parameterIdAt(int position) {
-    return position < kNumParameters ? static_cast<Steinberg::Vst::ParamID>(position)
-                                     : (position == kNumParameters ? kProgramChangeId : kHostBypassId);
+    if (position < kNumParameters) return static_cast<Steinberg::Vst::ParamID>(position);
+    if (position == kNumParameters) return kProgramChangeId;
+    return position == kNumParameters + 1 ? kHostBypassId : kOversamplingId;
 }
 // The list position of a parameter ID, -1 for an unknown ID.
 constexpr int positionOfId(Steinberg::Vst::ParamID id) {
     if (id < static_cast<Steinberg::Vst::ParamID>(kNumParameters)) return static_cast<int>(id);
     if (id == kProgramChangeId) return kNumParameters;
     if (id == kHostBypassId) return kNumParameters + 1;
+    if (id == kOversamplingId) return kNumParameters + 2;
     return -1;
 }
 
@@ -36,5 +42,19 @@ inline int programOfValue(double normalized) {
     return static_cast<int>(limited * kProgramSteps + 0.5);
 }
 inline double valueOfProgram(int program) { return program / static_cast<double>(kProgramSteps); }
+
+// The oversampling list's entries are the factors 1, 2, 4, 8, 16 in order.
+inline constexpr int kOversamplingSteps = 4;
+inline int oversamplingOfValue(double normalized) {
+    const double limited = normalized > 0.0 ? (normalized < 1.0 ? normalized : 1.0) : 0.0;
+    return 1 << static_cast<int>(limited * kOversamplingSteps + 0.5);
+}
+// A factor outside the list reads as 1x, as the engine takes it.
+inline double valueOfOversampling(int factor) {
+    for (int step = 0; step <= kOversamplingSteps; ++step) {
+        if (factor == 1 << step) return step / static_cast<double>(kOversamplingSteps);
+    }
+    return 0.0;
+}
 
 }  // namespace Graumholt::Vst3

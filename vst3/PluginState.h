@@ -22,7 +22,8 @@ struct PluginState {
     std::array<double, kNumParameters> values{};
     int program = 0;
     char name[DivASkarnelProgram::kNameLength + 1] = {};
-    // Reserved for the oversampling setting; 1 until the engine offers one.
+    // The oversampling factor (1, 2, 4, 8 or 16); records written before it
+    // was a setting hold 1 here.
     int oversampling = 1;
 };
 

@@ -10,6 +10,7 @@
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "settings/UserSettings.h"
 #include "vst3/BundleFolder.h"
 #include "vst3/ClassIds.h"
 #include "vst3/ParameterIds.h"
@@ -54,6 +55,7 @@ bool isSilent(const Sample* channel, int frames) {
 Processor::Processor() : engine([] { return bundleFolder(); }) {
     if (!makeScratch(scratch, Engine::kInitialCapacity)) throw std::bad_alloc();
     bypass.setSampleRate(engine.sampleRate());
+    engine.setOversampling(startingOversampling());
 }
 
 Processor::~Processor() = default;
@@ -120,6 +122,7 @@ tresult PLUGIN_API Processor::setState(IBStream* stream) {
     }
     record.setName(state.name);
     engine.replaceCurrentProgram(record);
+    engine.setOversampling(state.oversampling);
     return kResultOk;
 }
 
@@ -131,6 +134,7 @@ tresult PLUGIN_API Processor::getState(IBStream* stream) {
     // Values through the engine's atomic reads; the name is written on this thread only.
     state.program = engine.currentProgram();
     engine.programName(state.program, state.name);
+    state.oversampling = engine.oversampling();
     return writeState(stream, state) ? kResultOk : kResultFalse;
 }
 
@@ -151,9 +155,9 @@ tresult PLUGIN_API Processor::canProcessSampleSize(int32 symbolicSampleSize) {
     return symbolicSampleSize == kSample32 || symbolicSampleSize == kSample64 ? kResultOk : kResultFalse;
 }
 
-// The engine adds no delay yet; when oversampling brings one, this answers
-// the engine's latency and the controller announces changes of it.
-uint32 PLUGIN_API Processor::getLatencySamples() { return 0; }
+// The delay of the requested factor at the running rate; the controller
+// announces a change of the factor, after which hosts ask again.
+uint32 PLUGIN_API Processor::getLatencySamples() { return static_cast<uint32>(engine.latencyFrames()); }
 
 uint32 PLUGIN_API Processor::getTailSamples() { return 0; }
 
@@ -183,6 +187,8 @@ void Processor::applyParameter(ParamID id, double value) noexcept {
         if (program != engine.currentProgram()) engine.selectProgram(program);
     } else if (id == kHostBypassId) {
         bypass.setBypassed(value >= 0.5);
+    } else if (id == kOversamplingId) {
+        engine.setOversampling(oversamplingOfValue(value));  // a request: nothing allocated here
     }
 }
 

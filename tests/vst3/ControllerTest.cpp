@@ -2,7 +2,8 @@
 // names, labels and display texts (that build is the reference; entry names
 // are shown whole rather than cut to eight characters), texts read
 // back to the values they show, list parameters with their step counts, the
-// program change with the factory programs by name, and the host bypass.
+// program change with the factory programs by name, the host bypass, and
+// the oversampling factor as a list hosts do not automate.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,7 @@ using namespace Steinberg::Vst;
 
 constexpr ParamID kProgramChange = 1000;
 constexpr ParamID kHostBypass = 1001;
+constexpr ParamID kOversampling = 1002;
 
 std::string ascii(const TChar* text) {
     char out[256] = {};
@@ -40,7 +42,7 @@ TEST(Vst3Controller, ParametersAsTheVst2BuildNamesThem) {
     IEditController* controller = instance.controllerRef();
     testhost::Plugin vst2;
     ASSERT_TRUE(vst2.ok()) << vst2.error();
-    ASSERT_EQ(controller->getParameterCount(), Graumholt::kNumParameters + 2);
+    ASSERT_EQ(controller->getParameterCount(), Graumholt::kNumParameters + 3);
 
     for (int index = 0; index < Graumholt::kNumParameters; ++index) {
         Vst::ParameterInfo info{};
@@ -76,6 +78,35 @@ TEST(Vst3Controller, ParametersAsTheVst2BuildNamesThem) {
     EXPECT_EQ(bypass.id, kHostBypass);
     EXPECT_TRUE(bypass.flags & Vst::ParameterInfo::kIsBypass);
     EXPECT_EQ(bypass.stepCount, 1);
+}
+
+TEST(Vst3Controller, OversamplingIsAListOfFactorsNotAutomated) {
+    vst3host::Instance instance;
+    IEditController* controller = instance.controllerRef();
+    Vst::ParameterInfo info{};
+    ASSERT_EQ(controller->getParameterInfo(Graumholt::kNumParameters + 2, info), kResultOk);
+    EXPECT_EQ(info.id, kOversampling);
+    EXPECT_EQ(ascii(info.title), "Oversampling");
+    EXPECT_EQ(info.stepCount, 4);
+    EXPECT_TRUE(info.flags & Vst::ParameterInfo::kIsList);
+    EXPECT_FALSE(info.flags & Vst::ParameterInfo::kCanAutomate);
+    EXPECT_EQ(info.defaultNormalizedValue, 0.0);
+    EXPECT_EQ(controller->getParamNormalized(kOversampling), 0.0);  // no settings file: 1x
+
+    const char* entries[] = {"1x", "2x", "4x", "8x", "16x"};
+    for (int step = 0; step < 5; ++step) {
+        EXPECT_EQ(valueText(controller, kOversampling, step / 4.0), entries[step]);
+        String128 wide = {};
+        UString(wide, 128).fromAscii(entries[step]);
+        ParamValue back = -1.0;
+        ASSERT_EQ(controller->getParamValueByString(kOversampling, wide, back), kResultOk) << entries[step];
+        EXPECT_EQ(back, step / 4.0);
+        EXPECT_EQ(controller->normalizedParamToPlain(kOversampling, back), step);
+    }
+    String128 three = {};
+    UString(three, 128).fromAscii("3x");
+    ParamValue untouched = 0.5;
+    EXPECT_NE(controller->getParamValueByString(kOversampling, three, untouched), kResultOk);
 }
 
 TEST(Vst3Controller, ValueTextsAreTheVst2DisplayTextsAndReadBack) {

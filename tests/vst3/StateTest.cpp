@@ -1,5 +1,6 @@
 // The state a host stores: a round trip restores every value, the program
-// and its name in processor and controller alike; a newer version is read;
+// with its name and the oversampling factor in processor and controller
+// alike; a record from before the factor was a setting reads as 1x; a newer version is read;
 // garbage, truncated, oversized and out-of-range states are refused with
 // nothing changed.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 256;
 constexpr Steinberg::Vst::ParamID kProgramChange = 1000;
+constexpr Steinberg::Vst::ParamID kOversampling = 1002;
 // The record's layout, written out from its description: magic, version,
 // payload length, then 29 doubles, the program, the name's length, 24 name
 // bytes and the oversampling factor, all little-endian.
@@ -25,17 +27,19 @@ constexpr std::size_t kHeader = 12;
 constexpr std::size_t kPayload = 29 * 8 + 4 + 1 + 24 + 4;
 constexpr std::size_t kProgramAt = kHeader + 29 * 8;
 constexpr std::size_t kNameLengthAt = kProgramAt + 4;
+constexpr std::size_t kOversamplingAt = kHeader + kPayload - 4;
 
 void putU32(Bytes& bytes, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// Program 17 with some values changed through the host.
+// Program 17 at 8x with some values changed through the host.
 void addChanges(vst3host::ParameterChangeList& changes) {
     changes.add(kProgramChange, 0, 17 / 55.0);
     changes.add(Graumholt::kVolume, 0, 0.3);
     changes.add(Graumholt::kDistortionType, 0, 12 / 34.0);
     changes.add(Graumholt::kFilterCutoff, 0, 0.123456789);
+    changes.add(kOversampling, 0, 3 / 4.0);
 }
 
 // An instance that has played a block with those changes.
@@ -55,6 +59,7 @@ TEST(Vst3State, RoundTripRestoresProcessorAndController) {
     ASSERT_TRUE(state.has_value());
     ASSERT_EQ(state->size(), kHeader + kPayload);
     EXPECT_EQ(std::memcmp(state->data(), "SKV3", 4), 0);
+    EXPECT_EQ((*state)[kOversamplingAt], 8);
 
     vst3host::Instance second;
     ASSERT_TRUE(second.start(kRate, kBlock));
@@ -66,6 +71,9 @@ TEST(Vst3State, RoundTripRestoresProcessorAndController) {
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(Graumholt::kFilterCutoff), 0.123456789);
     EXPECT_DOUBLE_EQ(controller->getParamNormalized(Graumholt::kDistortionType), 12 / 34.0);
     EXPECT_NEAR(controller->getParamNormalized(kProgramChange) * 55.0, 17.0, 1e-9);
+    EXPECT_EQ(controller->getParamNormalized(kOversampling), 3 / 4.0);
+    EXPECT_EQ(second.processorRef()->getLatencySamples(), first.processorRef()->getLatencySamples());
+    EXPECT_GT(second.processorRef()->getLatencySamples(), 0u);
 
     // A fresh instance given the state sounds like one given the changes.
     vst3host::Instance restored, changed;
@@ -92,6 +100,20 @@ TEST(Vst3State, NewerVersionIsReadByItsKnownFields) {
     ASSERT_TRUE(second.start(kRate, kBlock));
     ASSERT_EQ(second.setProcessorState(newer), kResultOk);
     EXPECT_EQ(second.processorState(), first.processorState());
+}
+
+TEST(Vst3State, RecordFromBeforeTheFactorReadsAs1x) {
+    vst3host::Instance first;
+    prepare(first);
+    Bytes older = *first.processorState();
+    putU32(older, kOversamplingAt, 1);  // what every record held before
+    vst3host::Instance second;
+    ASSERT_TRUE(second.start(kRate, kBlock));
+    ASSERT_EQ(second.setProcessorState(older), kResultOk);
+    ASSERT_EQ(second.mirrorState(older), kResultOk);
+    EXPECT_EQ(second.processorState(), older);
+    EXPECT_EQ(second.controllerRef()->getParamNormalized(kOversampling), 0.0);
+    EXPECT_EQ(second.processorRef()->getLatencySamples(), 0u);
 }
 
 TEST(Vst3State, BadStatesAreRefusedWithNothingChanged) {
@@ -121,7 +143,9 @@ TEST(Vst3State, BadStatesAreRefusedWithNothingChanged) {
         {"negative program", with([](Bytes& b) { putU32(b, kProgramAt, 0xFFFFFFFFu); })},
         {"name too long", with([](Bytes& b) { b[kNameLengthAt] = 25; })},
         {"zero inside the name", with([](Bytes& b) { b[kNameLengthAt] = 24; })},
-        {"oversampling 3", with([](Bytes& b) { putU32(b, kHeader + kPayload - 4, 3); })},
+        {"oversampling 3", with([](Bytes& b) { putU32(b, kOversamplingAt, 3); })},
+        {"oversampling 32", with([](Bytes& b) { putU32(b, kOversamplingAt, 32); })},
+        {"oversampling 0", with([](Bytes& b) { putU32(b, kOversamplingAt, 0); })},
     };
     for (const auto& [what, bytes] : cases) {
         vst3host::Instance target;

@@ -1,0 +1,101 @@
+// The oversampling factor's delay as a host sees it: getLatencySamples
+// answers the engine's latency for the factor and rate, an impulse through
+// the processor comes out that many frames later, and the controller asks
+// the host to read the latency again when the factor changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "engine/Engine.h"
+#include "parameters/ParameterTable.h"
+#include "vst3/EditRecorder.h"
+#include "vst3/Vst3Host.h"
+
+namespace {
+
+using Steinberg::kResultOk;
+using vst3host::Stereo;
+
+constexpr Steinberg::Vst::ParamID kOversampling = 1002;
+constexpr int kBlock = 256;
+
+// The list's normalized value of a factor: entries 1x, 2x, 4x, 8x, 16x.
+double valueOf(int factor) { return std::log2(factor) / 4.0; }
+
+// A zero-frame call, as hosts flush parameters while stopped.
+void flush(vst3host::Instance& instance, vst3host::ParameterChangeList& changes) {
+    Stereo none(1);
+    ASSERT_EQ(instance.process(none, none, 0, 0, &changes), kResultOk);
+}
+
+TEST(Vst3Latency, ReportedLatencyIsTheEnginesForFactorAndRate) {
+    for (double rate : {44100.0, 96000.0}) {
+        for (int factor : {1, 2, 4, 8, 16}) {
+            vst3host::Instance instance;
+            ASSERT_TRUE(instance.start(rate, kBlock));
+            vst3host::ParameterChangeList changes;
+            changes.add(kOversampling, 0, valueOf(factor));
+            flush(instance, changes);
+            Graumholt::Engine engine;
+            engine.setSampleRate(rate);
+            engine.setOversampling(factor);
+            EXPECT_EQ(instance.processorRef()->getLatencySamples(), static_cast<Steinberg::uint32>(engine.latencyFrames()))
+                << factor << "x at " << rate;
+            EXPECT_EQ(engine.latencyFrames() == 0, factor == 1);
+        }
+    }
+}
+
+// With every stage that shapes the sound switched off the chain passes an
+// impulse; at 8x its peak leaves the reported latency after it went in.
+TEST(Vst3Latency, ImpulseAt8xArrivesAfterTheReportedLatency) {
+    constexpr double kRate = 44100.0;
+    constexpr std::size_t kImpulseAt = 3000;
+    vst3host::Instance instance;
+    ASSERT_TRUE(instance.start(kRate, kBlock));
+    vst3host::ParameterChangeList changes;
+    changes.add(kOversampling, 0, valueOf(8));
+    changes.add(Graumholt::kBypassFX, 0, 1.0);
+    changes.add(Graumholt::kInputSaturation, 0, 0.0);
+    changes.add(Graumholt::kSaturation, 0, 0.0);
+    changes.add(Graumholt::kInputVolume, 0, 1.0);
+    changes.add(Graumholt::kVolume, 0, 1.0);
+    flush(instance, changes);
+    const auto latency = static_cast<std::size_t>(instance.processorRef()->getLatencySamples());
+    ASSERT_GT(latency, 0u);
+
+    Stereo input(8 * 1024);
+    input.left[kImpulseAt] = input.right[kImpulseAt] = 0.5f;
+    const Stereo output = instance.render(input, kBlock);
+    std::size_t peakAt = 0;
+    for (std::size_t i = 0; i < output.frames(); ++i) {
+        if (std::fabs(output.left[i]) > std::fabs(output.left[peakAt])) peakAt = i;
+    }
+    EXPECT_EQ(peakAt, kImpulseAt + latency);
+    EXPECT_GT(std::fabs(output.left[peakAt]), 0.25f);
+}
+
+TEST(Vst3Latency, FactorChangeAsksTheHostToReadTheLatencyAgain) {
+    vst3host::Instance instance;
+    auto* controller = instance.controllerRef();
+    vst3host::EditRecorder recorder;
+    controller->setComponentHandler(&recorder);
+
+    ASSERT_EQ(controller->setParamNormalized(kOversampling, valueOf(8)), kResultOk);
+    ASSERT_EQ(recorder.restarts.size(), 1u);
+    EXPECT_TRUE(recorder.restarts[0] & Steinberg::Vst::kLatencyChanged);
+    ASSERT_EQ(controller->setParamNormalized(kOversampling, valueOf(8)), kResultOk);
+    EXPECT_EQ(recorder.restarts.size(), 1u) << "the same factor again changes nothing";
+
+    // A loaded state with another factor changes the latency too.
+    const auto state = instance.processorState();  // the processor is still at 1x
+    ASSERT_TRUE(state.has_value());
+    ASSERT_EQ(instance.mirrorState(*state), kResultOk);
+    ASSERT_EQ(recorder.restarts.size(), 2u);
+    EXPECT_TRUE(recorder.restarts[1] & Steinberg::Vst::kLatencyChanged);
+    EXPECT_EQ(controller->getParamNormalized(kOversampling), 0.0);
+    controller->setComponentHandler(nullptr);
+}
+
+}  // namespace
