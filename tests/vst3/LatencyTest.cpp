@@ -1,6 +1,7 @@
 // The oversampling factor's delay as a host sees it: getLatencySamples
 // answers the engine's latency for the factor and rate, an impulse through
-// the processor comes out that many frames later, and the controller asks
+// the processor comes out that many frames later (at 0 Hz, to the nearest
+// frame), and the controller asks
 // the host to read the latency again when the factor changes.
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(Vst3Latency, ReportedLatencyIsTheEnginesForFactorAndRate) {
 }
 
 // With every stage that shapes the sound switched off the chain passes an
-// impulse; at 8x its peak leaves the reported latency after it went in.
+// impulse whole; at 8x it leaves the reported latency after it went in.
 TEST(Vst3Latency, ImpulseAt8xArrivesAfterTheReportedLatency) {
     constexpr double kRate = 44100.0;
     constexpr std::size_t kImpulseAt = 3000;
@@ -68,12 +69,19 @@ TEST(Vst3Latency, ImpulseAt8xArrivesAfterTheReportedLatency) {
     Stereo input(8 * 1024);
     input.left[kImpulseAt] = input.right[kImpulseAt] = 0.5f;
     const Stereo output = instance.render(input, kBlock);
-    std::size_t peakAt = 0;
+    // The half-band stages are IIR: the delay a host compensates is the one
+    // at 0 Hz, the impulse response's centroid sum(n h[n]) / sum(h[n]).
+    double moment = 0.0, area = 0.0;
     for (std::size_t i = 0; i < output.frames(); ++i) {
-        if (std::fabs(output.left[i]) > std::fabs(output.left[peakAt])) peakAt = i;
+        const double n = static_cast<double>(i) - static_cast<double>(kImpulseAt);
+        moment += n * output.left[i];
+        area += output.left[i];
+        if (i < kImpulseAt) {
+            EXPECT_EQ(output.left[i], 0.0f) << "before the impulse, at " << i;
+        }
     }
-    EXPECT_EQ(peakAt, kImpulseAt + latency);
-    EXPECT_GT(std::fabs(output.left[peakAt]), 0.25f);
+    EXPECT_NEAR(area, 0.5, 1e-3);
+    EXPECT_NEAR(moment / area, static_cast<double>(latency), 0.5);
 }
 
 TEST(Vst3Latency, FactorChangeAsksTheHostToReadTheLatencyAgain) {
