@@ -2,13 +2,17 @@
 // answers the engine's latency for the factor and rate, an impulse through
 // the processor comes out that many frames later (at 0 Hz, to the nearest
 // frame), and the controller asks
-// the host to read the latency again when the factor changes.
+// the host to read the latency again when the factor changes. A new
+// instance starts at the factor of the per-user settings file.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Engine.h"
+#include "filters/ScopedVariable.h"
 #include "parameters/ParameterTable.h"
 #include "vst3/EditRecorder.h"
 #include "vst3/Vst3Host.h"
@@ -104,6 +108,20 @@ TEST(Vst3Latency, FactorChangeAsksTheHostToReadTheLatencyAgain) {
     EXPECT_TRUE(recorder.restarts[1] & Steinberg::Vst::kLatencyChanged);
     EXPECT_EQ(controller->getParamNormalized(kOversampling), 0.0);
     controller->setComponentHandler(nullptr);
+}
+
+TEST(Vst3Latency, NewInstanceStartsAtTheUsersFactor) {
+    const std::filesystem::path config = std::filesystem::path(SKARNEL_TEST_OUTPUT_DIR) / "vst3-latency-config";
+    std::filesystem::create_directories(config / "skarnel");
+    std::ofstream(config / "skarnel" / "settings.txt") << "oversampling=4\n";
+    const ScopedVariable folder("XDG_CONFIG_HOME", config.string());
+    vst3host::Instance instance;
+    ASSERT_TRUE(instance.start(44100.0, kBlock));
+    EXPECT_EQ(instance.controllerRef()->getParamNormalized(kOversampling), valueOf(4));
+    Graumholt::Engine engine;
+    engine.setOversampling(4);
+    EXPECT_EQ(instance.processorRef()->getLatencySamples(), static_cast<Steinberg::uint32>(engine.latencyFrames()));
+    EXPECT_EQ((*instance.processorState())[12 + 29 * 8 + 4 + 1 + 24], 4) << "saved with the state";
 }
 
 }  // namespace

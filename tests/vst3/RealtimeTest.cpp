@@ -21,12 +21,14 @@ TEST(Vst3Realtime, ProcessingAllocatesNothing) {
     const vst3host::Stereo input = vst3host::testSignal(8 * kBlock, kRate);
     vst3host::Stereo output(input.frames());
     for (int block = 0; block < 8; ++block) {
-        // Changes, a program change and the host bypass inside the block, then a flush.
+        // Changes, a program change, the host bypass and the oversampling
+        // factor (1x to 16x) inside the block, then a flush.
         vst3host::ParameterChangeList changes;
         changes.add(1000, 17, (block * 7 % 56) / 55.0);
         changes.add(Graumholt::kFilterCutoff, 3, block / 8.0);
         changes.add(Graumholt::kFilterCutoff, 200, 1.0 - block / 8.0);
         changes.add(1001, 100, block % 2);
+        changes.add(1002, 50, (block % 5) / 4.0);
         const std::size_t first = static_cast<std::size_t>(block) * kBlock;
         testhost::armAllocationCounter();
         instance.process(input, output, first, kBlock, &changes);
