@@ -9,6 +9,7 @@
 #include <string>
 
 #include "settings/UserSettings.h"
+#include "filters/ScopedVariable.h"
 #include "filters/TempFolder.h"
 #include "programs/AtomicFileWriter.h"
 
@@ -118,6 +119,21 @@ TEST(UserSettings, PathFollowsTheEnvironment) {
         c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
         EXPECT_EQ(Graumholt::userSettingsPath(), c.path) << (c.xdg ? c.xdg : "(unset)");
     }
+}
+
+// A new instance's factor: the environment's override, else the file's, else 1.
+TEST(UserSettings, StartingFactorPrefersTheEnvironmentThenTheFile) {
+    TempFolder folder;
+    const ScopedVariable xdg("XDG_CONFIG_HOME", folder.path().string());
+    const ScopedVariable forced(UserSettings::kOversamplingVariable, "");
+    ::unsetenv(UserSettings::kOversamplingVariable);
+    EXPECT_EQ(Graumholt::startingOversampling(), 1) << "no file";
+    UserSettings settings;
+    ASSERT_TRUE(settings.set(UserSettings::kOversamplingKey, "4"));
+    ASSERT_TRUE(settings.save(Graumholt::userSettingsPath()));
+    EXPECT_EQ(Graumholt::startingOversampling(), 4);
+    ::setenv(UserSettings::kOversamplingVariable, "16", 1);
+    EXPECT_EQ(Graumholt::startingOversampling(), 16);
 }
 #endif
 
