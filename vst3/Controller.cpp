@@ -40,8 +40,6 @@ void fromUtf16(const TChar* text, char* out, int32 size) {
     UString(const_cast<TChar*>(text), str16BufferSize(String128)).toAscii(out, size);
 }
 
-double limitToUnit(double x) { return x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0; }
-
 // Steps a host may offer for an effect parameter: named entries, or a switch.
 int32 stepCountOf(const ParameterInfo& row) {
     if (row.choiceCount > 0) return row.choiceCount - 1;

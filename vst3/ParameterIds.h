@@ -36,18 +36,19 @@ constexpr int positionOfId(Steinberg::Vst::ParamID id) {
     return -1;
 }
 
+// A normalized value held to 0..1.
+constexpr double limitToUnit(double x) { return x > 0.0 ? (x < 1.0 ? x : 1.0) : 0.0; }
+
 // The program a normalized program-change value selects.
 inline int programOfValue(double normalized) {
-    const double limited = normalized > 0.0 ? (normalized < 1.0 ? normalized : 1.0) : 0.0;
-    return static_cast<int>(limited * kProgramSteps + 0.5);
+    return static_cast<int>(limitToUnit(normalized) * kProgramSteps + 0.5);
 }
 inline double valueOfProgram(int program) { return program / static_cast<double>(kProgramSteps); }
 
 // The oversampling list's entries are the factors 1, 2, 4, 8, 16 in order.
 inline constexpr int kOversamplingSteps = 4;
 inline int oversamplingOfValue(double normalized) {
-    const double limited = normalized > 0.0 ? (normalized < 1.0 ? normalized : 1.0) : 0.0;
-    return 1 << static_cast<int>(limited * kOversamplingSteps + 0.5);
+    return 1 << static_cast<int>(limitToUnit(normalized) * kOversamplingSteps + 0.5);
 }
 // A factor outside the list reads as 1x, as the engine takes it.
 inline double valueOfOversampling(int factor) {
