@@ -1,5 +1,6 @@
 #include "dsp/AnalogPrototype.h"
 
+#include "dsp/ChebyshevPoleTerms.h"
 #include "dsp/FastMath.h"
 
 #include <cmath>
@@ -55,35 +56,17 @@ struct ChebyshevShape {
     T sinhMu, coshMu, gain;
 };
 
-// epsilon^2 = 10^(ripple / 10) - 1 and mu = asinh(1 / epsilon) / n. With
-// y = 1 / epsilon, e^(n mu) = R = y + sqrt(y^2 + 1), so e^mu = R^(1/n):
-// square roots for the usual orders where asinh and exp would cost a glide
-// most of its time per sample. sinh needs e^mu - 1 without the cancellation
-// of e^mu - e^-mu for the small mu of a large ripple:
-// e^mu - 1 = (R - 1) / (1 + e^mu + ... + e^((n-1) mu)), where
-// R - 1 = y + y^2 / (sqrt(y^2 + 1) + 1) adds positive terms only.
+// sinh and cosh of mu and the gain from the ripple's h = 10^(ripple / 20) - 1
+// (ChebyshevPoleTerms.h); rootOf(w, n) gives t = w^(1 / 2n).
 template <class T, class Root>
-ChebyshevShape<T> chebyshevShape(int n, T epsilonSquared, bool hasRealPole, Root nthRootOf) {
-    using std::sqrt;
-    const T one(1.0);
-    const T y = one / sqrt(epsilonSquared);
-    const T root = sqrt(y * y + one);
-    const T growth = nthRootOf(y + root, n);  // e^mu
-    T powers = one;
-    T power = one;
-    for (int i = 1; i < n; ++i) {
-        power = power * growth;
-        powers = powers + power;
-    }
-    const T grown = (y + y * y / (root + one)) / powers;  // e^mu - 1
-    const T shrink = one / growth;                         // e^-mu
-    const T sinhMu = grown * (grown + T(2.0)) * (T(0.5) * shrink);
-    // Even orders start the ripple band at its floor, 1 / sqrt(1 + epsilon^2)
-    // = y / sqrt(y^2 + 1).
-    return {sinhMu, sinhMu + shrink, hasRealPole ? one : y / root};
+ChebyshevShape<T> chebyshevShape(int n, T h, Root rootOf) {
+    const ChebyshevExcessTerms<T> terms = chebyshevExcessTerms(h, n);
+    const T t = rootOf(terms.w, n);  // e^-mu
+    const T sinhMu = terms.shrink / chebyshevSinhDivisor(t, n);
+    return {sinhMu, sinhMu + t, terms.gain};
 }
 
-double rippleEpsilonSquared(double ripple) { return std::expm1(ripple * std::numbers::ln10 / 10.0); }
+double rippleExcess(double ripple) { return std::expm1(rippleExcessExponent(ripple)); }
 
 // Pole pair k: -sinh(mu) sin(angle) +- i cosh(mu) cos(angle).
 template <class T>
@@ -124,7 +107,8 @@ void storeChebyshevShape(AnalogPrototype& p, int n, double ripple, double sinhMu
 
 void AnalogPrototype::setChebyshevI(int n, double ripple) {
     setAngles(n);
-    const ChebyshevShape<double> shape = chebyshevShape(n, rippleEpsilonSquared(ripple), (n % 2) != 0, nthRoot);
+    auto root = [](double w, int order) { return nthRoot(std::sqrt(w), order); };
+    const ChebyshevShape<double> shape = chebyshevShape(n, rippleExcess(ripple), root);
     storeChebyshevShape(*this, n, ripple, shape.sinhMu, shape.gain);
     for (int k = 0; k < pairs; ++k) storePolePair(*this, k, chebyshevPolePair(shape, angleSin[k], angleCos[k]));
 }
@@ -138,13 +122,13 @@ void AnalogPrototype::setChebyshevIPair(AnalogPrototype& first, AnalogPrototype&
     }
     first.setAngles(n);
     second.setAngles(n);
-    const StereoVector epsilonSquared(rippleEpsilonSquared(rippleFirst), rippleEpsilonSquared(rippleSecond));
-    // Both lanes take nthRoot's square roots, one sqrtpd for two.
-    auto squareRoots = [](StereoVector r, int order) {
-        for (int halving = order; halving > 1; halving /= 2) r = sqrt(r);
-        return r;
+    const StereoVector h(rippleExcess(rippleFirst), rippleExcess(rippleSecond));
+    // Both lanes take the square roots of sqrt(w) and nthRoot, one sqrtpd for two.
+    auto squareRoots = [](StereoVector w, int order) {
+        for (int halving = 2 * order; halving > 1; halving /= 2) w = sqrt(w);
+        return w;
     };
-    const ChebyshevShape<StereoVector> shape = chebyshevShape(n, epsilonSquared, (n % 2) != 0, squareRoots);
+    const ChebyshevShape<StereoVector> shape = chebyshevShape(n, h, squareRoots);
     storeChebyshevShape(first, n, rippleFirst, shape.sinhMu.left(), shape.gain.left());
     storeChebyshevShape(second, n, rippleSecond, shape.sinhMu.right(), shape.gain.right());
     for (int k = 0; k < first.pairs; ++k) {

@@ -2,11 +2,6 @@
 
 namespace Dsp {
 
-namespace {
-// The exponent of h = 10^(ripple / 20) - 1.
-double excessExponent(double rippleDb) { return rippleDb * (std::numbers::ln10 / 20.0); }
-}  // namespace
-
 GlideShape ChebyshevRippleGlide::begin(int n, bool isLowPass, double k, const GlideLine& glideLine) {
     if (order != n) {
         for (int i = 0; i < n / 2; ++i) {
@@ -44,18 +39,18 @@ void ChebyshevRippleGlide::rippleExcess(int first, int n, double* h) {
     auto inside = [](double ripple) { return ripple >= lowestRippleDb && ripple <= highestRippleDb; };
     if (!inside(firstRipple) || !inside(lastRipple)) {
         for (int j = 0; j < n; ++j) {
-            h[j] = std::expm1(excessExponent(limitValue(line.at(first + j), lowestRippleDb, highestRippleDb)));
+            h[j] = std::expm1(rippleExcessExponent(limitValue(line.at(first + j), lowestRippleDb, highestRippleDb)));
         }
         return;
     }
     if (!stepsReady) {
         const double step = std::fabs(line.step());
-        for (int i = 0; i < glideGroup; ++i) stepGrowth[i] = std::expm1(excessExponent(step * i));
+        for (int i = 0; i < glideGroup; ++i) stepGrowth[i] = std::expm1(rippleExcessExponent(step * i));
         stepsReady = true;
     }
     // From the group's end of lower ripple upwards.
     const int anchor = rising ? groupFirst : groupLast;
-    const double anchored = std::expm1(excessExponent(rising ? firstRipple : lastRipple));
+    const double anchored = std::expm1(rippleExcessExponent(rising ? firstRipple : lastRipple));
     for (int j = 0; j < n; ++j) h[j] = anchored + (1.0 + anchored) * stepGrowth[std::abs(first + j - anchor)];
 }
 

@@ -3,15 +3,9 @@
 // order, the rate and the cut-off stay): per sample only what the ripple
 // moves, two samples per register.
 //
-// With epsilon^2 = 10^(ripple / 10) - 1 the poles lie at
-// -sinh(mu) sin(a) +- i cosh(mu) cos(a), mu = asinh(1 / epsilon) / n. Let
-// h = 10^(ripple / 20) - 1 (so 1 + h = sqrt(1 + epsilon^2)). Then
-// e^(-2 n mu) = w = h / (2 + h) and 1 - w = 2 / (2 + h), so with t = e^-mu =
-// w^(1 / 2n) (square roots for the usual orders) and z = t^2
-//   sinh(mu) = (1 - z) / (2 t) = (1 - w) / (2 t (1 + z + ... + z^(n-1))),
-// positive terms only: no cancellation for the small mu of a large ripple.
-// The pair radius is sqrt(sinh^2 + cos^2(a)); an even order's pass-band
-// gain 1 / sqrt(1 + epsilon^2) = 1 / (1 + h).
+// The pole terms (sinh(mu) as a quotient, the pass-band gain) come from
+// h = 10^(ripple / 20) - 1 as in every Chebyshev design (ChebyshevPoleTerms.h);
+// the pair radius is sqrt(sinh^2 + cos^2(a)).
 //
 // h follows the glide: the exponent is linear in the glide position, so
 // within a group of glide samples h is one exact expm1 at the group's end
@@ -23,6 +17,7 @@
 #include <numbers>
 
 #include "dsp/AnalogPrototype.h"
+#include "dsp/ChebyshevPoleTerms.h"
 #include "dsp/Dsp.h"
 #include "dsp/CoefficientTrack.h"
 #include "dsp/Reciprocals.h"
@@ -79,7 +74,7 @@ private:
         alignas(16) double gain[glideGroup];
         alignas(16) double root[glideGroup];
         for (int j = 0; j < n; j += 2) {
-            const Excess e = excess<Order>(StereoVector::loadPair(h + j));
+            const ChebyshevExcessTerms<StereoVector> e = chebyshevExcessTerms(StereoVector::loadPair(h + j), Order);
             e.shrink.storePair(shrink + j);
             e.gain.storePair(gain + j);
             e.w.storePair(root + j);
@@ -87,8 +82,9 @@ private:
         rootsOf<Order>(root, n);
         for (int j = 0; j < n; j += 2) {
             const bool last = j == lastPair;
-            const Shape p = shape<Order>(StereoVector::loadPair(shrink + j), StereoVector::loadPair(root + j),
-                                         StereoVector::loadPair(gain + j));
+            const Shape p = {StereoVector::loadPair(shrink + j),
+                             chebyshevSinhDivisor(StereoVector::loadPair(root + j), Order),
+                             StereoVector::loadPair(gain + j)};
             // Inlined always: a call would save and restore every register.
             sections<Order, LowPass>(
                 p, last, [&](int s, const Coefficients& c) __attribute__((always_inline)) {
@@ -112,26 +108,6 @@ private:
         }
     }
 
-    // w = e^(-2 n mu) = h / (2 + h), 1 / (2 + h) and the pass-band gain.
-    struct Excess {
-        StereoVector w, shrink, gain;
-    };
-
-    template <int Order>
-    static Excess excess(StereoVector h) {
-        using T = StereoVector;
-        const T one(1.0);
-        const T two(2.0);
-        if constexpr (Order % 2 == 0) {
-            const T both = one / ((two + h) * (one + h));
-            const T shrink = (one + h) * both;
-            return {h * shrink, shrink, (two + h) * both};
-        } else {
-            const T shrink = one / (two + h);
-            return {h * shrink, shrink, one};
-        }
-    }
-
     // w^(1 / 2n) = e^-mu of the run's pairs, in place.
     template <int Order>
     static void rootsOf(double* w, int n) {
@@ -145,20 +121,6 @@ private:
                 for (int j = 0; j < n; j += 2) sqrt(StereoVector::loadPair(w + j)).storePair(w + j);
             }
         }
-    }
-
-    // sinh(mu) from t = e^-mu.
-    template <int Order>
-    static Shape shape(StereoVector shrink, StereoVector t, StereoVector gain) {
-        using T = StereoVector;
-        const T z = t * t;
-        T powers(1.0);
-        T power(1.0);
-        for (int i = 1; i < Order; ++i) {
-            power = power * z;
-            powers = powers + power;
-        }
-        return {shrink, t * powers, gain};  // (1 - w) / (2 t powers), 1 - w = 2 shrink
     }
 
     // Calls store(s, coefficients) for each section s of the poles of `p`,

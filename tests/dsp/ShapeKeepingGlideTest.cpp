@@ -141,8 +141,9 @@ double relativeError(double actual, double expected) {
 // Nyquist, where tan() magnifies the angle's own rounding most; 4e-14
 // elsewhere).
 // A resonance glide: every coefficient within 2e-14 relative: the RBJ glide
-// makes the same sections bit for bit, the ripple glide takes its prototype
-// by other arithmetic (7.7e-15 worst measured, a first-order high-pass).
+// makes the same sections bit for bit, the ripple glide takes the same pole
+// terms but its ripple by whole expm1 steps and its sections by other
+// arithmetic (7.7e-15 worst measured, a first-order high-pass).
 TEST_P(ShapeKeepingGlide, EachSampleRunsOnItsGlidePositionsDesign) {
     const GlideCase& c = GetParam();
     std::unique_ptr<Filter> filter = c.make();
