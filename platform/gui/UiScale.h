@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <limits>
 
 #include "platform/gui/GuiTypes.h"
 
@@ -34,11 +35,21 @@ constexpr int nearestOffered(double percent) {
     return best;
 }
 
-constexpr int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+constexpr long long floorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Coordinates are scaled in 64 bits and brought back into int's range, so an
+// absurd coordinate (a view told to draw to 2^30) stays absurd but defined.
+constexpr int toInt(long long value) {
+    constexpr long long lowest = std::numeric_limits<int>::min();
+    constexpr long long highest = std::numeric_limits<int>::max();
+    return static_cast<int>(value < lowest ? lowest : value > highest ? highest : value);
+}
 
 // A logical coordinate on the device grid: rounded to the nearest device
 // pixel, so rectangles that share an edge still share it after scaling.
-constexpr int toDevice(int logical, int percent) { return floorDiv(logical * percent + 50, 100); }
+constexpr int toDevice(int logical, int percent) {
+    return toInt(floorDiv(static_cast<long long>(logical) * percent + 50, 100));
+}
 
 constexpr CRect toDevice(const CRect& r, int percent) {
     return CRect(toDevice(r.left, percent), toDevice(r.top, percent), toDevice(r.right, percent),
@@ -47,7 +58,9 @@ constexpr CRect toDevice(const CRect& r, int percent) {
 
 // The logical pixel whose device area holds a device pixel (for input from
 // the window system): the largest L with toDevice(L) <= device.
-constexpr int toLogical(int device, int percent) { return -floorDiv(-(2 * device + 1) * 100, 2 * percent) - 1; }
+constexpr int toLogical(int device, int percent) {
+    return toInt(-floorDiv(-(2 * static_cast<long long>(device) + 1) * 100, 2 * static_cast<long long>(percent)) - 1);
+}
 
 constexpr CPoint toLogical(const CPoint& p, int percent) {
     return CPoint(toLogical(p.x, percent), toLogical(p.y, percent));
