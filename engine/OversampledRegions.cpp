@@ -30,7 +30,10 @@ void OversampledRegions::startAt(double hostRate) {
 }
 
 void OversampledRegions::beginSlice(double hostRate) {
-    fadeFrames = static_cast<int>(std::max(1.0, std::round(kFadeSeconds * hostRate)));
+    // Any positive finite rate may arrive; a fade longer than 2^16 frames
+    // (5 ms at over 13 MHz) would only be a rate no host runs, so it is capped
+    // before it becomes an int.
+    fadeFrames = static_cast<int>(std::clamp(std::round(kFadeSeconds * hostRate), 1.0, 65536.0));
     fadeStep = 1.0 / fadeFrames;
     const int wanted = oversampling::Oversampler::effectiveFactor(target, hostRate);
     if (fade == Fade::kOut && gain == 0.0) {
