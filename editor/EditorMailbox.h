@@ -1,8 +1,8 @@
 #pragma once
 #include <atomic>
-#include <bit>
 #include <cstdint>
 
+#include "editor/PeakHandOver.h"
 #include "parameters/ParameterTable.h"
 
 // Hand-over of the effect's notifications to the editor's user-interface
@@ -30,11 +30,7 @@ public:
         hostSampleRate.store(rate, std::memory_order_relaxed);
         sampleRateChanged.store(true, std::memory_order_release);
     }
-    // Both peaks travel in one word, so a pair is never mixed from two blocks.
-    void postPeaks(float left, float right) {
-        peaks.store(pack(left, right), std::memory_order_relaxed);
-        peaksPosted.store(true, std::memory_order_release);
-    }
+    void postPeaks(float left, float right) { peaks.post(left, right); }
 
     // User-interface thread. Each take returns what was posted since the last one.
     // Bit i set: parameter i changed, its latest value in values[i].
@@ -50,15 +46,7 @@ public:
     bool takeRefreshAll() { return refreshRequested.exchange(false, std::memory_order_acquire); }
     bool takeProgramName() { return programNameChanged.exchange(false, std::memory_order_acquire); }
     bool takeHostSampleRate() { return sampleRateChanged.exchange(false, std::memory_order_acquire); }
-    bool takePeaks(float& left, float& right) {
-        if (!peaksPosted.exchange(false, std::memory_order_acquire)) {
-            return false;
-        }
-        const std::uint64_t pair = peaks.load(std::memory_order_relaxed);
-        left = std::bit_cast<float>(static_cast<std::uint32_t>(pair >> 32));
-        right = std::bit_cast<float>(static_cast<std::uint32_t>(pair));
-        return true;
-    }
+    bool takePeaks(float& left, float& right) { return peaks.take(left, right); }
     // The latest rate posted with postHostSampleRate(rate), or the one set here.
     double latestHostSampleRate() const { return hostSampleRate.load(std::memory_order_relaxed); }
     void setHostSampleRate(double rate) { hostSampleRate.store(rate, std::memory_order_relaxed); }
@@ -68,7 +56,7 @@ public:
         refreshRequested.store(false);
         programNameChanged.store(false);
         sampleRateChanged.store(false);
-        peaksPosted.store(false);
+        peaks.clear();
     }
 
 private:
@@ -77,13 +65,9 @@ private:
     std::atomic<bool> refreshRequested{false};
     std::atomic<bool> programNameChanged{false};
     std::atomic<bool> sampleRateChanged{false};
-    std::atomic<bool> peaksPosted{false};
-    std::atomic<std::uint64_t> peaks{0};
+    PeakHandOver peaks;
     std::atomic<double> hostSampleRate{44100.0};
-    static std::uint64_t pack(float left, float right) {
-        return (std::uint64_t{std::bit_cast<std::uint32_t>(left)} << 32) | std::bit_cast<std::uint32_t>(right);
-    }
     static_assert(std::atomic<float>::is_always_lock_free && std::atomic<std::uint32_t>::is_always_lock_free &&
-                      std::atomic<std::uint64_t>::is_always_lock_free && std::atomic<double>::is_always_lock_free,
+                      std::atomic<double>::is_always_lock_free,
                   "posting must never wait");
 };

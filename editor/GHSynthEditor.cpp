@@ -317,3 +317,8 @@ int GHSynthEditor::selectedTab() const {
 unsigned long GHSynthEditor::windowHandle() const {
     return frame != nullptr && frame->getPlatformWindow() != nullptr ? frame->getPlatformWindow()->nativeHandle() : 0;
 }
+
+int GHSynthEditor::eventDescriptor() const {
+    return frame != nullptr && frame->getPlatformWindow() != nullptr ? frame->getPlatformWindow()->eventDescriptor()
+                                                                     : -1;
+}

@@ -93,6 +93,9 @@ public:
     ControlsGUI* getControls() const { return controlsPage; }
     // The id of the child window on the host's display (0 offscreen or closed).
     unsigned long windowHandle() const;
+    // The window's event descriptor (-1 offscreen, closed, or on a window
+    // system without one); it changes when the window is made again at a new size.
+    int eventDescriptor() const;
     // True while a load or save dialog is open.
     bool fileCommandRunning() const { return binding.commandRunning(); }
 

@@ -14,6 +14,7 @@
 #include "settings/UserSettings.h"
 #include "vst3/EditorView.h"
 #include "vst3/PluginState.h"
+#include "vst3/ProcessorLink.h"
 
 namespace Graumholt::Vst3 {
 
@@ -58,7 +59,8 @@ void oversamplingText(int factor, char* text, std::size_t size) { std::snprintf(
 
 }  // namespace
 
-Controller::Controller() : factoryBank(std::make_unique<DivASkarnelProgram[]>(kNumPrograms)) {
+Controller::Controller()
+    : factoryBank(std::make_unique<DivASkarnelProgram[]>(kNumPrograms)), rate(Engine::kInitialSampleRate) {
     fillFactoryBank(factoryBank.get(), kNumPrograms);
     showProgram(0);
     values[static_cast<std::size_t>(positionOfId(kProgramChangeId))] = 0.0;
@@ -74,6 +76,7 @@ tresult PLUGIN_API Controller::queryInterface(const TUID iid, void** obj) {
     QUERY_INTERFACE(iid, obj, IPluginBase::iid, IEditController)
     QUERY_INTERFACE(iid, obj, IEditController::iid, IEditController)
     QUERY_INTERFACE(iid, obj, IUnitInfo::iid, IUnitInfo)
+    QUERY_INTERFACE(iid, obj, IConnectionPoint::iid, IConnectionPoint)
     *obj = nullptr;
     return kNoInterface;
 }
@@ -81,11 +84,60 @@ tresult PLUGIN_API Controller::queryInterface(const TUID iid, void** obj) {
 uint32 PLUGIN_API Controller::addRef() { return references.add(); }
 uint32 PLUGIN_API Controller::release() { return references.release(this); }
 
-tresult PLUGIN_API Controller::initialize(FUnknown*) { return kResultOk; }
+tresult PLUGIN_API Controller::initialize(FUnknown* context) {
+    processorPeer.setHostContext(context);
+    return kResultOk;
+}
 
 tresult PLUGIN_API Controller::terminate() {
     setComponentHandler(nullptr);
+    processorPeer.forget();
+    link.reset();
     return kResultOk;
+}
+
+tresult PLUGIN_API Controller::connect(IConnectionPoint* other) {
+    const tresult result = processorPeer.connect(other);
+    // The processor may have been connected first: it introduces itself again.
+    if (result == kResultOk) processorPeer.send(processorPeer.create(Message::kHello));
+    return result;
+}
+
+tresult PLUGIN_API Controller::disconnect(IConnectionPoint* other) {
+    const tresult result = processorPeer.disconnect(other);
+    if (result == kResultOk) link.reset();
+    return result;
+}
+
+tresult PLUGIN_API Controller::notify(IMessage* message) {
+    IAttributeList* attributes = message != nullptr ? message->getAttributes() : nullptr;
+    if (attributes == nullptr) return kInvalidArgument;
+    if (isMessage(message, Message::kLink)) {
+        int64 token = 0;
+        if (attributes->getInt(Message::kTokenKey, token) != kResultOk) return kResultFalse;
+        link = ProcessorLink::find(token);  // null for a processor in another process
+        return kResultOk;
+    }
+    if (isMessage(message, Message::kSampleRate)) {
+        double hz = 0.0;
+        if (attributes->getFloat(Message::kRateKey, hz) != kResultOk || !(hz > 0.0) || !std::isfinite(hz)) {
+            return kResultFalse;
+        }
+        rate = hz;
+        if (editor != nullptr) editor->showHostSampleRate();
+        return kResultOk;
+    }
+    return kResultFalse;
+}
+
+void Controller::pollProcessor() {
+    float left = 0.0f;
+    float right = 0.0f;
+    if (link != nullptr && editor != nullptr && link->takePeaks(left, right)) editor->showMaxLevel(left, right);
+}
+
+void Controller::requestMeterReset() {
+    if (link != nullptr) link->requestMeterReset();
 }
 
 void Controller::showProgram(int program) {
@@ -122,9 +174,13 @@ int Controller::currentProgram() const {
 void Controller::renameProgram(const char* name) {
     copyText(programName, name, DivASkarnelProgram::kNameLength);
     if (editor != nullptr) editor->programNameChanged();
+    if (IMessage* message = processorPeer.create(Message::kProgramName)) {
+        String128 text = {};
+        toUtf16(programName, text);
+        message->getAttributes()->setString(Message::kNameKey, text);
+        processorPeer.send(message);
+    }
 }
-
-double Controller::sampleRate() const { return Engine::kInitialSampleRate; }
 
 tresult PLUGIN_API Controller::setComponentState(IBStream* stream) {
     PluginState state;

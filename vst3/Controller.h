@@ -4,23 +4,31 @@
 #include <memory>
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/ivstunits.h"
 #include "programs/DivASkarnelProgram.h"
 #include "vst3/ParameterIds.h"
+#include "vst3/PeerMessages.h"
 #include "vst3/ReferenceCount.h"
 
 class GHSynthEditor;
 
 namespace Graumholt::Vst3 {
 
+class ProcessorLink;
+
 // The VST3 controller: the parameter list the host shows (the 29 effect
 // parameters by their VST 2 indices, a program change over the factory
 // programs, the host bypass and the oversampling factor), value texts both
 // ways, the factory program list, and a mirror of the processor's state.
+// Connected to its processor, it hears the rate and finds the processor's
+// link for the meter, and tells it the name a LOAD in the editor gives.
 //
 // Threads: the host's UI thread; the normalized values are atomics, since
 // some hosts read them from other threads.
-class Controller final : public Steinberg::Vst::IEditController, public Steinberg::Vst::IUnitInfo {
+class Controller final : public Steinberg::Vst::IEditController,
+                         public Steinberg::Vst::IUnitInfo,
+                         public Steinberg::Vst::IConnectionPoint {
 public:
     Controller();
     virtual ~Controller();
@@ -87,6 +95,11 @@ public:
         return Steinberg::kResultFalse;
     }
 
+    // IConnectionPoint (UI thread).
+    Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+
     // ----- for the editor (UI thread) -----------------------------------------
     // The mirrored value of a parameter index.
     double value(int index) const;
@@ -94,10 +107,15 @@ public:
     void editFromEditor(int index, double value);
     int currentProgram() const;
     const char* currentProgramName() const { return programName; }
+    // Renames the current program here and in the processor's state.
     void renameProgram(const char* name);
-    // The rate the editor shows; the processor's rate does not reach the
-    // controller yet, so this is the engine's starting rate.
-    double sampleRate() const;
+    // The rate the processor last said it runs at (the engine's starting
+    // rate until it says).
+    double sampleRate() const { return rate; }
+    // Hands the processor's latest peaks to the open editor.
+    void pollProcessor();
+    // The editor's meter restarts at the processor's next block.
+    void requestMeterReset();
     // The open editor, told about host changes (null: none).
     void setEditor(GHSynthEditor* view) { editor = view; }
 
@@ -115,6 +133,9 @@ private:
     Steinberg::Vst::IComponentHandler* componentHandler = nullptr;
     char programName[DivASkarnelProgram::kNameLength + 1] = {};
     GHSynthEditor* editor = nullptr;
+    PeerMessages processorPeer;
+    std::shared_ptr<ProcessorLink> link;  // null until the processor says where
+    double rate;
 };
 
 }  // namespace Graumholt::Vst3

@@ -3,6 +3,7 @@
 #include "engine/TextFormat.h"
 #include "programs/DivASkarnelProgram.h"
 #include "vst3/Controller.h"
+#include "vst3/EditorView.h"
 
 namespace Graumholt::Vst3 {
 
@@ -17,6 +18,8 @@ void ControllerEditorHost::programName(char* text) const {
 }
 
 double ControllerEditorHost::currentSampleRate() const { return controller.sampleRate(); }
+
+void ControllerEditorHost::requestMeterReset() { controller.requestMeterReset(); }
 
 void ControllerEditorHost::previewCurves(float drive, float type, float interpolation, double* full,
                                          double* raw) const {
@@ -38,5 +41,7 @@ void ControllerEditorHost::loadCurrentProgram(const DivASkarnelProgram& record) 
     }
     controller.renameProgram(record.name);
 }
+
+bool ControllerEditorHost::resizeWindow(int width, int height) { return view.requestSize(width, height); }
 
 }  // namespace Graumholt::Vst3

@@ -10,6 +10,7 @@
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "programs/DivASkarnelProgram.h"
 #include "settings/UserSettings.h"
 #include "vst3/BundleFolder.h"
 #include "vst3/ClassIds.h"
@@ -52,13 +53,14 @@ bool isSilent(const Sample* channel, int frames) {
 
 }  // namespace
 
-Processor::Processor() : engine([] { return bundleFolder(); }) {
+Processor::Processor() : link(ProcessorLink::make()), engine([] { return bundleFolder(); }) {
     if (!makeScratch(scratch, Engine::kInitialCapacity)) throw std::bad_alloc();
     bypass.setSampleRate(engine.sampleRate());
     engine.setOversampling(startingOversampling());
+    engine.setObserver(link.get());
 }
 
-Processor::~Processor() = default;
+Processor::~Processor() { engine.setObserver(nullptr); }
 
 tresult PLUGIN_API Processor::queryInterface(const TUID iid, void** obj) {
     QUERY_INTERFACE(iid, obj, FUnknown::iid, IComponent)
@@ -66,6 +68,7 @@ tresult PLUGIN_API Processor::queryInterface(const TUID iid, void** obj) {
     QUERY_INTERFACE(iid, obj, IComponent::iid, IComponent)
     QUERY_INTERFACE(iid, obj, IAudioProcessor::iid, IAudioProcessor)
     QUERY_INTERFACE(iid, obj, IProcessContextRequirements::iid, IProcessContextRequirements)
+    QUERY_INTERFACE(iid, obj, IConnectionPoint::iid, IConnectionPoint)
     *obj = nullptr;
     return kNoInterface;
 }
@@ -73,8 +76,58 @@ tresult PLUGIN_API Processor::queryInterface(const TUID iid, void** obj) {
 uint32 PLUGIN_API Processor::addRef() { return references.add(); }
 uint32 PLUGIN_API Processor::release() { return references.release(this); }
 
-tresult PLUGIN_API Processor::initialize(FUnknown*) { return kResultOk; }
-tresult PLUGIN_API Processor::terminate() { return kResultOk; }
+tresult PLUGIN_API Processor::initialize(FUnknown* context) {
+    controllerPeer.setHostContext(context);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Processor::terminate() {
+    controllerPeer.forget();
+    return kResultOk;
+}
+
+tresult PLUGIN_API Processor::connect(IConnectionPoint* other) {
+    const tresult result = controllerPeer.connect(other);
+    if (result == kResultOk) introduceToController();
+    return result;
+}
+
+tresult PLUGIN_API Processor::disconnect(IConnectionPoint* other) { return controllerPeer.disconnect(other); }
+
+tresult PLUGIN_API Processor::notify(IMessage* message) {
+    if (isMessage(message, Message::kHello)) {
+        // The controller was connected after this side: it asks again.
+        introduceToController();
+        return kResultOk;
+    }
+    if (isMessage(message, Message::kProgramName)) {
+        String128 text = {};
+        if (message->getAttributes() == nullptr ||
+            message->getAttributes()->getString(Message::kNameKey, text, sizeof(text)) != kResultOk) {
+            return kResultFalse;
+        }
+        char name[DivASkarnelProgram::kNameLength + 1] = {};
+        UString(text, str16BufferSize(String128)).toAscii(name, sizeof(name));
+        engine.setProgramName(name);
+        return kResultOk;
+    }
+    return kResultFalse;
+}
+
+void Processor::introduceToController() {
+    if (IMessage* message = controllerPeer.create(Message::kLink)) {
+        message->getAttributes()->setInt(Message::kTokenKey, link->token());
+        controllerPeer.send(message);
+    }
+    sendSampleRate();
+}
+
+void Processor::sendSampleRate() {
+    if (IMessage* message = controllerPeer.create(Message::kSampleRate)) {
+        message->getAttributes()->setFloat(Message::kRateKey, engine.sampleRate());
+        controllerPeer.send(message);
+    }
+}
 
 tresult PLUGIN_API Processor::getControllerClassId(TUID classId) {
     controllerClassId().toTUID(classId);
@@ -174,6 +227,7 @@ tresult PLUGIN_API Processor::setupProcessing(ProcessSetup& setup) {
     scratch = std::move(made);
     engine.setSampleRate(setup.sampleRate);
     bypass.setSampleRate(setup.sampleRate);
+    sendSampleRate();  // a setup call, not the audio thread: a message may go
     return kResultOk;
 }
 
@@ -282,6 +336,7 @@ void Processor::processBlock(ProcessData& data, Sample** in, Sample** out) noexc
 
 tresult PLUGIN_API Processor::process(ProcessData& data) {
     appliedPoints.fill(0);
+    if (link->takeMeterReset()) engine.requestMeterReset();
     const bool hasAudio = data.numSamples > 0 && data.numInputs >= 1 && data.numOutputs >= 1 &&
                           data.inputs != nullptr && data.outputs != nullptr && data.inputs[0].numChannels >= 2 &&
                           data.outputs[0].numChannels >= 2;

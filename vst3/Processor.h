@@ -5,7 +5,10 @@
 #include "engine/Engine.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "vst3/BypassFade.h"
+#include "vst3/PeerMessages.h"
+#include "vst3/ProcessorLink.h"
 #include "vst3/ReferenceCount.h"
 
 namespace Steinberg::Vst {
@@ -19,11 +22,15 @@ namespace Graumholt::Vst3 {
 // offsets: the block runs in pieces between them. Nothing on the audio
 // thread allocates, locks or logs; buffers are made in setupProcessing.
 //
-// Threads: the host's UI thread for setup, state and buses (processing
-// suspended where the format says so); the audio thread for process.
+// The controller hears the rate in messages sent from setup calls, and the
+// meter's peaks through a ProcessorLink the audio thread posts to.
+//
+// Threads: the host's UI thread for setup, state, buses and messages
+// (processing suspended where the format says so); the audio thread for process.
 class Processor final : public Steinberg::Vst::IComponent,
                         public Steinberg::Vst::IAudioProcessor,
-                        public Steinberg::Vst::IProcessContextRequirements {
+                        public Steinberg::Vst::IProcessContextRequirements,
+                        public Steinberg::Vst::IConnectionPoint {
 public:
     Processor();
     virtual ~Processor();
@@ -68,6 +75,12 @@ public:
     // IProcessContextRequirements (UI thread): the effect needs no transport.
     Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override { return 0; }
 
+    // IConnectionPoint (UI thread): the controller, the link's token and the
+    // rate sent to it; a program name taken from it.
+    Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+
     // Tests: the engine the instance drives.
     const Engine& engineRef() const { return engine; }
 
@@ -88,8 +101,13 @@ private:
     // Audio thread: applies every queued point at or before `frame`; answers
     // the offset of the next point after it, or `end`.
     int applyChangesUpTo(Steinberg::Vst::IParameterChanges* changes, int frame, int end) noexcept;
+    // UI thread: tells the controller the link's token and the rate.
+    void introduceToController();
+    void sendSampleRate();
 
     ReferenceCount references;
+    std::shared_ptr<ProcessorLink> link;
+    PeerMessages controllerPeer;
     Engine engine;
     BypassFade bypass;
     ScratchBuffers scratch;

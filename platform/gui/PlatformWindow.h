@@ -17,6 +17,9 @@ public:
     virtual void present(const CRect& area) = 0;
     // The native handle of the child window.
     virtual unsigned long nativeHandle() const = 0;
+    // The file descriptor that becomes readable when window-system events
+    // arrive, for hosts that watch it in their own loop; -1 when there is none.
+    virtual int eventDescriptor() const { return -1; }
 
     // Null when no window can be made (no display): the frame then works offscreen.
     static std::unique_ptr<PlatformWindow> create(void* parentWindow, CFrame& frame);

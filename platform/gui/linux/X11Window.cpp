@@ -101,6 +101,7 @@ public:
     }
 
     unsigned long nativeHandle() const override { return window; }
+    int eventDescriptor() const override { return ConnectionNumber(display); }
 
 private:
     void handle(XEvent& event) {
