@@ -1,5 +1,7 @@
 #include "vst3/HostFrame.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 namespace vst3host {
@@ -46,12 +48,34 @@ tresult PLUGIN_API HostFrame::unregisterTimer(Linux::ITimerHandler* handler) {
     return kResultOk;
 }
 
+tresult PLUGIN_API HostFrame::resizeView(IPlugView* view, ViewRect* newSize) {
+    if (view == nullptr || newSize == nullptr) return kInvalidArgument;
+    resizeRequests.push_back(*newSize);
+    if (refuseResize) return kResultFalse;
+    // The host's window takes the size; then the view is told.
+    return view->onSize(newSize);
+}
+
 void HostFrame::runOnce() {
     // Copies: a handler may unregister itself while it runs.
     const auto timers = registeredTimers;
     for (const Timer& timer : timers) timer.handler->onTimer();
+    runEventHandlers();
+}
+
+void HostFrame::runEventHandlers() {
+    std::vector<pollfd> watched;
+    for (const Linux::FileDescriptor fd : descriptors) watched.push_back({fd, POLLIN, 0});
+    if (watched.empty() || poll(watched.data(), watched.size(), 0) <= 0) return;
     const auto handlers = eventHandlers;
-    for (std::size_t i = 0; i < handlers.size(); ++i) handlers[i]->onFDIsSet(descriptors[i]);
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        // A handler unregistered by an earlier one is not called.
+        const bool stillRegistered = std::find(eventHandlers.begin(), eventHandlers.end(), handlers[i]) !=
+                                     eventHandlers.end();
+        if (stillRegistered && (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+            handlers[i]->onFDIsSet(watched[i].fd);
+        }
+    }
 }
 
 }  // namespace vst3host

@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "public.sdk/source/common/memorystream.h"
+#include "vst3/HostMessages.h"
 
 namespace vst3host {
 
@@ -85,6 +86,13 @@ PClassInfo2 Module::classInfo(int index) const {
     return info;
 }
 
+namespace {
+HostApplication& hostApplication() {
+    static HostApplication application;
+    return application;
+}
+}  // namespace
+
 Instance::Instance(Module& module) {
     if (!module.ok()) return;
     IPluginFactory* factory = module.pluginFactory();
@@ -94,14 +102,22 @@ Instance::Instance(Module& module) {
         component = nullptr;
         return;
     }
-    component->initialize(nullptr);
+    component->initialize(&hostApplication());
     component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
     TUID controllerId;
     if (component->getControllerClassId(controllerId) == kResultOk &&
         factory->createInstance(controllerId, IEditController::iid, reinterpret_cast<void**>(&controller)) ==
             kResultOk &&
         controller != nullptr) {
-        controller->initialize(nullptr);
+        controller->initialize(&hostApplication());
+        if (component->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&processorPoint)) != kResultOk ||
+            controller->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&controllerPoint)) != kResultOk) {
+            processorPoint = controllerPoint = nullptr;
+        }
+    }
+    if (processorPoint != nullptr && controllerPoint != nullptr) {
+        processorPoint->connect(controllerPoint);
+        controllerPoint->connect(processorPoint);
     }
     SpeakerArrangement stereo = SpeakerArr::kStereo;
     SpeakerArrangement stereoOut = SpeakerArr::kStereo;
@@ -109,6 +125,12 @@ Instance::Instance(Module& module) {
 }
 
 Instance::~Instance() {
+    if (processorPoint != nullptr && controllerPoint != nullptr) {
+        processorPoint->disconnect(controllerPoint);
+        controllerPoint->disconnect(processorPoint);
+    }
+    if (processorPoint != nullptr) processorPoint->release();
+    if (controllerPoint != nullptr) controllerPoint->release();
     if (processor != nullptr) {
         processor->setProcessing(false);
         processor->release();

@@ -11,6 +11,7 @@
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 #include "vst3/ParameterChangeList.h"
 
 namespace vst3host {
@@ -41,7 +42,8 @@ struct Stereo {
 };
 
 // One effect instance: the processor and its controller, created from the
-// factory and initialized, buses set to stereo.
+// factory and initialized with the host's application, connected to each
+// other (as hosts connect them, directly), buses set to stereo.
 class Instance {
 public:
     explicit Instance(Module& module = Module::built());
@@ -78,6 +80,8 @@ private:
     Steinberg::Vst::IComponent* component = nullptr;
     Steinberg::Vst::IAudioProcessor* processor = nullptr;
     Steinberg::Vst::IEditController* controller = nullptr;
+    Steinberg::Vst::IConnectionPoint* processorPoint = nullptr;
+    Steinberg::Vst::IConnectionPoint* controllerPoint = nullptr;
     std::uint64_t silenceFlags = 0;
 };
 
