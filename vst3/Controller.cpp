@@ -99,7 +99,7 @@ tresult PLUGIN_API Controller::terminate() {
 tresult PLUGIN_API Controller::connect(IConnectionPoint* other) {
     const tresult result = processorPeer.connect(other);
     // The processor may have been connected first: it introduces itself again.
-    if (result == kResultOk) processorPeer.send(processorPeer.create(Message::kHello));
+    if (result == kResultOk) processorPeer.send(Message::kHello);
     return result;
 }
 
@@ -174,12 +174,9 @@ int Controller::currentProgram() const {
 void Controller::renameProgram(const char* name) {
     copyText(programName, name, DivASkarnelProgram::kNameLength);
     if (editor != nullptr) editor->programNameChanged();
-    if (IMessage* message = processorPeer.create(Message::kProgramName)) {
-        String128 text = {};
-        toUtf16(programName, text);
-        message->getAttributes()->setString(Message::kNameKey, text);
-        processorPeer.send(message);
-    }
+    String128 text = {};
+    toUtf16(programName, text);
+    processorPeer.sendString(Message::kProgramName, Message::kNameKey, text);
 }
 
 tresult PLUGIN_API Controller::setComponentState(IBStream* stream) {

@@ -41,26 +41,38 @@ void PeerMessages::forget() {
     setHostContext(nullptr);
 }
 
-IMessage* PeerMessages::create(const char* id) {
-    if (host == nullptr || peer == nullptr) return nullptr;
-    TUID iid;
-    IMessage::iid.toTUID(iid);
+template <typename Fill>
+void PeerMessages::sendFilled(const char* id, Fill fill) {
+    if (host == nullptr || peer == nullptr) return;
     IMessage* message = nullptr;
-    if (host->createInstance(iid, iid, reinterpret_cast<void**>(&message)) != kResultOk || message == nullptr) {
-        return nullptr;
+    try {
+        TUID iid;
+        IMessage::iid.toTUID(iid);
+        if (host->createInstance(iid, iid, reinterpret_cast<void**>(&message)) == kResultOk && message != nullptr) {
+            message->setMessageID(id);
+            IAttributeList* attributes = message->getAttributes();
+            if (attributes != nullptr && fill(*attributes)) peer->notify(message);
+        }
+    } catch (...) {
+        // The host's side failed: the message is lost, the caller goes on.
     }
-    message->setMessageID(id);
-    if (message->getAttributes() == nullptr) {
-        message->release();
-        return nullptr;
-    }
-    return message;
+    if (message != nullptr) message->release();
 }
 
-void PeerMessages::send(IMessage* message) {
-    if (message == nullptr) return;
-    if (peer != nullptr) peer->notify(message);
-    message->release();
+void PeerMessages::send(const char* id) {
+    sendFilled(id, [](IAttributeList&) { return true; });
+}
+
+void PeerMessages::sendInt(const char* id, const char* key, int64 value) {
+    sendFilled(id, [&](IAttributeList& attributes) { return attributes.setInt(key, value) == kResultOk; });
+}
+
+void PeerMessages::sendFloat(const char* id, const char* key, double value) {
+    sendFilled(id, [&](IAttributeList& attributes) { return attributes.setFloat(key, value) == kResultOk; });
+}
+
+void PeerMessages::sendString(const char* id, const char* key, const TChar* text) {
+    sendFilled(id, [&](IAttributeList& attributes) { return attributes.setString(key, text) == kResultOk; });
 }
 
 bool isMessage(IMessage* message, const char* id) {

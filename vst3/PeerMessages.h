@@ -40,13 +40,18 @@ public:
     // From terminate: lets go of the host and the peer.
     void forget();
 
-    // A new message to fill and send, or null when there is no peer or the
-    // host makes no messages.
-    Steinberg::Vst::IMessage* create(const char* id);
-    // Sends and releases a message from create().
-    void send(Steinberg::Vst::IMessage* message);
+    // Sends a message with no attribute, or with one. Nothing goes when there
+    // is no peer or the host makes no messages; a failure on the host's side
+    // (out of memory) loses the message and throws nothing.
+    void send(const char* id);
+    void sendInt(const char* id, const char* key, Steinberg::int64 value);
+    void sendFloat(const char* id, const char* key, double value);
+    void sendString(const char* id, const char* key, const Steinberg::Vst::TChar* text);
 
 private:
+    template <typename Fill>
+    void sendFilled(const char* id, Fill fill);
+
     Steinberg::Vst::IHostApplication* host = nullptr;
     Steinberg::Vst::IConnectionPoint* peer = nullptr;
 };

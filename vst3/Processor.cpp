@@ -106,6 +106,7 @@ tresult PLUGIN_API Processor::notify(IMessage* message) {
             message->getAttributes()->getString(Message::kNameKey, text, sizeof(text)) != kResultOk) {
             return kResultFalse;
         }
+        text[127] = 0;  // a host's text that fills the buffer
         char name[DivASkarnelProgram::kNameLength + 1] = {};
         UString(text, str16BufferSize(String128)).toAscii(name, sizeof(name));
         engine.setProgramName(name);
@@ -115,18 +116,12 @@ tresult PLUGIN_API Processor::notify(IMessage* message) {
 }
 
 void Processor::introduceToController() {
-    if (IMessage* message = controllerPeer.create(Message::kLink)) {
-        message->getAttributes()->setInt(Message::kTokenKey, link->token());
-        controllerPeer.send(message);
-    }
+    controllerPeer.sendInt(Message::kLink, Message::kTokenKey, link->token());
     sendSampleRate();
 }
 
 void Processor::sendSampleRate() {
-    if (IMessage* message = controllerPeer.create(Message::kSampleRate)) {
-        message->getAttributes()->setFloat(Message::kRateKey, engine.sampleRate());
-        controllerPeer.send(message);
-    }
+    controllerPeer.sendFloat(Message::kSampleRate, Message::kRateKey, engine.sampleRate());
 }
 
 tresult PLUGIN_API Processor::getControllerClassId(TUID classId) {
