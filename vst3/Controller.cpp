@@ -131,6 +131,10 @@ tresult PLUGIN_API Controller::notify(IMessage* message) {
 }
 
 void Controller::pollProcessor() {
+    if (valuesChangePending && componentHandler != nullptr) {
+        valuesChangePending = false;
+        componentHandler->restartComponent(kParamValuesChanged);
+    }
     float left = 0.0f;
     float right = 0.0f;
     if (link != nullptr && editor != nullptr && link->takePeaks(left, right)) editor->showMaxLevel(left, right);
@@ -316,7 +320,10 @@ tresult PLUGIN_API Controller::setParamNormalized(ParamID id, ParamValue value) 
         values[static_cast<std::size_t>(position)] = limited;
         if (changed) {
             showProgram(program);
-            if (componentHandler != nullptr) componentHandler->restartComponent(kParamValuesChanged);
+            // Told later, from the editor's timer: a host that changes the
+            // program with a lock held (Ardour 7.3's preset loading) would
+            // wait for itself if told within its own call.
+            valuesChangePending = true;
         }
         return kResultOk;
     }

@@ -112,7 +112,9 @@ public:
     // The rate the processor last said it runs at (the engine's starting
     // rate until it says).
     double sampleRate() const { return rate; }
-    // Hands the processor's latest peaks to the open editor.
+    // From the open editor's timer, outside any host call: tells the host
+    // about a program change it made (the values to read again) and hands
+    // the processor's latest peaks to the editor.
     void pollProcessor();
     // The editor's meter restarts at the processor's next block.
     void requestMeterReset();
@@ -136,6 +138,7 @@ private:
     PeerMessages processorPeer;
     std::shared_ptr<ProcessorLink> link;  // null until the processor says where
     double rate;
+    bool valuesChangePending = false;
 };
 
 }  // namespace Graumholt::Vst3

@@ -164,13 +164,13 @@ TEST(Vst3Controller, ProgramListNamesTheFactoryPrograms) {
         EXPECT_EQ(valueText(controller, kProgramChange, program / 55.0), expected);
     }
 
-    // Choosing a program shows its values, as the VST 2.4 build does, and
-    // tells the host to read them all again.
+    // Choosing a program shows its values, as the VST 2.4 build does; the
+    // host is not called back from inside its own call (the editor's timer
+    // tells it later: the window tests).
     vst3host::EditRecorder recorder;
     controller->setComponentHandler(&recorder);
     ASSERT_EQ(controller->setParamNormalized(kProgramChange, 40 / 55.0), kResultOk);
-    ASSERT_EQ(recorder.restarts.size(), 1u);
-    EXPECT_TRUE(recorder.restarts[0] & kParamValuesChanged);
+    EXPECT_TRUE(recorder.restarts.empty()) << "the host was called back inside its own program change";
     vst2.dispatch(vst::effSetProgram, 0, 40);
     for (int index = 0; index < Graumholt::kNumParameters; ++index) {
         EXPECT_EQ(static_cast<float>(controller->getParamNormalized(static_cast<ParamID>(index))),

@@ -359,4 +359,17 @@ TEST_F(EditorWindow, AHostChangeMovesTheKnobAndSendsNothingBack) {
     EXPECT_TRUE(recorder.edits.empty()) << "a host change was echoed as an edit";
 }
 
+// A program the host chooses: the host hears that every value changed at
+// the editor's next timer, outside its own call.
+TEST_F(EditorWindow, AHostsProgramChangeIsAnnouncedFromTheTimer) {
+    ASSERT_EQ(instance->controllerRef()->setParamNormalized(1000, 7 / 55.0), kResultOk);
+    EXPECT_TRUE(recorder.restarts.empty());
+    frame.runOnce();
+    ASSERT_EQ(recorder.restarts.size(), 1u);
+    EXPECT_TRUE(recorder.restarts[0] & Vst::kParamValuesChanged);
+    frame.runOnce();
+    EXPECT_EQ(recorder.restarts.size(), 1u) << "announced twice";
+    EXPECT_TRUE(recorder.edits.empty());
+}
+
 }  // namespace
