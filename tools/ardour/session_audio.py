@@ -121,10 +121,16 @@ def compare(ours_path, theirs_path):
                 signal_energy += ours[c][i] * ours[c][i]
         return worst, energy, signal_energy
 
-    best = min(range(-64, 65), key=lambda lag: difference(lag)[1])
+    # Aligned renders need no search (the search costs a minute in plain Python).
+    best = 0 if difference(0)[0] == 0.0 else min(range(-64, 65), key=lambda lag: difference(lag)[1])
     worst, energy, signal_energy = difference(best)
     ratio = 10 * math.log10(energy / signal_energy) if energy > 0 else float("-inf")
-    print(f"frames {frames}, best lag {best}, largest difference {worst:.3g} "
+    def rms_db(channels):
+        total = sum(x * x for channel in channels for x in channel[:frames])
+        return 10 * math.log10(total / (2 * frames)) if total > 0 else float("-inf")
+
+    print(f"levels {rms_db(ours):.2f} and {rms_db(theirs):.2f} dB RMS; "
+          f"frames {frames}, best lag {best}, largest difference {worst:.3g} "
           f"({20 * math.log10(worst) if worst > 0 else float('-inf'):.1f} dBFS), "
           f"difference energy {ratio:.1f} dB below the signal")
     return worst
