@@ -8,6 +8,16 @@ namespace vst3host {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
+namespace {
+// One reference fewer; the object goes with the last.
+template <typename Counted>
+uint32 dropReference(Counted* object, uint32& references) {
+    const uint32 left = --references;
+    if (left == 0) delete object;
+    return left;
+}
+}  // namespace
+
 tresult PLUGIN_API HostAttributeList::queryInterface(const TUID iid, void** obj) {
     QUERY_INTERFACE(iid, obj, FUnknown::iid, IAttributeList)
     QUERY_INTERFACE(iid, obj, IAttributeList::iid, IAttributeList)
@@ -15,11 +25,7 @@ tresult PLUGIN_API HostAttributeList::queryInterface(const TUID iid, void** obj)
     return kNoInterface;
 }
 
-uint32 PLUGIN_API HostAttributeList::release() {
-    const uint32 left = --references;
-    if (left == 0) delete this;
-    return left;
-}
+uint32 PLUGIN_API HostAttributeList::release() { return dropReference(this, references); }
 
 namespace {
 template <typename T, typename Map>
@@ -30,31 +36,25 @@ const T* lookUp(const Map& values, IAttributeList::AttrID id) {
 }
 }  // namespace
 
-tresult PLUGIN_API HostAttributeList::setInt(AttrID id, int64 value) {
+template <typename T, typename Map>
+tresult store(Map& values, IAttributeList::AttrID id, T value) {
     if (id == nullptr) return kInvalidArgument;
     values[id] = value;
     return kResultOk;
 }
 
-tresult PLUGIN_API HostAttributeList::getInt(AttrID id, int64& value) {
-    const int64* found = lookUp<int64>(values, id);
+template <typename T, typename Map>
+tresult fetch(const Map& values, IAttributeList::AttrID id, T& value) {
+    const T* found = lookUp<T>(values, id);
     if (found == nullptr) return kResultFalse;
     value = *found;
     return kResultOk;
 }
 
-tresult PLUGIN_API HostAttributeList::setFloat(AttrID id, double value) {
-    if (id == nullptr) return kInvalidArgument;
-    values[id] = value;
-    return kResultOk;
-}
-
-tresult PLUGIN_API HostAttributeList::getFloat(AttrID id, double& value) {
-    const double* found = lookUp<double>(values, id);
-    if (found == nullptr) return kResultFalse;
-    value = *found;
-    return kResultOk;
-}
+tresult PLUGIN_API HostAttributeList::setInt(AttrID id, int64 value) { return store(values, id, value); }
+tresult PLUGIN_API HostAttributeList::getInt(AttrID id, int64& value) { return fetch(values, id, value); }
+tresult PLUGIN_API HostAttributeList::setFloat(AttrID id, double value) { return store(values, id, value); }
+tresult PLUGIN_API HostAttributeList::getFloat(AttrID id, double& value) { return fetch(values, id, value); }
 
 tresult PLUGIN_API HostAttributeList::setString(AttrID id, const TChar* string) {
     if (id == nullptr || string == nullptr) return kInvalidArgument;
@@ -97,11 +97,7 @@ tresult PLUGIN_API HostMessage::queryInterface(const TUID iid, void** obj) {
     return kNoInterface;
 }
 
-uint32 PLUGIN_API HostMessage::release() {
-    const uint32 left = --references;
-    if (left == 0) delete this;
-    return left;
-}
+uint32 PLUGIN_API HostMessage::release() { return dropReference(this, references); }
 
 tresult PLUGIN_API HostApplication::queryInterface(const TUID iid, void** obj) {
     QUERY_INTERFACE(iid, obj, FUnknown::iid, IHostApplication)

@@ -13,7 +13,10 @@
 # best alignment within ±64 frames. Ardour runs with a HOME of its own in a
 # temporary folder, so its caches and settings are left alone.
 # Exit status 0 when the largest difference is at most 1e-6 (Ardour's fader,
-# panner and master bus at unity are expected to change nothing).
+# panner and master bus at unity are expected to change nothing). Programs
+# with an LFO (phaser, ring modulation) do not match sample for sample:
+# their LFO runs on while Ardour idles before the export; compare their
+# levels, which are printed too.
 set -eu
 program=${1:-Typhoon Fuzz}
 here=$(cd "$(dirname "$0")" && pwd)
