@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -273,6 +274,27 @@ TEST_F(EditorWindow, ShowsTheProcessorsRateAndPeaks) {
     play(0.01f);
     EXPECT_TRUE(testhost::idleUntil([&] { return meter() != loud; }, idle)) << "the reset did not restart the peaks";
     EXPECT_TRUE(recorder.edits.empty()) << "the meter changed a parameter";
+}
+
+// The audio thread posts peaks while the host's loop polls them and the
+// editor asks for restarts (ThreadSanitizer checks the hand-over in the tsan preset).
+TEST_F(EditorWindow, PeaksReachTheMeterWhileTheAudioThreadRuns) {
+    const auto meter = [&] { return pixelsOf(286, 340, 386, 354); };
+    const auto meterBefore = meter();
+    ASSERT_TRUE(instance->start(44100.0, 128));
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        const vst3host::Stereo input = vst3host::testSignal(128, 44100.0);
+        vst3host::Stereo output(128);
+        while (!stop.load()) instance->process(input, output, 0, 128);
+    });
+    const bool shown = testhost::idleUntil([&] { return meter() != meterBefore; }, [&] { frame.runOnce(); });
+    for (int round = 0; round < 3; ++round) {
+        clickPage(257, 347);  // reset, while blocks run
+    }
+    stop = true;
+    audio.join();
+    EXPECT_TRUE(shown) << "the peaks did not show";
 }
 
 // A program file loaded in the editor: its name goes into the processor's
