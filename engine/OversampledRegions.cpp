@@ -72,17 +72,17 @@ void OversampledRegions::switchTo(int factor) {
     }
 }
 
-void OversampledRegions::rampCrossing(double* left, double* right, int n, double mix) const {
+void OversampledRegions::rise(double* left, double* right, int n, double start) const {
     for (int i = 0; i < n; ++i) {
-        const double rise = std::min(1.0, mix + (i + 1) * fadeStep);
-        left[i] *= rise;
-        right[i] *= rise;
+        const double gain = std::min(1.0, start + i * fadeStep);
+        left[i] *= gain;
+        right[i] *= gain;
     }
 }
 
 double OversampledRegions::crossFade(double* left, double* right, int n, double mix, bool on) const {
     for (int i = 0; i < n; ++i) {
-        // Turning on, the trip's input already rose (rampCrossing); turning
+        // Turning on, the trip's input already rose (rise); turning
         // off, its output falls here.
         const double share = on ? std::min(1.0, mix + (i + 1) * fadeStep) : std::max(0.0, mix - (i + 1) * fadeStep);
         const double trip = on ? 1.0 : share;
@@ -90,14 +90,6 @@ double OversampledRegions::crossFade(double* left, double* right, int n, double 
         right[i] = trip * right[i] + (1.0 - share) * delayed[1][i];
     }
     return on ? std::min(1.0, mix + n * fadeStep) : std::max(0.0, mix - n * fadeStep);
-}
-
-void OversampledRegions::rampOnset(double* left, double* right, int n, int first) const {
-    for (int i = 0; i < n; ++i) {
-        const double rise = std::min(1.0, (first + i) * fadeStep);
-        left[i] *= rise;
-        right[i] *= rise;
-    }
 }
 
 void OversampledRegions::applyFade(double* left, double* right, int n) {

@@ -85,14 +85,14 @@ public:
             const int frames = n - at < kChunkFrames ? n - at : kChunkFrames;
             double* l = left + at;
             double* r = right + at;
-            if (sinceSwitch + at < fadeFrames) rampOnset(l, r, frames, sinceSwitch + at);
+            if (sinceSwitch + at < fadeFrames) rise(l, r, frames, (sinceSwitch + at) * fadeStep);
             if (!active && path.mix == 0.0) {
                 path.delay.process(l, r, l, r, frames);
                 continue;
             }
             path.delay.process(l, r, delayed[0], delayed[1], frames);
             const bool crossing = active ? path.mix < 1.0 : true;
-            if (crossing && active) rampCrossing(l, r, frames, path.mix);
+            if (crossing && active) rise(l, r, frames, path.mix + fadeStep);
             trip.up(l, r, frames);
             stage(trip.highLeft(), trip.highRight(), frames * trip.factor());
             trip.down(l, r, frames);
@@ -112,10 +112,9 @@ private:
         bool settle = true;  // after a switch: take the stage's state without a fade
     };
     void switchTo(int factor);
-    // Frames `first`.. of a round trip's input times the rise after a switch.
-    void rampOnset(double* left, double* right, int n, int first) const;
-    // A trip turning on: its input times the cross-fade's rise from `mix`.
-    void rampCrossing(double* left, double* right, int n, double mix) const;
+    // Frames times a rise of fadeStep per frame from `start`, capped at 1:
+    // a round trip's input after a switch, or when the trip turns on.
+    void rise(double* left, double* right, int n, double start) const;
     // The trip's output (in left, right) with the delayed path mixed in
     // while the cross-fade moves from `mix` towards the trip (`on`) or away
     // from it; returns where it stands after the n frames.
