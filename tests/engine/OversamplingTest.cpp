@@ -52,13 +52,18 @@ void makeTransparent(Engine& engine) {
 
 // The phase of a 100 Hz tone through the bypassed chain gives the delay;
 // the whole frames reported are that delay rounded (16x at 96 kHz runs as 8x).
+// With the saturations at 0 every region is idle and only delays; at 0.3
+// the two saturations' round trips run (a curve without memory keeps the
+// tone's phase) beside the idle limit.
 TEST(Oversampling, LatencyReportedIsLatencyMeasured) {
     for (double rate : {44100.0, 96000.0}) {
-        for (int factor : {1, 2, 4, 8, 16}) {
+        for (int factor : {1, 2, 4, 8, 16}) for (double saturation : {0.0, 0.3}) {
             Engine engine;
             engine.setSampleRate(rate);
             engine.setMaxBlock(kBlock);
             makeTransparent(engine);
+            engine.setParameter(Graumholt::kInputSaturation, saturation);
+            engine.setParameter(Graumholt::kSaturation, saturation);
             engine.setOversampling(factor);
             const double hz = 100.0;
             const std::vector<double> out = render(engine, hz, 0.5, 64 * kBlock, rate);
@@ -71,7 +76,7 @@ TEST(Oversampling, LatencyReportedIsLatencyMeasured) {
                 ys += out[i] * std::sin(w), yc += out[i] * std::cos(w);
             }
             const double delay = -std::atan2(yc, ys) / (2.0 * std::numbers::pi * hz / rate);
-            EXPECT_NEAR(engine.latencyFrames(), delay, 0.5) << factor << "x at " << rate;
+            EXPECT_NEAR(engine.latencyFrames(), delay, 0.5) << factor << "x at " << rate << ", saturations " << saturation;
             if (factor == 1) {
                 EXPECT_EQ(engine.latencyFrames(), 0);
             }
