@@ -4,6 +4,19 @@
 #include <cmath>
 
 namespace Graumholt {
+namespace {
+
+constexpr bool regionStepsWithinTheSetting() {
+    for (const auto& row : OversampledRegions::kRegionSteps) {
+        for (int steps = 0; steps <= oversampling::Oversampler::kMaxSteps; ++steps) {
+            if (row[steps] < 0 || row[steps] > steps) return false;
+        }
+    }
+    return true;
+}
+static_assert(regionStepsWithinTheSetting(), "a region would run above the setting and past the internal-rate cap");
+
+}  // namespace
 
 OversampledRegions::OversampledRegions() {
     using oversampling::Oversampler;

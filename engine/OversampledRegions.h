@@ -20,8 +20,9 @@
 // A factor change while audio plays fades the output out, switches with every
 // round trip starting from silence, and fades in, the round trips' inputs
 // rising with the same ramp so that no filter starts on a step and rings:
-// nothing rises above the settled level and nothing clicks. The round trips work in chunks of kChunkFrames host frames,
-// so their buffers are taken once, at construction, for the largest factor.
+// nothing rises above the settled level and nothing clicks. The round trips
+// work in chunks of kChunkFrames host frames, so their buffers are taken
+// once, at construction, for the largest factor.
 #include <atomic>
 
 #include "oversampling/Oversampler.h"
@@ -34,8 +35,9 @@ public:
     enum Region { kInputSaturation, kShaping, kHardLimit, kRegionCount };
     static constexpr int kChunkFrames = 128;
     static constexpr double kFadeSeconds = 0.005;
-    // The 2x steps each region runs for the setting's steps (1x 0, 2x 1, 4x
-    // 2, 8x 3, 16x 4), before the internal-rate cap.
+    // The 2x steps each region runs for the steps the setting runs (1x 0, 2x
+    // 1, 4x 2, 8x 3, 16x 4, after the internal-rate cap). No entry exceeds
+    // its column, so the cap holds for every region.
     static constexpr int kRegionSteps[kRegionCount][oversampling::Oversampler::kMaxSteps + 1] = {
         {0, 1, 2, 3, 4},  // input saturation
         {0, 1, 2, 3, 4},  // gate, curves, loudness, output saturation
