@@ -65,7 +65,7 @@ BENCHMARK(stepDown<1>);
 BENCHMARK(stepDown<2>);
 BENCHMARK(stepDown<3>);
 
-// Per frame of the rate it runs at (twice the host rate).
+// Per host frame (the guard runs at the host rate, after the last decimation).
 void guardLowPass(benchmark::State& state) {
     oversampling::GuardLowPass guard;
     std::vector<double> left = noise(kBlock, 1), right = noise(kBlock, 2);
