@@ -1,5 +1,5 @@
 // Cost of the resampler kit at 44.1 kHz in 512-frame blocks, on noise: each
-// 2x step alone (up and down, per frame of the rate it takes in), the guard
+// 2x step alone (up and down, per frame of its lower rate), the guard
 // low-pass alone, and whole round trips (up, then down, nothing in between)
 // per stereo host frame, plain and guarded. The engine pays one round trip
 // around each stage it oversamples.
