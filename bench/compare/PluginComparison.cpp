@@ -598,7 +598,7 @@ int main(int argc, char** argv) {
     const struct {
         int factor;
         double goal;
-    } kFactors[] = {{2, 2.0}, {4, 0.0}, {8, 6.0}};
+    } kFactors[] = {{2, 2.0}, {4, 0.0}, {8, 6.0}, {16, 0.0}};
     std::vector<CaseRuns> oversampled[std::size(kFactors)];
     for (std::size_t f = 0; f < std::size(kFactors); ++f)
         for (int program = 0; program < kPrograms; ++program)
