@@ -95,6 +95,10 @@ public:
     int currentProgram() const;
     const char* currentProgramName() const { return programName; }
     void renameProgram(const char* name);
+    // The mirrored oversampling factor, and the editor's choice of another:
+    // to the host as one begin/perform/end edit of the list parameter.
+    int oversampling() const;
+    void chooseOversampling(int factor);
     // The rate the editor shows; the processor's rate does not reach the
     // controller yet, so this is the engine's starting rate.
     double sampleRate() const;

@@ -26,6 +26,8 @@ public:
     void requestMeterReset() override {}
     void readCurrentProgram(DivASkarnelProgram& record) const override;
     void loadCurrentProgram(const DivASkarnelProgram& record) override;
+    int oversampling() const override;
+    void chooseOversampling(int factor) override;
 
 private:
     Controller& controller;
