@@ -194,7 +194,7 @@ TEST_F(EditorWindow, AHostChangeMovesTheKnobAndSendsNothingBack) {
 // change of it lights its key without an edit back.
 TEST_F(EditorWindow, TheOversamplingSelectorEditsItsListParameterAndFollowsTheHost) {
     constexpr Vst::ParamID kOversampling = 1002;
-    IEditController* controller = instance->controllerRef();
+    auto* controller = instance->controllerRef();
     const auto keys = [&] { return pixelsOf(330, 140, 450, 156); };
     const auto idle = [&] { frame.runOnce(); };
     const auto atOne = keys();
