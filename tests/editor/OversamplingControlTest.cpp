@@ -17,6 +17,7 @@
 #include "filters/ScopedVariable.h"
 #include "filters/TempFolder.h"
 #include "settings/UserSettings.h"
+#include "testhost/AllocationCounter.h"
 
 namespace {
 
@@ -160,8 +161,8 @@ TEST_F(OversamplingControl, AnUnwritableSettingsFileLeavesTheChoiceToThisInstanc
 }
 
 // The audio thread only reads the factor the editor requests: it plays on
-// undisturbed (and, under ThreadSanitizer, without a race) while the user
-// clicks through the keys and the file is written.
+// undisturbed, allocating nothing (and, under ThreadSanitizer, without a
+// race), while the user clicks through the keys and the file is written.
 TEST_F(OversamplingControl, TheAudioThreadPlaysOnWhileTheUserSwitches) {
     effect->setSampleRate(44100.0f);
     effect->setBlockSize(64);
@@ -169,12 +170,15 @@ TEST_F(OversamplingControl, TheAudioThreadPlaysOnWhileTheUserSwitches) {
     std::atomic<bool> stop{false};
     std::atomic<int> blocks{0};
     std::atomic<bool> finite{true};
+    std::atomic<int> allocations{0};
     std::thread audio([&] {
         std::vector<float> inLeft(64, 0.25f), inRight(64, -0.25f), outLeft(64), outRight(64);
         float* inputs[] = {inLeft.data(), inRight.data()};
         float* outputs[] = {outLeft.data(), outRight.data()};
         while (!stop.load()) {
+            testhost::armAllocationCounter();
             effect->processReplacing(inputs, outputs, 64);
+            allocations += testhost::disarmAllocationCounter();
             for (const float sample : outLeft) {
                 if (!std::isfinite(sample)) finite = false;
             }
@@ -187,6 +191,7 @@ TEST_F(OversamplingControl, TheAudioThreadPlaysOnWhileTheUserSwitches) {
     stop = true;
     audio.join();
     EXPECT_TRUE(finite.load());
+    EXPECT_EQ(allocations.load(), 0);
     EXPECT_EQ(effect->engineRef().oversampling(), kFactors[19 % OversamplingSelector::kKeys]);
     EXPECT_EQ(UserSettings::load(userSettingsPath()).oversampling(), kFactors[19 % OversamplingSelector::kKeys]);
 }
