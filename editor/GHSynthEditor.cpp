@@ -226,6 +226,9 @@ void GHSynthEditor::deliverNotifications() {
     if (mailbox.takeHostSampleRate()) {
         applyHostSampleRate();
     }
+    if (mailbox.takeOversampling()) {
+        binding.showOversampling();
+    }
     float left = 0.0f;
     float right = 0.0f;
     if (mailbox.takePeaks(left, right)) {
@@ -255,6 +258,12 @@ void GHSynthEditor::programNameChanged() {
 void GHSynthEditor::showHostSampleRate() {
     if (host != nullptr && windowOpen.load(std::memory_order_acquire)) {
         mailbox.postHostSampleRate(host->currentSampleRate());  // read on the thread that set it
+    }
+}
+
+void GHSynthEditor::oversamplingChanged() {
+    if (host != nullptr && windowOpen.load(std::memory_order_acquire)) {
+        mailbox.postOversampling();
     }
 }
 

@@ -18,7 +18,7 @@ class ControlsGUI;
 class MyTabView;
 
 // The plug-in window. Exists from the effect's construction; the window and
-// its whole view tree live from open to close. The five notification
+// its whole view tree live from open to close. The six notification
 // operations may be called from any host thread (the audio thread
 // included): they only post to a lock-free mailbox, which idle empties on
 // the user-interface thread before it redraws. While the window is closed
@@ -69,6 +69,9 @@ public:
     void programNameChanged();
     void showHostSampleRate();
     void showMaxLevel(float peakLeft, float peakRight);
+    // The oversampling factor changed outside the editor (a host's port or
+    // parameter change, a state load); the selector reads it again.
+    void oversamplingChanged();
 
     // Listener of the controls page (user-interface thread).
     void valueChanged(CDrawContext* context, CControl* control) override;
