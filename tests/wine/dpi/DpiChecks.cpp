@@ -130,6 +130,27 @@ WINE_CASE(TheEditorFollowsAMoveToAnotherMonitor) {
     pressEachControl(open, 200);
 }
 
+// The plug-in asks for a per-monitor-aware window without changing the
+// awareness of the host's thread (a system-aware host here), also while it
+// draws in the host's idle calls. A child window takes its parent's
+// awareness (Windows' default, and Wine's), so the editor draws at the DPI
+// the host's window is given: 192 for a system-aware one.
+WINE_CASE(TheHostsThreadKeepsItsDpiAwareness) {
+    WinePlugin plugin;
+    ASSERT_TRUE(plugin.ok());
+    const DPI_AWARENESS_CONTEXT hostContext = SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+    ASSERT_TRUE(hostContext != nullptr);
+    {
+        OpenEditor open(plugin);
+        ASSERT_TRUE(open.opened && open.editorWindow() != nullptr);
+        EXPECT_EQ(DPI_AWARENESS_SYSTEM_AWARE, GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()));
+        EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(open.parent)),
+                  GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(open.editorWindow())));
+        EXPECT_TRUE(sizeIs(rectangleSize(plugin), 1024, 960));
+    }
+    SetThreadDpiAwarenessContext(hostContext);
+}
+
 // A size chosen in the editor's menu wins over the desktop's, for this
 // editor and for the next one, and a monitor change no longer moves it.
 // Runs last: the choice stays for the rest of the process.
