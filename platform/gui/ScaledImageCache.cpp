@@ -3,7 +3,7 @@
 ScaledImageCache::ScaledImageCache(std::size_t idleByteBudget) : budget(idleByteBudget) {}
 
 ScaledImageCache& ScaledImageCache::process() {
-    // The whole skin at 175 % is about 8 MB; two sizes fit.
+    // One editor's resized images at 150 % are about 4 MB: a few editor sizes fit.
     static ScaledImageCache cache(16u << 20);
     return cache;
 }
@@ -22,17 +22,24 @@ std::shared_ptr<const ScaledImageCache::Image> ScaledImageCache::find(const Key&
         }
         at->second->recent = recency.begin();
         slot = at->second;
-        if (slot->ready) {
+        if (slot->image != nullptr) {
             return slot->image;
         }
     }
-    // Made outside the lock: other images are made meanwhile, and a second
-    // ask for this one waits here until it is there.
-    std::call_once(slot->once, [&] { slot->image = std::make_shared<const Image>(make()); });
-    std::shared_ptr<const Image> image = slot->image;
+    // Made outside the store's lock: other images are made meanwhile, and a
+    // second ask for this one waits here until it is there.
+    std::shared_ptr<const Image> image;
+    {
+        std::lock_guard<std::mutex> making(slot->making);
+        image = slot->made.lock();
+        if (image == nullptr) {
+            image = std::make_shared<const Image>(make());
+            slot->made = image;
+        }
+    }
     std::lock_guard<std::mutex> lock(mutex);
-    if (!slot->ready) {
-        slot->ready = true;
+    if (slot->image == nullptr) {
+        slot->image = image;
         slot->bytes = image->pixels.pixels.size() * sizeof(std::uint32_t);
         trimLocked(budget);
     }

@@ -50,13 +50,17 @@ public:
 
 private:
     struct Slot {
-        std::once_flag once;
-        std::shared_ptr<const Image> image;  // written once, inside `once`
-        bool ready = false;                  // the image is there (under the mutex)
+        // Held while the image is made: a second ask waits for the first.
+        // (Not std::call_once: a make that throws would leave it stuck on
+        // some standard libraries.)
+        std::mutex making;
+        std::weak_ptr<const Image> made;  // under `making`; does not keep the image
+        // Under the store's mutex, once the image is there:
+        std::shared_ptr<const Image> image;
         std::size_t bytes = 0;
         std::list<Key>::iterator recent;
     };
-    bool idle(const Slot& slot) const { return slot.ready && slot.image.use_count() == 1; }
+    bool idle(const Slot& slot) const { return slot.image != nullptr && slot.image.use_count() == 1; }
     std::size_t bytesLocked(bool idleOnly) const;
     void trimLocked(std::size_t keepBytes);
 
