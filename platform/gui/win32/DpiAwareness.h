@@ -31,7 +31,7 @@ private:
 // (LOGPIXELSX of the screen); 0 when neither answers. UI thread.
 UINT dpiOfWindow(HWND window);
 
-// The system's DPI (LOGPIXELSX of the screen), 0 when it does not answer.
+// Any thread: the system's DPI (LOGPIXELSX of the screen), 0 when it does not answer.
 UINT systemDpi();
 
 }  // namespace DpiAwareness

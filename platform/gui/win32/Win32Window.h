@@ -56,7 +56,7 @@ public:
     // message loop of their own; a Windows host's loop normally does it.
     void pumpEvents();
     HWND handle() const { return window; }
-    // The DPI the window is drawn at, as Windows sees it (96 is 100 %).
+    // UI thread: the DPI the window is drawn at, as Windows sees it (96 is 100 %).
     unsigned dpi() const;
 
 private:
