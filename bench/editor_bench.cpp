@@ -45,7 +45,7 @@ BENCHMARK(BM_OpenClose)->Unit(benchmark::kMillisecond);
 // included): the bulk of opening the complete window.
 void BM_DecodeControlsPageImages(benchmark::State& state) {
     constexpr int kIds[] = {2001, 2008, 2011, 2012, 2014, 2015, 2016, 2017, 2018, 2019, 2020, 2021, 2022,
-                            2023, 2026, 2027, 2028, 2034, 2043, 2044, 2045, 2046, 2047, 2048, 2052, 2054, 3001};
+                            2023, 2026, 2027, 2028, 2034, 2043, 2044, 2045, 2046, 2047, 2048, 2052, 2054, 2055, 3001};
     for (auto _ : state) {
         for (const int id : kIds) {
             benchmark::DoNotOptimize(CBitmap::loadResource(id));  // released at once: decoded every round

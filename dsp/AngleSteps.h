@@ -21,7 +21,7 @@ struct AngleSteps {
 
     // The table for `step`, from a two-lane sine and cosine of the caller's
     // range (each lane gives the bits of a one-value call). Entry 0 is
-    // exactly (1, 0), so a group's first frame keeps its anchor's bits.
+    // exactly (1, 0), so a group's first frame keeps its group start's bits.
     template <class SineOf, class CosineOf>
     void build(double step, SineOf sineOf, CosineOf cosineOf) noexcept {
         for (int k = 0; k < Count; k += 2) {

@@ -49,9 +49,9 @@ void ChebyshevRippleGlide::rippleExcess(int first, int n, double* h) {
         stepsReady = true;
     }
     // From the group's end of lower ripple upwards.
-    const int anchor = rising ? groupFirst : groupLast;
-    const double anchored = std::expm1(rippleExcessExponent(rising ? firstRipple : lastRipple));
-    for (int j = 0; j < n; ++j) h[j] = anchored + (1.0 + anchored) * stepGrowth[std::abs(first + j - anchor)];
+    const int lowEnd = rising ? groupFirst : groupLast;
+    const double atLowEnd = std::expm1(rippleExcessExponent(rising ? firstRipple : lastRipple));
+    for (int j = 0; j < n; ++j) h[j] = atLowEnd + (1.0 + atLowEnd) * stepGrowth[std::abs(first + j - lowEnd)];
 }
 
 }  // namespace Dsp

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "editor/EnvelopeDataView.h"
+#include "editor/OversamplingSelector.h"
 #include "platform/gui/CAnimKnob.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CHorizontalSlider.h"
@@ -18,7 +19,7 @@ public:
     PageImages() {
         try {
             for (int id : {2001, 2008, 2011, 2012, 2014, 2015, 2016, 2017, 2018, 2019, 2020, 2021, 2022, 2023, 2026,
-                           2027, 2028, 2034, 2043, 2044, 2045, 2046, 2047, 2048, 2052, 2054, 3001}) {
+                           2027, 2028, 2034, 2043, 2044, 2045, 2046, 2047, 2048, 2052, 2054, 2055, 3001}) {
                 Owned<CBitmap> image(new CBitmap(id));
                 images[id] = image.get();
                 image.release();
@@ -162,6 +163,11 @@ void ControlsGUI::build() {
     imageI1 = add(new CView(CRect(324, 172, 445, 213)));
     imageI1->setBackground(images[kDecorationImageId]);
     imageI1->setTransparency(false);
+
+    // Above the badge, away from the sound controls: a setting chosen once
+    // more than a value played with.
+    oversamplingSelector =
+        add(new OversamplingSelector(CRect(330, 140, 450, 156), this, kTagOversampling, images[kOversamplingImageId]));
 }
 
 void ControlsGUI::valueChanged(CDrawContext* context, CControl* control) {
@@ -204,6 +210,7 @@ CControl* ControlsGUI::controlForTag(long tag) const {
         case kTagLoadProgram: return loadButton;
         case kTagSaveProgram: return saveButton;
         case kTagResetMeter: return resetMeterButton;
+        case kTagOversampling: return oversamplingSelector;
         default: return nullptr;
     }
 }

@@ -11,9 +11,10 @@ class CHorizontalSlider;
 class CParamDisplay;
 class CTextLabel;
 class EnvelopeDataView;
+class OversamplingSelector;
 
 // The controls page: one control per parameter (its tag is the parameter
-// index), three command buttons, twelve texts, the two curve views and a
+// index), three command buttons, the oversampling selector, twelve texts, the two curve views and a
 // decoration, all at fixed places on skin image 2001. The page listens to
 // all its controls and hands every change to the editor's listener; command
 // buttons act as momentary buttons. The container owns the views; the
@@ -23,6 +24,8 @@ public:
     static constexpr long kTagLoadProgram = 1003;
     static constexpr long kTagSaveProgram = 1004;
     static constexpr long kTagResetMeter = 2001;
+    static constexpr long kTagOversampling = 1005;
+    static constexpr int kOversamplingImageId = 2055;
     static constexpr int kPageImageId = 2001;
     static constexpr int kDecorationImageId = 3001;
     static constexpr int kKnobFrames = 128;
@@ -53,6 +56,7 @@ public:
     EnvelopeDataView* fullCurveView() const { return curveE1; }
     EnvelopeDataView* rawCurveView() const { return curveE2; }
     CView* decoration() const { return imageI1; }
+    OversamplingSelector* oversampling() const { return oversamplingSelector; }
 
 protected:
     ~ControlsGUI() override = default;
@@ -111,6 +115,7 @@ private:
     CView* imageI1 = nullptr;
     EnvelopeDataView* curveE1 = nullptr;
     EnvelopeDataView* curveE2 = nullptr;
+    OversamplingSelector* oversamplingSelector = nullptr;
     CControlListener* pageListener;
     long heldCommand = 0;
 };

@@ -36,6 +36,11 @@ public:
     // UI thread: the scale factor the host asks user interfaces to draw at
     // (2.0 for 200 %), or 0 when it says nothing.
     virtual double hostScaleFactor() const { return 0.0; }
+    // UI thread: the oversampling factor the plug-in is set to (1, 2, 4, 8
+    // or 16), and the user's choice of another, which the open instance
+    // takes at once and the format keeps where it keeps the setting.
+    virtual int oversampling() const { return 1; }
+    virtual void chooseOversampling(int /*factor*/) {}
 
 protected:
     ~EditorHost() = default;

@@ -24,6 +24,7 @@ public:
     }
     void postRefreshAll() { refreshRequested.store(true, std::memory_order_release); }
     void postProgramName() { programNameChanged.store(true, std::memory_order_release); }
+    void postOversampling() { oversamplingChanged.store(true, std::memory_order_release); }
     void postHostSampleRate() { sampleRateChanged.store(true, std::memory_order_release); }
     // The rate as read on the thread that set it.
     void postHostSampleRate(double rate) {
@@ -45,6 +46,7 @@ public:
     }
     bool takeRefreshAll() { return refreshRequested.exchange(false, std::memory_order_acquire); }
     bool takeProgramName() { return programNameChanged.exchange(false, std::memory_order_acquire); }
+    bool takeOversampling() { return oversamplingChanged.exchange(false, std::memory_order_acquire); }
     bool takeHostSampleRate() { return sampleRateChanged.exchange(false, std::memory_order_acquire); }
     bool takePeaks(float& left, float& right) { return peaks.take(left, right); }
     // The latest rate posted with postHostSampleRate(rate), or the one set here.
@@ -55,6 +57,7 @@ public:
         changedParameters.store(0);
         refreshRequested.store(false);
         programNameChanged.store(false);
+        oversamplingChanged.store(false);
         sampleRateChanged.store(false);
         peaks.clear();
     }
@@ -64,6 +67,7 @@ private:
     std::atomic<float> values[kParameters];
     std::atomic<bool> refreshRequested{false};
     std::atomic<bool> programNameChanged{false};
+    std::atomic<bool> oversamplingChanged{false};
     std::atomic<bool> sampleRateChanged{false};
     PeakHandOver peaks;
     std::atomic<double> hostSampleRate{44100.0};

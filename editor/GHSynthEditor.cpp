@@ -44,13 +44,27 @@ int GHSynthEditor::resolveScale(bool consultDesktop) {
     if (scalePercent == 0) {
         const double hostFactor = host != nullptr ? host->hostScaleFactor() : 0.0;
         // The desktop is asked only when neither the user nor the host decided.
-        const int user = scalePreference->chosenPercent();
-        const bool decided = UiScale::isOffered(user) || hostFactor > 0.0;
+        const bool decided = sizeChosenByUserOrHost();
         const double desktop = decided || !consultDesktop ? 0.0 : desktopScaleFactor(systemWindow);
-        scalePercent = chooseEditorScale(user, hostFactor, desktop);
+        desktopAskedWithoutWindow = !decided && consultDesktop && systemWindow == nullptr;
+        scalePercent = chooseEditorScale(scalePreference->chosenPercent(), hostFactor, desktop);
         updateRect();
     }
     return scalePercent;
+}
+
+bool GHSynthEditor::sizeChosenByUserOrHost() const {
+    return UiScale::isOffered(scalePreference->chosenPercent()) || (host != nullptr && host->hostScaleFactor() > 0.0);
+}
+
+void GHSynthEditor::desktopScaleChanged(double factor) {
+    if (scalePercent == 0 || sizeChosenByUserOrHost()) {
+        return;
+    }
+    // Rebuilt in idle, not inside the window's own message; a move back
+    // before that idle cancels the change.
+    const int percent = chooseEditorScale(0, 0.0, factor);
+    pendingScale = percent != scalePercent ? percent : 0;
 }
 
 bool GHSynthEditor::getRect(vst::ERect** out) {
@@ -107,6 +121,12 @@ bool GHSynthEditor::open(void* parentWindow) {
     const CRect& r = logicalRect;
     frame = new EditorFrame(r, parentWindow, this, resolveScale(parentWindow != nullptr),
                             [this](int percent) { chooseScalePercent(percent); });
+    if (desktopAskedWithoutWindow && parentWindow != nullptr) {
+        // The size came from the desktop before the host's window existed;
+        // the monitor that window is on may draw at another size.
+        desktopAskedWithoutWindow = false;
+        desktopScaleChanged(desktopScaleFactor(parentWindow));
+    }
     frame->setBackground(background);
     buildTabView(CRect(r.left + 9, r.top + 9, r.right - 8, r.bottom - 8));
     frame->redrawAll();
@@ -226,6 +246,9 @@ void GHSynthEditor::deliverNotifications() {
     if (mailbox.takeHostSampleRate()) {
         applyHostSampleRate();
     }
+    if (mailbox.takeOversampling()) {
+        binding.showOversampling();
+    }
     float left = 0.0f;
     float right = 0.0f;
     if (mailbox.takePeaks(left, right)) {
@@ -255,6 +278,12 @@ void GHSynthEditor::programNameChanged() {
 void GHSynthEditor::showHostSampleRate() {
     if (host != nullptr && windowOpen.load(std::memory_order_acquire)) {
         mailbox.postHostSampleRate(host->currentSampleRate());  // read on the thread that set it
+    }
+}
+
+void GHSynthEditor::oversamplingChanged() {
+    if (host != nullptr && windowOpen.load(std::memory_order_acquire)) {
+        mailbox.postOversampling();
     }
 }
 

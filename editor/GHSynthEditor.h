@@ -18,7 +18,7 @@ class ControlsGUI;
 class MyTabView;
 
 // The plug-in window. Exists from the effect's construction; the window and
-// its whole view tree live from open to close. The five notification
+// its whole view tree live from open to close. The six notification
 // operations may be called from any host thread (the audio thread
 // included): they only post to a lock-free mailbox, which idle empties on
 // the user-interface thread before it redraws. While the window is closed
@@ -61,6 +61,10 @@ public:
     void chooseScalePercent(int percent);
     // UI thread: where the user's choice is kept (default: the process's).
     void setScalePreference(EditorScalePreference* preference);
+    // UI thread, also from inside the window's own event handling: the
+    // window's monitor draws at `factor`. When neither the user nor the host
+    // chose the size, the editor follows at the next idle.
+    void desktopScaleChanged(double factor) override;
 
     // Notifications from the effect (any thread).
     void parameterChanged(int index, double value);
@@ -69,6 +73,9 @@ public:
     void programNameChanged();
     void showHostSampleRate();
     void showMaxLevel(float peakLeft, float peakRight);
+    // The oversampling factor changed outside the editor (a host's port or
+    // parameter change, a state load); the selector reads it again.
+    void oversamplingChanged();
 
     // Listener of the controls page (user-interface thread).
     void valueChanged(CDrawContext* context, CControl* control) override;
@@ -103,6 +110,8 @@ private:
     void buildTabView(const CRect& inner);
     void updateRect();
     int resolveScale(bool consultDesktop);
+    // Whether the user's choice or the host's factor sets the size (then the desktop does not).
+    bool sizeChosenByUserOrHost() const;
     // The content of the first tab, placed at pageRect inside it. The
     // controls page is built here.
     ControlsGUI* buildControlsPage(const CRect& pageRect);
@@ -128,6 +137,7 @@ private:
     std::atomic<bool> windowOpen{false};
     CRect logicalRect;      // the layout: the background image's size
     int scalePercent = 0;   // 0 until first asked
-    int pendingScale = 0;   // a user's choice waiting for idle
+    int pendingScale = 0;   // a user's or the desktop's change waiting for idle
+    bool desktopAskedWithoutWindow = false;  // the size is the system's, not yet the host window's monitor's
     EditorScalePreference* scalePreference;
 };

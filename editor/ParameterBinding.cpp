@@ -6,6 +6,7 @@
 
 #include "editor/ControlsGUI.h"
 #include "editor/EnvelopeDataView.h"
+#include "editor/OversamplingSelector.h"
 #include "editor/PageTexts.h"
 #include "editor/ProgramFileCommands.h"
 #include "editor/RockerSteps.h"
@@ -134,6 +135,7 @@ void ParameterBinding::refreshAll() {
     updateProgramText();
     updateRingModTexts();
     showHostSampleRate(hostSampleRate);
+    showOversampling();
 }
 
 void ParameterBinding::parameterChanged(int index, float value) {
@@ -184,6 +186,11 @@ void ParameterBinding::showHostSampleRate(double sampleRate) {
 void ParameterBinding::showMaxLevel(float peakLeft, float peakRight) {
     if (!active()) return;
     setText(11, PageTexts::maxLevelText(peakLeft, peakRight).c_str());
+}
+
+void ParameterBinding::showOversampling() {
+    if (!active()) return;
+    controls->oversampling()->showFactor(host->oversampling());
 }
 
 // ----- changes made on the page -------------------------------------------------
@@ -237,6 +244,10 @@ void ParameterBinding::valueChanged(CControl* control) {
             break;
         case ControlsGUI::kTagResetMeter:
             host->requestMeterReset();
+            break;
+        case ControlsGUI::kTagOversampling:
+            host->chooseOversampling(static_cast<const OversamplingSelector*>(control)->factor());
+            showOversampling();  // the selector shows what the plug-in took
             break;
         default:
             if (isParameterIndex(static_cast<int>(tag))) {

@@ -43,6 +43,8 @@ public:
     void parameterChanged(int index, float value);
     void showHostSampleRate(double sampleRate);
     void showMaxLevel(float peakLeft, float peakRight);
+    // The selector ← the factor the plug-in is set to.
+    void showOversampling();
 
     // The editor's reaction to a change made on the page.
     void valueChanged(CControl* control);

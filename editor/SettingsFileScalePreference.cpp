@@ -28,11 +28,8 @@ void SettingsFileScalePreference::choose(int value) {
     if (path.empty()) {
         return;
     }
-    // Loaded again so a key another instance or version wrote since is kept.
-    UserSettings settings = UserSettings::load(path);
-    if (settings.set(UserSettings::kEditorSizeKey, std::to_string(value))) {
-        settings.save(path);  // on failure the old file stays; the editor carries on regardless
-    }
+    // On failure the old file stays; the editor carries on regardless.
+    UserSettings::store(path, UserSettings::kEditorSizeKey, std::to_string(value));
 }
 
 int SettingsFileScalePreference::percentFrom(const std::string& text) {

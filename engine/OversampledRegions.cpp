@@ -4,15 +4,44 @@
 #include <cmath>
 
 namespace Graumholt {
+namespace {
+
+constexpr bool regionStepsWithinTheSetting() {
+    for (const auto& row : OversampledRegions::kRegionSteps) {
+        for (int steps = 0; steps <= oversampling::Oversampler::kMaxSteps; ++steps) {
+            if (row[steps] < 0 || row[steps] > steps) return false;
+        }
+    }
+    return true;
+}
+static_assert(regionStepsWithinTheSetting(), "a region would run above the setting and past the internal-rate cap");
+
+}  // namespace
 
 OversampledRegions::OversampledRegions() {
     using oversampling::Oversampler;
     for (Oversampler& trip : trips) trip.reserve(kChunkFrames);
-    // Two guarded round trips and one plain one.
     for (int steps = 0; steps <= Oversampler::kMaxSteps; ++steps) {
-        const int factor = 1 << steps;
-        latencyOfSteps[steps] = static_cast<int>(
-            std::lround(2.0 * Oversampler::exactLatency(factor, true) + Oversampler::exactLatency(factor, false)));
+        double exact[kRegionCount];
+        double total = 0.0;
+        for (int region = 0; region < kRegionCount; ++region) {
+            exact[region] = Oversampler::exactLatency(1 << kRegionSteps[region][steps], region != kHardLimit);
+            total += exact[region];
+        }
+        const int reported = static_cast<int>(std::lround(total));
+        latencyOfSteps[steps] = reported;
+        // An idle region delays by its trip's delay plus the whole chain's
+        // rounding, so that the chain with any region idle still delays by
+        // the reported frames to within half a frame; the shaping region,
+        // idle only when everything is, takes what is left, so that the
+        // bypassed chain delays by exactly the reported frames.
+        int others = 0;
+        for (int region = 0; region < kRegionCount; ++region) {
+            if (region == kShaping) continue;
+            idleDelayOfSteps[steps][region] = static_cast<int>(std::lround(exact[region] + reported - total));
+            others += idleDelayOfSteps[steps][region];
+        }
+        idleDelayOfSteps[steps][kShaping] = reported - others;
     }
 }
 
@@ -47,15 +76,33 @@ void OversampledRegions::beginSlice(double hostRate) {
 
 void OversampledRegions::switchTo(int factor) {
     running = factor;
-    for (oversampling::Oversampler& trip : trips) trip.setFactor(factor);
+    int steps = 0;
+    while ((1 << steps) < factor) ++steps;
+    for (int region = 0; region < kRegionCount; ++region) {
+        trips[region].setFactor(1 << kRegionSteps[region][steps]);
+        paths[region].delay.reset(idleDelayOfSteps[steps][region]);
+        paths[region].settle = true;
+    }
 }
 
-void OversampledRegions::rampOnset(double* left, double* right, int n, int first) const {
+void OversampledRegions::rise(double* left, double* right, int n, double start) const {
     for (int i = 0; i < n; ++i) {
-        const double rise = std::min(1.0, (first + i) * fadeStep);
-        left[i] *= rise;
-        right[i] *= rise;
+        const double gain = std::min(1.0, start + i * fadeStep);
+        left[i] *= gain;
+        right[i] *= gain;
     }
+}
+
+double OversampledRegions::crossFade(double* left, double* right, int n, double mix, bool on) const {
+    for (int i = 0; i < n; ++i) {
+        // Turning on, the trip's input already rose (rise); turning
+        // off, its output falls here.
+        const double share = on ? std::min(1.0, mix + (i + 1) * fadeStep) : std::max(0.0, mix - (i + 1) * fadeStep);
+        const double trip = on ? 1.0 : share;
+        left[i] = trip * left[i] + (1.0 - share) * delayed[0][i];
+        right[i] = trip * right[i] + (1.0 - share) * delayed[1][i];
+    }
+    return on ? std::min(1.0, mix + n * fadeStep) : std::max(0.0, mix - n * fadeStep);
 }
 
 void OversampledRegions::applyFade(double* left, double* right, int n) {

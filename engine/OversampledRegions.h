@@ -7,18 +7,26 @@
 // their host-rate staircase on purpose: their steps are the sound.
 //
 // At 1x every region calls its stage on the host-rate block itself: the
-// chain is today's, bit for bit, with no delay. Above 1x every round trip
-// runs whether its stage does or not, so the latency depends on the factor
-// alone.
+// chain is today's, bit for bit, with no delay. Above 1x a region whose
+// stage is idle (the input saturation at 0, the effect stages bypassed)
+// skips its round trip and delays by the trip's delay in whole frames
+// instead, so the latency depends on the factor alone; when the stage turns
+// on or off while playing, the two paths cross-fade over kFadeSeconds (the
+// trip starting from silence with its input rising), so nothing clicks.
+// Each region's own factor comes from kRegionSteps, a small table per
+// setting, so a region may run below the setting (e.g. where an
+// antiderivative form of its curves does the rest).
 //
 // A factor change while audio plays fades the output out, switches with every
 // round trip starting from silence, and fades in, the round trips' inputs
 // rising with the same ramp so that no filter starts on a step and rings:
-// nothing rises above the settled level and nothing clicks. The round trips work in chunks of kChunkFrames host frames,
-// so their buffers are taken once, at construction, for the largest factor.
+// nothing rises above the settled level and nothing clicks. The round trips
+// work in chunks of kChunkFrames host frames, so their buffers are taken
+// once, at construction, for the largest factor.
 #include <atomic>
 
 #include "oversampling/Oversampler.h"
+#include "oversampling/StereoDelay.h"
 
 namespace Graumholt {
 
@@ -27,6 +35,14 @@ public:
     enum Region { kInputSaturation, kShaping, kHardLimit, kRegionCount };
     static constexpr int kChunkFrames = 128;
     static constexpr double kFadeSeconds = 0.005;
+    // The 2x steps each region runs for the steps the setting runs (1x 0, 2x
+    // 1, 4x 2, 8x 3, 16x 4, after the internal-rate cap). No entry exceeds
+    // its column, so the cap holds for every region.
+    static constexpr int kRegionSteps[kRegionCount][oversampling::Oversampler::kMaxSteps + 1] = {
+        {0, 1, 2, 3, 4},  // input saturation
+        {0, 1, 2, 3, 4},  // gate, curves, loudness, output saturation
+        {0, 1, 2, 3, 4},  // hard limit
+    };
 
     // Suspended (construction): allocates the round trips' buffers.
     OversampledRegions();
@@ -50,21 +66,39 @@ public:
     int runningFactor() const { return running; }
 
     // Audio thread: `stage(left, right, frames)` on region `region`'s
-    // samples: the block itself at 1x, else each chunk raised to the running
-    // factor and brought back.
+    // samples: the block itself at 1x, else each chunk raised to the region's
+    // factor and brought back. `active` false: the stage would leave the
+    // samples as they are, so above 1x they only take the trip's delay.
     template <class Stage>
-    void run(Region region, double* left, double* right, int n, Stage&& stage) {
-        if (running == 1) {
+    void run(Region region, double* left, double* right, int n, bool active, Stage&& stage) {
+        oversampling::Oversampler& trip = trips[region];
+        if (running == 1 || trip.factor() == 1) {
             stage(left, right, n);
             return;
         }
-        oversampling::Oversampler& trip = trips[region];
+        RegionPath& path = paths[region];
+        if (path.settle) {
+            path.mix = active ? 1.0 : 0.0;
+            path.settle = false;
+        } else if (active && path.mix == 0.0) {
+            trip.setFactor(trip.factor());  // a cold trip starts from silence
+        }
         for (int at = 0; at < n; at += kChunkFrames) {
             const int frames = n - at < kChunkFrames ? n - at : kChunkFrames;
-            if (sinceSwitch + at < fadeFrames) rampOnset(left + at, right + at, frames, sinceSwitch + at);
-            trip.up(left + at, right + at, frames);
-            stage(trip.highLeft(), trip.highRight(), frames * running);
-            trip.down(left + at, right + at, frames);
+            double* l = left + at;
+            double* r = right + at;
+            if (sinceSwitch + at < fadeFrames) rise(l, r, frames, (sinceSwitch + at) * fadeStep);
+            if (!active && path.mix == 0.0) {
+                path.delay.process(l, r, l, r, frames);
+                continue;
+            }
+            path.delay.process(l, r, delayed[0], delayed[1], frames);
+            const bool crossing = active ? path.mix < 1.0 : true;
+            if (crossing && active) rise(l, r, frames, path.mix + fadeStep);
+            trip.up(l, r, frames);
+            stage(trip.highLeft(), trip.highRight(), frames * trip.factor());
+            trip.down(l, r, frames);
+            if (crossing) path.mix = crossFade(l, r, frames, path.mix, active);
         }
     }
 
@@ -73,9 +107,20 @@ public:
 
 private:
     enum class Fade { kNone, kOut, kIn };
+    // A region's idle path and where its cross-fade stands (1: the trip alone).
+    struct RegionPath {
+        oversampling::StereoDelay delay;
+        double mix = 1.0;
+        bool settle = true;  // after a switch: take the stage's state without a fade
+    };
     void switchTo(int factor);
-    // Frames `first`.. of a round trip's input times the rise after a switch.
-    void rampOnset(double* left, double* right, int n, int first) const;
+    // Frames times a rise of fadeStep per frame from `start`, capped at 1:
+    // a round trip's input after a switch, or when the trip turns on.
+    void rise(double* left, double* right, int n, double start) const;
+    // The trip's output (in left, right) with the delayed path mixed in
+    // while the cross-fade moves from `mix` towards the trip (`on`) or away
+    // from it; returns where it stands after the n frames.
+    double crossFade(double* left, double* right, int n, double mix, bool on) const;
 
     std::atomic<int> requested{1};
     int target = 1;   // audio thread
@@ -85,9 +130,13 @@ private:
     double fadeStep = 1.0;
     int fadeFrames = 1;
     int sinceSwitch = 1 << 30;  // frames run since the last switch while playing
-    // The first two feed further nonlinear stages: their last decimation is guarded.
-    // The whole frames of delay per running factor 1, 2, 4, 8, 16.
+    // The whole frames of delay per running factor 1, 2, 4, 8, 16, and each
+    // region's share of it when its stage is idle.
     int latencyOfSteps[oversampling::Oversampler::kMaxSteps + 1] = {};
+    int idleDelayOfSteps[oversampling::Oversampler::kMaxSteps + 1][kRegionCount] = {};
+    RegionPath paths[kRegionCount];
+    double delayed[2][kChunkFrames] = {};
+    // The first two feed further nonlinear stages: their last decimation is guarded.
     oversampling::Oversampler trips[kRegionCount] = {oversampling::Oversampler(true), oversampling::Oversampler(true),
                                                      oversampling::Oversampler(false)};
 };

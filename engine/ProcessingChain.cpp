@@ -104,7 +104,7 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     readInput(inRight, right, inputGain, n);
     regions.beginSlice(sampleRate());
     // 2. Input saturation.
-    regions.run(OversampledRegions::kInputSaturation, left, right, n, [&](double* l, double* r, int frames) {
+    regions.run(OversampledRegions::kInputSaturation, left, right, n, inputSaturation > 0.0, [&](double* l, double* r, int frames) {
         if (inputSaturation > 0.0) {
             inputSaturationStage.setDrive(2.44 * inputSaturation);
             inputSaturationStage.process(l, r, frames);
@@ -118,7 +118,7 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         phaser.process(left, right, n);
         distortion.processLoFi(left, right, n);
     }
-    regions.run(OversampledRegions::kShaping, left, right, n, [&](double* l, double* r, int frames) {
+    regions.run(OversampledRegions::kShaping, left, right, n, effectsOn || outputSaturation > 0.0, [&](double* l, double* r, int frames) {
         if (effectsOn) distortion.processShaping(l, r, frames);
         if (outputSaturation > 0.0) {
             outputSaturationStage.setDrive(2.44 * outputSaturation);
@@ -126,15 +126,13 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         }
     });
     // 5. Output stage: Dump/Expand filter, hard limit, equalizer. Above 1x
-    //    the limit's round trip runs even when bypassed: the delay stays.
+    //    the bypassed limit still delays as its round trip would.
     if (regions.runningFactor() == 1) {
         if (effectsOn && n <= bufferCapacity) processOutputStage(dumpExpand, equalizer, left, right, n);
-    } else if (effectsOn && n <= bufferCapacity) {
-        dumpExpand.process(left, right, n);
-        regions.run(OversampledRegions::kHardLimit, left, right, n, [](double* l, double* r, int frames) { hardLimit(l, r, frames); });
-        equalizer.process(left, right, n);
     } else {
-        regions.run(OversampledRegions::kHardLimit, left, right, n, [](double*, double*, int) {});
+        if (effectsOn) dumpExpand.process(left, right, n);
+        regions.run(OversampledRegions::kHardLimit, left, right, n, effectsOn, [](double* l, double* r, int frames) { hardLimit(l, r, frames); });
+        if (effectsOn) equalizer.process(left, right, n);
     }
     regions.applyFade(left, right, n);
     // 6. Output volume and 7. peak meter.

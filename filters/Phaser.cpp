@@ -136,10 +136,10 @@ void Phaser::setRate(double v) noexcept {
     const double increment = v / sampleRate_ * kTwoPi * maxRate_;
     if (increment != lfoIncrement_) {
         // The frames already turned by the old increment keep their sines;
-        // the next one anchors a new group.
+        // the next one starts a new group in full.
         lfoIncrement_ = increment;
         buildLfoTurns();
-        anchorLfoAfresh();
+        startLfoGroupInFull();
     }
 }
 
@@ -160,12 +160,12 @@ void Phaser::startLfoGroupIfDue() noexcept {
         // lane, takes one rounding more in the angle, but only ever meets
         // sines of at most a group's increments (below 0.01 for 4 Hz at
         // 44.1 kHz), which shrink that error far below the sine's own.
-        const StereoVector anchor =
+        const StereoVector start =
             Dsp::FastMath::sin(StereoVector(lfoPhase_, lfoPhase_ + 0.5 * std::numbers::pi));
-        groupSin_ = anchor.left();
-        groupCos_ = anchor.right();
+        groupSin_ = start.left();
+        groupCos_ = start.right();
     } else {
-        // The group before ran whole at this increment: its anchor turned
+        // The group before ran whole at this increment: its start turned
         // by a group's increments, as its frames were (a full sine costs as
         // much as a few groups' worth of turns).
         const StereoVector turned = turnedSine(StereoVector(groupSin_, groupCos_), StereoVector(groupCos_, -groupSin_),
@@ -247,7 +247,7 @@ void Phaser::reset() noexcept {
     previousInputLeft_ = previousInputRight_ = 0.0;
     lastLeft_ = lastRight_ = 0.0;
     lfoPhase_ = 0.0;
-    anchorLfoAfresh();
+    startLfoGroupInFull();
 }
 
 void Phaser::process(double* left, double* right, int n) noexcept {
@@ -272,10 +272,10 @@ void Phaser::process(double* left, double* right, int n) noexcept {
         const int count = n - start < kLfoGroup - first ? n - start : kLfoGroup - first;
         // The LFO depends on nothing but itself, so the chunk's all-pass
         // coefficients are worked out before the chain runs, two frames at
-        // once: one turn of the group's anchor and one division.
-        const StereoVector anchorSin(groupSin_), anchorCos(groupCos_);
+        // once: one turn of the group start and one division.
+        const StereoVector startSin(groupSin_), startCos(groupCos_);
         for (int i = 0; i < count; i += 2) {
-            const StereoVector sine = turnedSine(anchorSin, anchorCos, lfoTurns_.cosinePair(first + i),
+            const StereoVector sine = turnedSine(startSin, startCos, lfoTurns_.cosinePair(first + i),
                                                  lfoTurns_.sinePair(first + i));
             const StereoVector a = coefficientsFor(sine);
             a.storePair(&coefficient[i + 1]);

@@ -21,12 +21,12 @@ public:
     };
 
     static constexpr int kStages = 6;
-    // The LFO anchors the sine and cosine of its phase once per this many
-    // frames (counted from reset or a rate change, not from block starts)
+    // The LFO takes the sine and cosine of its phase at a group start once
+    // per this many frames (counted from reset or a rate change, not from block starts)
     // and turns them by the increment for the frames between.
     static constexpr int kLfoGroup = 16;
-    // One anchor in this many is the sine of the phase in full; the anchors
-    // between turn the one before by a group's increments.
+    // One group start in this many takes the sine of the phase in full; the
+    // starts between turn the one before by a group's increments.
     static constexpr int kLfoTurnedGroups = 4;
 
     // Suspended: the LFO's turning table for the initial rate.
@@ -80,10 +80,10 @@ private:
     // sin and cos of k increments, k = 0..kLfoGroup, for the current increment.
     void buildLfoTurns() noexcept;
     // When a group starts: the sine and cosine of the current phase, in full
-    // or turned from the anchor before.
+    // or turned from the group start before.
     void startLfoGroupIfDue() noexcept;
-    // The next frame starts a group whose anchor is taken in full.
-    void anchorLfoAfresh() noexcept {
+    // The next frame starts a group whose sine is taken in full.
+    void startLfoGroupInFull() noexcept {
         lfoGroupFrame_ = 0;
         lfoGroupsTurned_ = 0;
     }
@@ -107,7 +107,7 @@ private:
     // first phase, and cos(k·increment), sin(k·increment) (with a spare entry:
     // the block code reads frames in pairs).
     int lfoGroupFrame_ = 0;
-    int lfoGroupsTurned_ = 0;  // groups since the last anchor in full, modulo kLfoTurnedGroups
+    int lfoGroupsTurned_ = 0;  // groups since the last start in full, modulo kLfoTurnedGroups
     double groupSin_ = 0.0;
     double groupCos_ = 1.0;
     Dsp::AngleSteps<kLfoGroup + 2> lfoTurns_;

@@ -26,4 +26,10 @@ inline constexpr int parameterOfPort(std::uint32_t port) {
     return port >= kFirstParameter && port < kPeakLeft ? static_cast<int>(port - kFirstParameter) : -1;
 }
 
+// The factor the Oversampling port's value asks for, rounded; a value
+// outside 1..16 asks for 1 (the engine runs any factor not offered as 1).
+inline int oversamplingOfPort(float value) {
+    return value >= 1.0f && value <= 16.0f ? static_cast<int>(value + 0.5f) : 1;
+}
+
 }  // namespace Graumholt::Lv2Ports

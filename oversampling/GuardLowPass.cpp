@@ -26,6 +26,8 @@ void GuardLowPass::process(double* left, double* right, int n) {
     }
     for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
         StereoVector x = StereoVector::load(left, right, i);
+        // Unrolled, so that the memories live in registers rather than on the stack.
+#pragma GCC unroll 8
         for (int s = 0; s < kGuardSections; ++s) {
             const StereoVector y = b0[s] * x + m[2 * s];
             m[2 * s] = b1[s] * x - a1[s] * y + m[2 * s + 1];

@@ -41,6 +41,8 @@ public:
         }
         ~Run() { chain.memory = memory; }
         [[gnu::always_inline]] StereoVector step(StereoVector x) {
+            // Unrolled, so that the memories live in registers rather than on the stack.
+#pragma GCC unroll 16
             for (int j = 0; j < Sections; ++j) {
                 const StereoVector y = a[j] * (x - memory[j + 1]) + memory[j];
                 memory[j] = x;

@@ -49,7 +49,7 @@ int Oversampler::effectiveFactor(int requested, double hostRate) {
 
 double Oversampler::exactLatency(int factor, bool guarded) {
     if (factor <= 1) return 0.0;
-    double latency = guarded ? GuardLowPass::delayAtZeroHz() / 2.0 : 0.0;
+    double latency = guarded ? GuardLowPass::delayAtZeroHz() : 0.0;
     for (int s = 0; s < stepsFor(factor); ++s) {
         // Up and down each delay by the filter's delay at the step's rate.
         latency += 2.0 * stepDesign(s).delayAtZeroHz() / double(2 << s);
@@ -108,8 +108,8 @@ void Oversampler::down(double* left, double* right, int n) {
     for (int s = steps - 1; s > 0; --s) {
         withStep(s, [&](auto& step) { step.down.process(highLeft, highRight, highLeft, highRight, n << s); });
     }
-    if (guarded) guard.process(highLeft, highRight, 2 * n);
     step0.down.process(highLeft, highRight, left, right, n);
+    if (guarded) guard.process(left, right, n);
 }
 
 }  // namespace oversampling

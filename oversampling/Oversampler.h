@@ -28,7 +28,7 @@ public:
     static constexpr double kMaxInternalRate = 768000.0;
 
     // Suspended: designs the steps; no buffers yet (factor 1 needs none).
-    // `guarded`: the last decimation is preceded by the guard low-pass, for
+    // `guarded`: the last decimation is followed by the guard low-pass, for
     // a round trip whose output feeds another nonlinear stage.
     explicit Oversampler(bool guarded = false);
 

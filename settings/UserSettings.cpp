@@ -71,6 +71,11 @@ bool UserSettings::save(const std::string& utf8Path) const {
     }
 }
 
+bool UserSettings::store(const std::string& utf8Path, const std::string& key, const std::string& value) {
+    UserSettings settings = load(utf8Path);
+    return settings.set(key, value) && settings.save(utf8Path);
+}
+
 std::optional<std::string> UserSettings::value(const std::string& key) const {
     for (const auto& [k, v] : entries) {
         if (k == key) return v;

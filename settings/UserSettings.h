@@ -31,6 +31,11 @@ public:
     // Any non-audio thread. Writes every entry to `utf8Path`, making its
     // folder first; false (the old file untouched) on any failure.
     bool save(const std::string& utf8Path) const;
+    // Any non-audio thread. Sets one key in the file at `utf8Path`, read
+    // again first so that keys another instance wrote since are kept; false
+    // (the old file untouched) for a key or value the file cannot hold or a
+    // failed write.
+    static bool store(const std::string& utf8Path, const std::string& key, const std::string& value);
 
     std::optional<std::string> value(const std::string& key) const;
     // Sets a key (letters, digits, '.', '-', '_') to a one-line value; false

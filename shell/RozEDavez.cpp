@@ -179,6 +179,16 @@ vst::intptr RozEDavez::vendorSpecific(vst::int32 index, vst::intptr value, void*
                : 0;
 }
 
+void RozEDavez::chooseOversampling(int factor) {
+    engine.setOversampling(factor);
+    reportLatency();
+    try {
+        UserSettings::store(userSettingsPath(), UserSettings::kOversamplingKey, std::to_string(factor));
+    } catch (...) {
+        // Out of memory: this instance runs at the factor; new ones start from the old file.
+    }
+}
+
 bool RozEDavez::resizeWindow(int width, int height) {
     return callHost(vst::audioMasterSizeWindow, width, height) != 0;
 }

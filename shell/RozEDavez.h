@@ -81,6 +81,12 @@ public:
     void loadCurrentProgram(const DivASkarnelProgram& record) override { engine.replaceCurrentProgram(record); }
     // The host's window follows a change of the editor's size while it is open.
     bool resizeWindow(int width, int height) override;
+    int oversampling() const override { return engine.oversampling(); }
+    // The engine takes the factor from its next block on (the host hears of
+    // the new delay), and the per-user settings file keeps it for new
+    // instances. The file is written here, on the UI thread: the audio
+    // thread never waits for it.
+    void chooseOversampling(int factor) override;
 
     // Makes the unit settings of every parameter changed since the last call.
     // Audio thread only (or a thread that knows no block is running).
@@ -114,7 +120,8 @@ private:
     void peaksMeasured(float peakLeft, float peakRight) override;
 
     std::string hostFolder();
-    // Suspended: the delay the oversampling adds, told to the host when it changed.
+    // Suspended, or the UI thread after the editor's choice: the delay the
+    // oversampling adds, told to the host when it changed.
     void reportLatency();
 
     std::int32_t channelPrograms[16] = {};

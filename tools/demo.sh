@@ -3,7 +3,8 @@
 # release preset, installs the plug-in for your hosts (VST 2.4 in ~/.vst, VST3
 # in ~/.vst3, LV2 in ~/.lv2), renders a demo signal through a set of factory programs into
 # demo-out/ (one of them also through the installed LV2 version with lilv's
-# lv2apply), draws the editor and a sheet of all 35 distortion curves.
+# lv2apply), renders a high whistled line at 1x and 8x oversampling, draws the
+# editor, a sheet of all 35 distortion curves and one of aliasing.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,8 +22,8 @@ fi
 
 step "Building the release preset"
 cmake --preset release >/dev/null
-targets=(skarnel skarnel-render skarnel-demo-signal skarnel-curve-sheet skarnel_lv2_dsp skarnel_lv2_ui
-         skarnel-lv2-turtle-files)
+targets=(skarnel skarnel-render skarnel-demo-signal skarnel-curve-sheet skarnel-aliasing-sheet skarnel_lv2_dsp
+         skarnel_lv2_ui skarnel-lv2-turtle-files)
 # The VST3 bundle exists where the VST 3 interface headers were found.
 vst3_dir="$(cmake -L -N "$build" 2>/dev/null | sed -n 's/^SKARNEL_VST3_DIR:PATH=//p')"
 if [ -n "$vst3_dir" ]; then
@@ -50,6 +51,14 @@ for number in "${programs[@]}"; do
     name="$(printf '%s\n' "$names" | sed -n "s/^[* ] *$number  //p")"
     slug="$(printf '%s' "$name" | tr -c 'A-Za-z0-9' '-' | tr -s '-' | sed 's/^-//; s/-$//')"
     "$render" --program "$number" "$out/dry.wav" "$(printf '%s/%02d-%s.wav' "$out" "$number" "$slug")"
+done
+
+step "Hearing what oversampling does"
+# A bright program on pure high tones: at 1x its upper harmonics fold back as
+# inharmonic whistles, at 8x they are gone.
+"$build/tools/demo/skarnel-demo-signal" --high "$out/high-dry.wav"
+for factor in 1 8; do
+    "$render" --program 3 --oversampling "$factor" "$out/high-dry.wav" "$out/high-03-Hard-Overload-${factor}x.wav"
 done
 
 step "Rendering through the installed LV2 version (lv2apply)"
@@ -96,6 +105,9 @@ done
 
 step "Drawing the curve sheet"
 "$build/tools/curve-sheet/skarnel-curve-sheet" "$out/curves.png"
+
+step "Drawing the aliasing sheet"
+"$build/tools/aliasing-sheet/skarnel-aliasing-sheet" "$out/aliasing.png"
 
 step "Done"
 echo "VST 2.4 plug-in installed in: $vst_dir"

@@ -171,6 +171,21 @@ void Controller::editFromEditor(int index, double value) {
     }
 }
 
+int Controller::oversampling() const {
+    return oversamplingOfValue(values[static_cast<std::size_t>(positionOfId(kOversamplingId))].load());
+}
+
+void Controller::chooseOversampling(int factor) {
+    const double value = valueOfOversampling(factor);
+    // The edit first, so the processor has the factor when the host asks for its new delay.
+    if (componentHandler != nullptr) {
+        componentHandler->beginEdit(kOversamplingId);
+        componentHandler->performEdit(kOversamplingId, value);
+        componentHandler->endEdit(kOversamplingId);
+    }
+    setOversamplingValue(value);
+}
+
 int Controller::currentProgram() const {
     return programOfValue(values[static_cast<std::size_t>(positionOfId(kProgramChangeId))].load());
 }
@@ -205,6 +220,7 @@ void Controller::setOversamplingValue(double value) {
     mirrored = value;
     // The processor's delay follows the factor: hosts ask for it again.
     if (changed && componentHandler != nullptr) componentHandler->restartComponent(kLatencyChanged);
+    if (changed && editor != nullptr) editor->oversamplingChanged();
 }
 
 // The controller keeps nothing of its own: everything lives in the processor's state.

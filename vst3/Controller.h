@@ -105,6 +105,10 @@ public:
     double value(int index) const;
     // An edit made in the editor: to the host as one begin/perform/end edit.
     void editFromEditor(int index, double value);
+    // The mirrored oversampling factor, and the editor's choice of another:
+    // to the host as one begin/perform/end edit of the list parameter.
+    int oversampling() const;
+    void chooseOversampling(int factor);
     int currentProgram() const;
     const char* currentProgramName() const { return programName; }
     // Renames the current program here and in the processor's state.

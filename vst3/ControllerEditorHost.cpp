@@ -11,6 +11,10 @@ float ControllerEditorHost::parameter(int index) const { return static_cast<floa
 
 void ControllerEditorHost::setParameter(int index, float value) { controller.editFromEditor(index, value); }
 
+int ControllerEditorHost::oversampling() const { return controller.oversampling(); }
+
+void ControllerEditorHost::chooseOversampling(int factor) { controller.chooseOversampling(factor); }
+
 int ControllerEditorHost::programNumber() const { return controller.currentProgram(); }
 
 void ControllerEditorHost::programName(char* text) const {

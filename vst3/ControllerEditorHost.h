@@ -23,6 +23,8 @@ public:
 
     float parameter(int index) const override;
     void setParameter(int index, float value) override;
+    int oversampling() const override;
+    void chooseOversampling(int factor) override;
     int programNumber() const override;
     void programName(char* text) const override;
     double currentSampleRate() const override;

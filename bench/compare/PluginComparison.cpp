@@ -5,7 +5,7 @@
 // that is a mono effect runs as two instances, one per channel, as it would
 // on a stereo track.
 //
-//   skarnel-compare [--seconds S] [--rounds R] [--programs] [--only CASE] [plug-in file]
+//   skarnel-compare [--seconds S] [--rounds R] [--programs] [--only CASE] [--baseline FILE] [plug-in file]
 //
 // --seconds: audio seconds processed per timed round (default 4)
 // --rounds:  timed rounds per case; the cheapest round counts (default 5).
@@ -15,6 +15,10 @@
 //             for a profiler: a program number (0..55) or one of our heavy
 //             cases: steady, automated, dump-expand, cutoff, resonance
 // --oversampling N: the factor of --only's program (1, 2, 4, 8, 16; default 1)
+// --baseline FILE: another build of our plug-in (say, before a change), timed
+//            in the same rounds as this one: its median and worst factory
+//            program and heavy cases are printed beside ours. Copy it to a
+//            path of its own first; a library already loaded is not loaded twice.
 #include <dlfcn.h>
 #include <malloc.h>
 #include <time.h>
@@ -51,6 +55,7 @@ struct Options {
     std::string only;
     int oversampling = 1;
     std::string plugin = SKARNEL_PLUGIN_PATH;
+    std::string baseline;
 };
 
 vst::intptr hostCallback(vst::AEffect*, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
@@ -433,6 +438,33 @@ CaseRuns ourCaseRuns(const Library& plugin, const OurCase& ourCase, std::vector<
     return c;
 }
 
+// The median and the worst of a set of runs, per signal.
+Costs medianOf(const std::vector<CaseRuns>& runs) {
+    std::vector<double> costs[2];
+    for (const CaseRuns& c : runs)
+        for (int s = 0; s < 2; ++s) costs[s].push_back(c.costs().at[s]);
+    return Costs{{median(costs[0]), median(costs[1])}};
+}
+
+Costs worstOf(const std::vector<CaseRuns>& runs, std::size_t* which = nullptr) {
+    Costs worst;
+    for (int s = 0; s < 2; ++s)
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (runs[i].costs().at[s] > worst.at[s]) {
+                worst.at[s] = runs[i].costs().at[s];
+                if (which != nullptr) which[s] = i;
+            }
+    return worst;
+}
+
+// Another build of our plug-in: its factory programs at 1x and its heavy
+// cases, timed in the same rounds as ours.
+struct BaselineBuild {
+    std::unique_ptr<Library> library;  // first, so the runs' instances go before it
+    std::vector<CaseRuns> programs;
+    std::vector<CaseRuns> cases;
+};
+
 // Times every run of every case round by round: round r of every run
 // before round r + 1 of any. A shared machine's load drifts over seconds;
 // this way each run meets the same stretches of it, so the ratios between
@@ -461,6 +493,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.only = argv[++i];
         } else if (arg == "--oversampling" && hasValue) {
             options.oversampling = std::atoi(argv[++i]);
+        } else if (arg == "--baseline" && hasValue) {
+            options.baseline = argv[++i];
         } else if (!arg.empty() && arg[0] != '-') {
             options.plugin = arg;
         } else {
@@ -517,7 +551,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--seconds S] [--rounds R] [--programs] [--only PROGRAM|steady|automated|dump-expand|cutoff|resonance] [--oversampling N] [plug-in]\n",
+                     "usage: %s [--seconds S] [--rounds R] [--programs] [--only PROGRAM|steady|automated|dump-expand|cutoff|resonance] [--oversampling N] [--baseline FILE] [plug-in]\n",
                      argv[0]);
         return 2;
     }
@@ -564,13 +598,24 @@ int main(int argc, char** argv) {
     const struct {
         int factor;
         double goal;
-    } kFactors[] = {{2, 2.0}, {4, 0.0}, {8, 6.0}};
+    } kFactors[] = {{2, 2.0}, {4, 0.0}, {8, 6.0}, {16, 0.0}};
     std::vector<CaseRuns> oversampled[std::size(kFactors)];
     for (std::size_t f = 0; f < std::size(kFactors); ++f)
         for (int program = 0; program < kPrograms; ++program)
             oversampled[f].push_back(programRuns(plugin, program, signals, kFactors[f].factor));
     std::vector<CaseRuns> ourCases;
     for (const OurCase& ourCase : kOurCases) ourCases.push_back(ourCaseRuns(plugin, ourCase, signals));
+    BaselineBuild baseline;
+    if (!options.baseline.empty()) {
+        baseline.library = std::make_unique<Library>(options.baseline);
+        if (!baseline.library->ok()) {
+            std::fprintf(stderr, "cannot load %s\n", options.baseline.c_str());
+            return 1;
+        }
+        for (int program = 0; program < kPrograms; ++program)
+            baseline.programs.push_back(programRuns(*baseline.library, program, signals));
+        for (const OurCase& ourCase : kOurCases) baseline.cases.push_back(ourCaseRuns(*baseline.library, ourCase, signals));
+    }
 
     std::vector<CaseRuns*> all;
     for (PeerRow& row : peers) all.push_back(&row.runs);
@@ -578,6 +623,8 @@ int main(int argc, char** argv) {
     for (CaseRuns& c : ourCases) all.push_back(&c);
     for (auto& runs : oversampled)
         for (CaseRuns& c : runs) all.push_back(&c);
+    for (CaseRuns& c : baseline.programs) all.push_back(&c);
+    for (CaseRuns& c : baseline.cases) all.push_back(&c);
     timeCases(all, options);
 
     std::vector<double> peerCosts[2];
@@ -585,17 +632,9 @@ int main(int argc, char** argv) {
         for (int s = 0; s < 2; ++s) peerCosts[s].push_back(row.runs.costs().at[s]);
     const Costs peerMedian{{median(peerCosts[0]), median(peerCosts[1])}};
 
-    std::vector<double> programCosts[2];
-    for (const CaseRuns& c : programs)
-        for (int s = 0; s < 2; ++s) programCosts[s].push_back(c.costs().at[s]);
-    const Costs ourMedian{{median(programCosts[0]), median(programCosts[1])}};
-    Costs ourWorst;
+    const Costs ourMedian = medianOf(programs);
     std::size_t worstProgram[2] = {0, 0};
-    for (int s = 0; s < 2; ++s) {
-        auto it = std::max_element(programCosts[s].begin(), programCosts[s].end());
-        worstProgram[s] = static_cast<std::size_t>(it - programCosts[s].begin());
-        ourWorst.at[s] = *it;
-    }
+    const Costs ourWorst = worstOf(programs, worstProgram);
 
     printRule();
     for (const PeerRow& row : peers) printRow(row.runs.name, row.runs.costs(), peerMedian);
@@ -612,11 +651,8 @@ int main(int argc, char** argv) {
     std::printf("\nOversampled, ratio to our median factory program at 1x:\n");
     printRule();
     for (std::size_t f = 0; f < std::size(kFactors); ++f) {
-        std::vector<double> costs[2];
-        for (const CaseRuns& c : oversampled[f])
-            for (int s = 0; s < 2; ++s) costs[s].push_back(c.costs().at[s]);
-        const Costs middle{{median(costs[0]), median(costs[1])}};
-        const Costs worst{{*std::max_element(costs[0].begin(), costs[0].end()), *std::max_element(costs[1].begin(), costs[1].end())}};
+        const Costs middle = medianOf(oversampled[f]);
+        const Costs worst = worstOf(oversampled[f]);
         const std::string factor = std::to_string(kFactors[f].factor) + "x";
         char goal[32] = "";
         if (kFactors[f].goal > 0.0) std::snprintf(goal, sizeof goal, "goal <= %.0fx: ", kFactors[f].goal);
@@ -631,6 +667,28 @@ int main(int argc, char** argv) {
         bool hasGoal = &c != &ourCases.front();
         printRow(c.name, c.costs(), ourMedian,
                  hasGoal ? (std::string("goal <= 4x: ") + verdict(c.costs(), ourMedian, 4.0)).c_str() : "");
+    }
+
+    if (baseline.library != nullptr) {
+        std::printf("\nThis build against the baseline %s, timed in the same rounds:\n", options.baseline.c_str());
+        std::printf("%-36s %26s %26s\n", "", signals[0].name, signals[1].name);
+        std::printf("%-36s %8s %8s %8s %8s %8s %8s\n", "case (ns/frame)", "before", "after", "ratio", "before", "after",
+                    "ratio");
+        printRule();
+        auto printPair = [](const std::string& name, const Costs& before, const Costs& after) {
+            std::printf("%-36s", name.c_str());
+            bool within = true;
+            for (int s = 0; s < 2; ++s) {
+                const double ratio = before.at[s] > 0 ? after.at[s] / before.at[s] : 0.0;
+                within = within && ratio <= 1.10;
+                std::printf(" %8.1f %8.1f %7.3fx", before.at[s], after.at[s], ratio);
+            }
+            std::printf("  within 10 %%: %s\n", within ? "met" : "NOT met");
+        };
+        printPair("median factory program", medianOf(baseline.programs), ourMedian);
+        printPair("worst factory program", worstOf(baseline.programs), ourWorst);
+        for (std::size_t i = 0; i < ourCases.size(); ++i)
+            printPair(ourCases[i].name, baseline.cases[i].costs(), ourCases[i].costs());
     }
 
     if (options.listPrograms) {

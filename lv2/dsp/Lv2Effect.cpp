@@ -80,8 +80,7 @@ void Lv2Effect::takeControlChanges() noexcept {
 
 void Lv2Effect::takeOversampling() noexcept {
     if (oversamplingPort != nullptr) {
-        const float value = *oversamplingPort;
-        const int factor = value >= 1.0f && value <= 16.0f ? static_cast<int>(value + 0.5f) : 1;
+        const int factor = Lv2Ports::oversamplingOfPort(*oversamplingPort);
         if (factor != engine.oversampling()) engine.setOversampling(factor);
     }
     if (latencyPort != nullptr) *latencyPort = static_cast<float>(engine.latencyFrames());

@@ -27,6 +27,13 @@ void Lv2EditorHost::portEvent(std::uint32_t port, float value) {
         }
         return;
     }
+    if (port == Lv2Ports::kOversampling) {
+        factor = Lv2Ports::oversamplingOfPort(value);
+        if (editor != nullptr) {
+            editor->oversamplingChanged();
+        }
+        return;
+    }
     const int index = Lv2Ports::parameterOfPort(port);
     if (index < 0) {
         return;
@@ -71,6 +78,14 @@ void Lv2EditorHost::writePort(int index, float value) {
 void Lv2EditorHost::setParameter(int index, float value) {
     if (isParameterIndex(index)) {
         writePort(index, value);
+    }
+}
+
+void Lv2EditorHost::chooseOversampling(int chosen) {
+    factor = chosen;
+    const float value = static_cast<float>(chosen);
+    if (write != nullptr) {
+        write(controller, Lv2Ports::kOversampling, sizeof value, 0, &value);
     }
 }
 

@@ -48,6 +48,10 @@ public:
     void loadCurrentProgram(const DivASkarnelProgram& record) override;
     bool resizeWindow(int width, int height) override;
     double hostScaleFactor() const override { return scale; }
+    int oversampling() const override { return factor; }
+    // Written to the Oversampling port: the DSP takes it and the host keeps
+    // it with its session.
+    void chooseOversampling(int factor) override;
 
 private:
     void writePort(int index, float value);
@@ -63,6 +67,7 @@ private:
     int number = 0;
     char name[DivASkarnelProgram::kNameLength + 1] = {};
     std::array<float, 2> held{0.0f, 0.0f};
+    int factor = 1;  // the Oversampling port's default
     // The curve tables the previews are read from.
     Distortion previewUnit;
 };

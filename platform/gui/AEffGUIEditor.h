@@ -24,6 +24,9 @@ public:
     virtual void endEdit(long index) {}
     // Called by long-running user-interface work to keep the window alive.
     virtual void doIdleStuff();
+    // UI thread: the window's desktop now draws at this factor (2.0 for
+    // 200 %), e.g. after a move to another monitor. Ignored here.
+    virtual void desktopScaleChanged(double /*factor*/) {}
 
     CFrame* getFrame() const { return frame; }
     std::uint32_t getTicks() const { return ticksAtConstruction; }

@@ -81,16 +81,7 @@ const PixelImage* CBitmap::highDensityPixels() const {
     return highDensity.get();
 }
 
-const CBitmap::ScaledCell& CBitmap::scaledCell(const CRect& cell, int width, int height, int percent) const {
-    if (percent != cellsPercent) {
-        cells.clear();
-        cellsPercent = percent;
-    }
-    const std::array<int, 6> key{cell.left, cell.top, cell.right, cell.bottom, width, height};
-    auto found = cells.find(key);
-    if (found != cells.end()) {
-        return found->second;
-    }
+CBitmap::ScaledCell CBitmap::resize(const CRect& cell, int width, int height) const {
     ScaledCell resized;
     if (const PixelImage* dense = highDensityPixels()) {
         resized.pixels = resampleLanczos(*dense, CRect(2 * cell.left, 2 * cell.top, 2 * cell.right, 2 * cell.bottom),
@@ -99,5 +90,32 @@ const CBitmap::ScaledCell& CBitmap::scaledCell(const CRect& cell, int width, int
         resized.pixels = resampleLanczos(*image, cell, width, height);
     }
     resized.opaque = allOpaque(resized.pixels);
-    return cells.emplace(key, std::move(resized)).first->second;
+    return resized;
+}
+
+const CBitmap::ScaledCell& CBitmap::scaledCell(const CRect& cell, int width, int height, int percent) const {
+    if (percent != cellsPercent) {
+        cells.clear();
+        cellsPercent = percent;
+    }
+    const std::array<int, 6> key{cell.left, cell.top, cell.right, cell.bottom, width, height};
+    auto found = cells.find(key);
+    if (found == cells.end()) {
+        const auto make = [&] { return resize(cell, width, height); };
+        // A skin image is the same in every editor: its cells are shared.
+        // Pixels a caller made are this bitmap's alone.
+        std::shared_ptr<const ScaledCell> resized =
+            resourceId > 0 ? ScaledImageCache::process().find(
+                                 {resourceId, cell.left, cell.top, cell.right, cell.bottom, width, height}, make)
+                           : std::make_shared<const ScaledCell>(make());
+        found = cells.emplace(key, std::move(resized)).first;
+    }
+    return *found->second;
+}
+
+CBitmap::~CBitmap() {
+    if (!cells.empty() && resourceId > 0) {
+        cells.clear();
+        ScaledImageCache::process().trim();  // what this bitmap held may now be more than the cache keeps
+    }
 }

@@ -6,6 +6,7 @@
 #include "platform/gui/CReferenceCounter.h"
 #include "platform/gui/GuiTypes.h"
 #include "platform/gui/PixelImage.h"
+#include "platform/gui/ScaledImageCache.h"
 
 // A skin image found by its numeric resource ID, decoded once and shared
 // (premultiplied ARGB). A missing or damaged resource gives an empty bitmap
@@ -29,14 +30,13 @@ public:
     const PixelImage* highDensityPixels() const;
     bool highDensityOpaque() const;
 
-    struct ScaledCell {
-        PixelImage pixels;
-        bool opaque = false;
-    };
+    using ScaledCell = ScaledImageCache::Image;
     // UI thread: the part `cell` of the image (logical pixels) drawn as
     // width × height device pixels for the size `percent`: taken from the 2x
     // rendering where there is one (else from the 1x image) and resized with
-    // the Lanczos filter. Kept until the bitmap is drawn at another size.
+    // the Lanczos filter. Held until the bitmap is drawn at another size;
+    // a skin image's cells are shared with every other editor in the process
+    // (ScaledImageCache::process()).
     const ScaledCell& scaledCell(const CRect& cell, int width, int height, int percent) const;
 
     // Decoded images are shared between bitmaps of the same ID while any of
@@ -44,7 +44,8 @@ public:
     static std::shared_ptr<const PixelImage> loadResource(int resourceId);
 
 private:
-    ~CBitmap() override = default;
+    ~CBitmap() override;
+    ScaledCell resize(const CRect& cell, int width, int height) const;
     int resourceId = 0;
     std::shared_ptr<const PixelImage> image;
     mutable std::shared_ptr<const PixelImage> highDensity;
@@ -52,5 +53,5 @@ private:
     mutable int imageOpaque = -1;  // -1 until looked at
     mutable int denseOpaque = -1;
     mutable int cellsPercent = 0;
-    mutable std::map<std::array<int, 6>, ScaledCell> cells;
+    mutable std::map<std::array<int, 6>, std::shared_ptr<const ScaledCell>> cells;
 };

@@ -225,8 +225,10 @@ void CDrawContext::drawBitmap(const CBitmap& bitmap, const CRect& dest, const CP
     const CRect device = UiScale::toDevice(area, percent);
     CRect cell = area;
     cell.offset(-originX, -originY);
-    const PixelImage* dense = bitmap.highDensityPixels();
-    if (percent == 200 && dense != nullptr) {
+    // Only 200 % draws the 2x rendering itself: other sizes need not decode it
+    // when their resized cells are made already.
+    const PixelImage* dense = percent == 200 ? bitmap.highDensityPixels() : nullptr;
+    if (dense != nullptr) {
         blend(*dense, device, CPoint(device.left - 2 * cell.left, device.top - 2 * cell.top), bitmap.highDensityOpaque());
         return;
     }

@@ -1,5 +1,6 @@
 #include "platform/gui/CFrame.h"
 
+#include "platform/gui/AEffGUIEditor.h"
 #include "platform/gui/PlatformWindow.h"
 #include "platform/gui/PngCodec.h"
 #include "platform/gui/UiScale.h"
@@ -125,3 +126,9 @@ void CFrame::mouseUp(const CPoint& where, int buttons) {
 }
 
 void CFrame::mouseWheel(const CPoint& where, float distance, int buttons) { onWheel(where, distance, buttons); }
+
+void CFrame::desktopScaleChanged(double factor) {
+    if (editor != nullptr) {
+        editor->desktopScaleChanged(factor);
+    }
+}

@@ -46,6 +46,10 @@ public:
     void mouseWheel(const CPoint& where, float distance, int buttons);
     // Shows what the buffer holds for this area (logical pixels).
     void present(const CRect& area);
+    // UI thread, from the platform window: the desktop now draws its user
+    // interface at this factor where the window is (another monitor). The
+    // editor decides whether to follow.
+    void desktopScaleChanged(double factor);
 
 protected:
     ~CFrame() override;

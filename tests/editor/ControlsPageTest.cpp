@@ -6,6 +6,7 @@
 
 #include "PageFixture.h"
 #include "editor/EnvelopeDataView.h"
+#include "editor/OversamplingSelector.h"
 #include "platform/gui/CAnimKnob.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CHorizontalSlider.h"
@@ -197,7 +198,7 @@ TEST_F(BarePage, ViewsAreDrawnInTheirOrder) {
         t(21), t(16), x(5),  t(17), x(6),  t(18), t(20), t(19), t(9),  page->fullCurveView(),
         page->rawCurveView(), t(6), t(2), t(3), t(4), t(7), t(8), t(5), x(7), x(8), t(22), t(23),
         t(24), t(25), t(27), t(28), x(9), x(10), t(2001), x(11), t(1003), t(1004), t(26), x(12),
-        page->decoration()};
+        page->decoration(), t(ControlsGUI::kTagOversampling)};
     ASSERT_EQ(page->getNbViews(), static_cast<int>(expected.size()));
     for (int i = 0; i < page->getNbViews(); ++i) {
         EXPECT_EQ(page->getView(i), expected[static_cast<std::size_t>(i)]) << "position " << i;
@@ -206,6 +207,9 @@ TEST_F(BarePage, ViewsAreDrawnInTheirOrder) {
     EXPECT_EQ(decoration->getViewSize(), CRect(324, 172, 445, 213));
     EXPECT_EQ(decoration->getBackground()->getResourceId(), 3001);
     EXPECT_FALSE(decoration->getTransparency());
+    CView* selector = page->oversampling();
+    EXPECT_EQ(selector->getViewSize(), CRect(330, 140, 450, 156));
+    EXPECT_EQ(selector->getBackground()->getResourceId(), ControlsGUI::kOversamplingImageId);
 }
 
 TEST_F(BarePage, CurveViewsHaveTheirScalesAndStyles) {

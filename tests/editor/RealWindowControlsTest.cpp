@@ -21,7 +21,11 @@
 #include "testhost/WindowTestSkip.h"
 #include "PageFixture.h"
 #include "PrivateDisplay.h"
+#include "editor/OversamplingSelector.h"
 #include "editor/PageTexts.h"
+#include "filters/ScopedVariable.h"
+#include "filters/TempFolder.h"
+#include "settings/UserSettings.h"
 
 #include "testhost/XdoTool.h"
 
@@ -191,6 +195,21 @@ TEST_F(RealWindowPage, ALowerHalfClickOnTheCurveRockerAdvancesTheCurveAndBothVie
     EXPECT_TRUE(idleUntil([&] { return text(7) == "3: Hard-Overload"; })) << text(7);
     EXPECT_FLOAT_EQ(effect->getParameter(kDistortionType), 2.0f / 34.0f);
     EXPECT_TRUE(idleUntil([&] { return pixelsOf(e1) != smallBefore && pixelsOf(e2) != largeBefore; }));
+}
+
+TEST_F(RealWindowPage, AClickOnTheEightTimesKeyOversamplesAndKeepsTheSettingForNewInstances) {
+    // The write goes to a configuration folder of this test's own.
+    TempFolder configHome;
+    const ScopedVariable variable("XDG_CONFIG_HOME", configHome.path().string());
+    const CRect keys(330, 140, 450, 156);
+    const auto atOne = pixelsOf(keys);
+    ASSERT_EQ(effect->engineRef().oversampling(), 1);
+    xdotool({"mousemove", "--window", window(), std::to_string(330 + 3 * 24 + 12 + kPageX),
+             std::to_string(148 + kPageY), "click", "1"});
+    EXPECT_TRUE(idleUntil([&] { return effect->engineRef().oversampling() == 8; }));
+    EXPECT_EQ(editor->getControls()->oversampling()->factor(), 8);
+    EXPECT_EQ(UserSettings::load(userSettingsPath()).oversampling(), 8);
+    EXPECT_TRUE(idleUntil([&] { return pixelsOf(keys) != atOne; })) << "the lit key did not move";
 }
 
 TEST_F(RealWindowPage, TheWindowLivesOnWhileTheFileDialogIsOpenAndDropsItsClicks) {

@@ -15,6 +15,7 @@
 
 #include "engine/AliasingFigure.h"
 #include "engine/Engine.h"
+#include "engine/OversampledRegions.h"
 #include "testhost/AllocationCounter.h"
 
 namespace {
@@ -51,13 +52,18 @@ void makeTransparent(Engine& engine) {
 
 // The phase of a 100 Hz tone through the bypassed chain gives the delay;
 // the whole frames reported are that delay rounded (16x at 96 kHz runs as 8x).
+// With the saturations at 0 every region is idle and only delays; at 0.3
+// the two saturations' round trips run (a curve without memory keeps the
+// tone's phase) beside the idle limit.
 TEST(Oversampling, LatencyReportedIsLatencyMeasured) {
     for (double rate : {44100.0, 96000.0}) {
-        for (int factor : {1, 2, 4, 8, 16}) {
+        for (int factor : {1, 2, 4, 8, 16}) for (double saturation : {0.0, 0.3}) {
             Engine engine;
             engine.setSampleRate(rate);
             engine.setMaxBlock(kBlock);
             makeTransparent(engine);
+            engine.setParameter(Graumholt::kInputSaturation, saturation);
+            engine.setParameter(Graumholt::kSaturation, saturation);
             engine.setOversampling(factor);
             const double hz = 100.0;
             const std::vector<double> out = render(engine, hz, 0.5, 64 * kBlock, rate);
@@ -70,7 +76,7 @@ TEST(Oversampling, LatencyReportedIsLatencyMeasured) {
                 ys += out[i] * std::sin(w), yc += out[i] * std::cos(w);
             }
             const double delay = -std::atan2(yc, ys) / (2.0 * std::numbers::pi * hz / rate);
-            EXPECT_NEAR(engine.latencyFrames(), delay, 0.5) << factor << "x at " << rate;
+            EXPECT_NEAR(engine.latencyFrames(), delay, 0.5) << factor << "x at " << rate << ", saturations " << saturation;
             if (factor == 1) {
                 EXPECT_EQ(engine.latencyFrames(), 0);
             }
@@ -137,6 +143,40 @@ TEST(Oversampling, SwitchingWhilePlayingMakesNoClick) {
     double largestStep = 0.0;
     for (std::size_t i = 1; i < out.size(); ++i) largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
     EXPECT_LE(largestStep, 2.0 * toneStep);
+}
+
+// Above 1x an idle stage skips its round trip and only delays. A stage
+// turning on or off while a tone plays cross-fades between the two paths:
+// with a stage that changes nothing, every step stays within twice the
+// tone's own, where a switch straight to a cold trip or to the delay alone
+// would jump (the engine's own saturations change the level when they turn
+// on, so a neutral stage shows the paths alone).
+TEST(Oversampling, TurningAStageOnOrOffMakesNoClick) {
+    constexpr double kRate = 44100.0;
+    for (int factor : {2, 8, 16}) {
+        Graumholt::OversampledRegions regions;
+        regions.request(factor);
+        regions.takeRequest();
+        regions.startAt(kRate);
+        std::vector<double> left(kBlock), right(kBlock), out;
+        for (std::size_t block = 0; block < 120; ++block) {
+            for (std::size_t i = 0; i < kBlock; ++i) {
+                left[i] = right[i] = 0.5 * std::sin(2.0 * std::numbers::pi * 100.0 * double(block * kBlock + i) / kRate);
+            }
+            regions.beginSlice(kRate);
+            for (int region = 0; region < Graumholt::OversampledRegions::kRegionCount; ++region) {
+                const bool active = (block / std::size_t(3 + 2 * region)) % 2 == 0;
+                regions.run(Graumholt::OversampledRegions::Region(region), left.data(), right.data(), kBlock, active,
+                            [](double*, double*, int) {});
+            }
+            regions.applyFade(left.data(), right.data(), kBlock);
+            out.insert(out.end(), left.begin(), left.end());
+        }
+        const double toneStep = 0.5 * 2.0 * std::numbers::pi * 100.0 / kRate;
+        double largestStep = 0.0;
+        for (std::size_t i = 1; i < out.size(); ++i) largestStep = std::max(largestStep, std::fabs(out[i] - out[i - 1]));
+        EXPECT_LE(largestStep, 2.0 * toneStep) << factor << "x";
+    }
 }
 
 // Programs of the smooth and hard-clipping curve families: at 8x the

@@ -16,7 +16,7 @@ namespace Graumholt {
 struct PhaserTestAccess {
     static void startLfoAt(Phaser& phaser, double phase) {
         phaser.lfoPhase_ = phase;
-        phaser.anchorLfoAfresh();  // the next frame anchors its group at that phase
+        phaser.startLfoGroupInFull();  // the next frame starts its group at that phase
     }
 };
 }  // namespace Graumholt

@@ -36,6 +36,7 @@ constexpr int kPageX = 23;  // where the controls page lies in the window
 constexpr int kPageY = 64;
 constexpr std::uint32_t kFirstControl = 4;
 constexpr std::uint32_t kCutoffPort = kFirstControl + 11;
+constexpr std::uint32_t kOversamplingPort = kFirstControl + 29 + 2;  // after the two peak outputs
 
 struct PortWrite {
     std::uint32_t port;
@@ -247,6 +248,27 @@ TEST_F(UiWindow, AHostPortChangeMovesTheKnobAndWritesNothingBack) {
     pump(std::chrono::milliseconds(150));
     EXPECT_EQ(pixelsOf(77, 49, 117, 89), atZero) << "the knob did not come back";
     EXPECT_TRUE(writes.empty()) << "a host change was echoed as an edit";
+}
+
+// The selector's keys (page 330,140 to 450,156, 24 px each): a press writes
+// the Oversampling port, which the host keeps with its session; a host
+// change of the port lights its key without a write back.
+TEST_F(UiWindow, TheOversamplingSelectorWritesItsPortAndFollowsTheHost) {
+    const auto keys = [&] { return pixelsOf(330, 140, 450, 156); };
+    const auto atOne = keys();
+    clickPage(330 + 3 * 24 + 12, 148);
+    EXPECT_TRUE(idleUntil([&] { return latestWrites().count(kOversamplingPort) == 1; }));
+    ASSERT_EQ(writes.size(), 1u) << "the press wrote more than its port";
+    EXPECT_EQ(writes[0].port, kOversamplingPort);
+    EXPECT_EQ(writes[0].value, 8.0f);
+    EXPECT_TRUE(idleUntil([&] { return keys() != atOne; })) << "the 8x key did not light";
+    const auto atEight = keys();
+
+    send(kOversamplingPort, 1.0f);
+    EXPECT_TRUE(idleUntil([&] { return keys() == atOne; })) << "the host's 1x did not reach the selector";
+    send(kOversamplingPort, 8.0f);
+    EXPECT_TRUE(idleUntil([&] { return keys() == atEight; })) << "the host's 8x did not reach the selector";
+    EXPECT_EQ(writes.size(), 1u) << "a host change was echoed as an edit";
 }
 
 TEST_F(UiWindow, TheMeterHoldsThePeakPortsUntilItsResetButton) {

@@ -102,8 +102,9 @@ TEST(Oversampler, PassBandIsFlatTo18kHz) {
     }
 }
 
-// Guarded down: nothing folds even into 20 kHz..Nyquist (78 dB and more
-// below), where an unguarded half-band lets the band's edge through at -6 dB.
+// Guarded down: nothing folds even into 20 kHz..Nyquist (95 dB and more
+// below; the guard's script finds 98.8 dB for the pair of filters), where an
+// unguarded half-band lets the band's edge through at -6 dB.
 TEST(Oversampler, GuardFoldsNothingBelowNyquist) {
     for (int factor : kFactors) {
         for (double hz = kHostRate / 2 + 10.0; hz < kHostRate - 20000.0; hz += 321.0) {
@@ -111,7 +112,7 @@ TEST(Oversampler, GuardFoldsNothingBelowNyquist) {
             const std::vector<double> low = down.down(sine(hz / kHostRate / factor, std::size_t(32 * kBlock * factor)));
             double energy = 0.0;
             for (std::size_t i = 2048; i < low.size(); ++i) energy += low[i] * low[i];
-            EXPECT_LT(10.0 * std::log10(energy / double(low.size() - 2048) / 0.5), -78.0) << factor << "x " << hz;
+            EXPECT_LT(10.0 * std::log10(energy / double(low.size() - 2048) / 0.5), -95.0) << factor << "x " << hz;
         }
     }
 }

@@ -68,6 +68,7 @@ const std::vector<SkinImage>& skinTable() {
         film(2048, 40),
         {2052, 44, 32, Layout::TwoStacked, 8},
         {2054, 16, 32, Layout::TwoStacked, 8},
+        {2055, 120, 32, Layout::TwoStacked, 8},
         {3001, 121, 41, Layout::Single, 8, true},
         {3002, 444, 77, Layout::Single, 8},
         {4000, 480, 95, Layout::Single, 8},
@@ -267,7 +268,7 @@ TEST(SkinImageSet, HoldsNoImageOutsideTheTable) {
 TEST(SkinImageSet, EveryShownImageHasATwiceAsLargeRenderingOfTheSamePicture) {
     constexpr int kShown[] = {2000, 2001, 2006, 2008, 2011, 2012, 2014, 2015, 2016, 2017, 2018, 2019, 2020,
                               2021, 2022, 2023, 2026, 2027, 2028, 2034, 2043, 2044, 2045, 2046, 2047, 2048,
-                              2052, 2054, 3001, 3002, 4000, 6000};
+                              2052, 2054, 2055, 3001, 3002, 4000, 6000};
     for (const int id : kShown) {
         SCOPED_TRACE(id);
         const auto expected = std::find_if(skinTable().begin(), skinTable().end(),

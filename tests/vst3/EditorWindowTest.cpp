@@ -394,4 +394,31 @@ TEST_F(EditorWindow, AHostsProgramChangeIsAnnouncedFromTheTimer) {
     EXPECT_TRUE(recorder.edits.empty());
 }
 
+// The oversampling selector's keys (page 330,140 to 450,156, 24 px each):
+// a press is one begin/perform/end edit of the list parameter, and a host
+// change of it lights its key without an edit back.
+TEST_F(EditorWindow, TheOversamplingSelectorEditsItsListParameterAndFollowsTheHost) {
+    constexpr Vst::ParamID kOversampling = 1002;
+    auto* controller = instance->controllerRef();
+    const auto keys = [&] { return pixelsOf(330, 140, 450, 156); };
+    const auto idle = [&] { frame.runOnce(); };
+    const auto atOne = keys();
+    xdotool({"mousemove", "--window", std::to_string(child()), std::to_string(330 + 2 * 24 + 12 + kPageX),
+             std::to_string(148 + kPageY), "click", "1"});
+    EXPECT_TRUE(testhost::idleUntil([&] { return recorder.edits.size() >= 3; }, idle));
+    ASSERT_EQ(recorder.edits.size(), 3u);
+    using Kind = vst3host::EditRecorder::Kind;
+    EXPECT_EQ(recorder.edits[0].kind, Kind::Begin);
+    EXPECT_EQ(recorder.edits[1].kind, Kind::Perform);
+    EXPECT_EQ(recorder.edits[2].kind, Kind::End);
+    for (const auto& edit : recorder.edits) EXPECT_EQ(edit.id, kOversampling);
+    EXPECT_EQ(recorder.edits[1].value, 0.5);  // 4x: entry 2 of 0..4
+    EXPECT_EQ(controller->getParamNormalized(kOversampling), 0.5);
+    EXPECT_TRUE(testhost::idleUntil([&] { return keys() != atOne; }, idle)) << "the 4x key did not light";
+
+    controller->setParamNormalized(kOversampling, 0.0);
+    EXPECT_TRUE(testhost::idleUntil([&] { return keys() == atOne; }, idle)) << "the host's 1x did not reach the selector";
+    EXPECT_EQ(recorder.edits.size(), 3u) << "a host change was echoed as an edit";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace demo {
 
@@ -67,6 +68,19 @@ StereoBuffer demoSong(double sampleRate) {
         }
     }
     return song;
+}
+
+StereoBuffer highLine(double sampleRate) {
+    // An A minor figure two octaves above the chords, each note half a second.
+    constexpr int kNotes[] = {93, 96, 100, 98, 96, 100, 103, 105};
+    constexpr double kNoteSeconds = 0.5;
+    StereoBuffer line(static_cast<std::size_t>(std::size(kNotes) * kNoteSeconds * sampleRate));
+    Instruments play(sampleRate);
+    for (std::size_t n = 0; n < std::size(kNotes); ++n) {
+        play.whistle(line, static_cast<std::size_t>(static_cast<double>(n) * kNoteSeconds * sampleRate), kNoteSeconds,
+                     noteHz(kNotes[n]), 0.5);
+    }
+    return line;
 }
 
 }  // namespace demo

@@ -7,4 +7,9 @@ namespace demo {
 // line and a held chord per bar, peak-normalised to -1 dBFS.
 StereoBuffer demoSong(double sampleRate);
 
+// A high whistled line (4 seconds, pure sines from 1.76 to 3.52 kHz, peak
+// -9 dBFS):
+// the signal on which a distortion's aliasing is easiest to hear.
+StereoBuffer highLine(double sampleRate);
+
 }  // namespace demo

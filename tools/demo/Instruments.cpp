@@ -84,6 +84,15 @@ void Instruments::bass(StereoBuffer& out, std::size_t start, double seconds, dou
     }
 }
 
+void Instruments::whistle(StereoBuffer& out, std::size_t start, double seconds, double hz, double level) {
+    const auto length = static_cast<std::size_t>(seconds * rate);
+    for (std::size_t i = 0; i < length; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double envelope = std::fmin(1.0, std::fmin(t, seconds - t) / 0.02);
+        add(out, start + i, level * envelope * std::sin(kTwoPi * hz * t), 0.0);
+    }
+}
+
 void Instruments::chord(StereoBuffer& out, std::size_t start, double seconds, const std::vector<double>& hz,
                         double level) {
     const auto length = static_cast<std::size_t>(seconds * rate);

@@ -34,6 +34,10 @@ public:
     void bass(StereoBuffer& out, std::size_t start, double seconds, double hz, double level);
     // A held chord; the two channels are slightly detuned against each other.
     void chord(StereoBuffer& out, std::size_t start, double seconds, const std::vector<double>& hz, double level);
+    // A pure sine note with a soft start and end, in the middle: every
+    // partial a distortion adds to it is a harmonic, so anything else heard
+    // is aliasing.
+    void whistle(StereoBuffer& out, std::size_t start, double seconds, double hz, double level);
 
 private:
     void add(StereoBuffer& out, std::size_t frame, double value, double pan);

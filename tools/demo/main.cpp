@@ -1,5 +1,6 @@
 // skarnel-demo-signal: writes the demo signal (drums, bass and chords made by
-// this program, no samples) as a stereo 44.1 kHz 24-bit WAV or FLAC file.
+// this program, no samples), or with --high a high whistled line, as a
+// stereo 44.1 kHz 24-bit WAV or FLAC file.
 #include <sndfile.h>
 
 #include <cstdio>
@@ -24,11 +25,12 @@ int formatFor(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-        std::fprintf(stderr, "Usage: skarnel-demo-signal OUT.wav|OUT.flac\n");
+    const bool high = argc == 3 && std::string(argv[1]) == "--high";
+    if ((argc != 2 && !high) || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
+        std::fprintf(stderr, "Usage: skarnel-demo-signal [--high] OUT.wav|OUT.flac\n");
         return argc == 2 ? 0 : 2;
     }
-    std::string path = argv[1];
+    std::string path = argv[argc - 1];
     SF_INFO info{};
     info.format = formatFor(path);
     info.channels = 2;
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skarnel-demo-signal: %s: the output must be a .wav or .flac file\n", path.c_str());
         return 2;
     }
-    demo::StereoBuffer song = demo::demoSong(kSampleRate);
+    demo::StereoBuffer song = high ? demo::highLine(kSampleRate) : demo::demoSong(kSampleRate);
     std::vector<float> interleaved(song.frames() * 2);
     for (std::size_t i = 0; i < song.frames(); ++i) {
         interleaved[2 * i] = static_cast<float>(song.left[i]);
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skarnel-demo-signal: cannot write %s\n", path.c_str());
         return 1;
     }
-    std::printf("wrote %s: %.1f s of drums, bass and chords, %d Hz stereo\n", path.c_str(),
-                static_cast<double>(song.frames()) / kSampleRate, kSampleRate);
+    std::printf("wrote %s: %.1f s of %s, %d Hz stereo\n", path.c_str(), static_cast<double>(song.frames()) / kSampleRate,
+                high ? "a high whistled line" : "drums, bass and chords", kSampleRate);
     return 0;
 }

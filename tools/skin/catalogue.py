@@ -59,6 +59,9 @@ IMAGES = [
     _film(2048, 40),
     Image(2052, 44, 32, "stack2", 8),
     Image(2054, 16, 32, "stack2", 8),
+    # The oversampling selector: five 24 x 16 keys side by side, at rest
+    # above and lit below.
+    Image(2055, 120, 32, "stack2", 8),
     Image(3001, 121, 41, "single", 8),
     Image(3002, 444, 77, "single", 8),
     Image(4000, 480, 95, "single", 8),

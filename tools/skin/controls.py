@@ -68,6 +68,21 @@ def toggle_button(label, accent, w=44, h=16):
     return s
 
 
+def selector_keys(labels, accent, key_w=24, h=16):
+    """A row of adjoining keys, one of which is chosen: the upper half shows
+    every key at rest, the lower half every key lit; the editor shows each
+    key from the half its state asks for."""
+    s, ctx = st.surface(key_w * len(labels), 2 * h)
+    for state in (0, 1):
+        y = state * h
+        for i, label in enumerate(labels):
+            x = i * key_w
+            _key(ctx, x, y, x + key_w, y + h, pressed=bool(state), r=2.0)
+            _glow_text(ctx, label, x + key_w / 2 + (0.5 if state else 0), y + h / 2 + 3.0 + (0.5 if state else 0),
+                       7.0, accent, lit=bool(state))
+    return s
+
+
 def led(size=16, colour=st.LIME):
     """Section switch: a round lamp in a bezel, off above, lit below."""
     s, ctx = st.surface(size, 2 * size)

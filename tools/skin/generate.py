@@ -72,6 +72,7 @@ BUILDERS = {
     2019: lambda: controls.rocker_horizontal(st.EMBER),
     2052: lambda: controls.toggle_button("LOUD", st.EMBER),
     2054: lambda: controls.led(16, st.LIME),
+    2055: lambda: controls.selector_keys(["1x", "2x", "4x", "8x", "16x"], st.AMBER),
     3001: about.badge,
     3002: about.title_plate,
     4000: about.signal_flow,

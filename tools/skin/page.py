@@ -90,16 +90,6 @@ def _scope(ctx, x0, y0, x1, y1, zero_y, quarter_lines):
     st.hline(ctx, x0 + 1, x1 - 1, zero_y + 0.5, st.mix(st.GRID, (1, 1, 1), 0.12))
 
 
-def _vents(ctx, x0, y0, x1, y1, slots):
-    step = (y1 - y0) / slots
-    for i in range(slots):
-        y = y0 + i * step
-        st.rounded(ctx, x0, y, x1, y + step * 0.45, step * 0.22)
-        st.rgb(ctx, (0.02, 0.02, 0.025))
-        ctx.fill()
-        st.hline(ctx, x0 + 2, x1 - 2, y + step * 0.45 + 0.5, st.EDGE_LIGHT, 0.35)
-
-
 def _arrow(ctx, x0, x1, y, colour, alpha=0.8):
     ctx.set_line_width(1.2)
     st.rgb(ctx, colour, alpha)
@@ -213,8 +203,11 @@ def render():
     _label(ctx, "SHAPE", 253.5, 224.5, 6.5)
     st.text(ctx, "35 CURVES", 310, 224.5, 6.0, st.LABEL_DIM, align="right")
 
-    # Badge plate: vents above the decoration image (324,172)-(445,213).
-    _vents(ctx, 330, 128, 450, 164, 6)
+    # Badge plate: the oversampling selector (330,140)-(450,156) above the
+    # decoration image (324,172)-(445,213), in a recess with its name.
+    _title(ctx, "OVERSAMPLING", 330, 131, st.AMBER, rule_to=450)
+    st.well(ctx, 328, 138, 452, 158, r=3)
+    st.text(ctx, "HIGHER: LESS ALIASING, MORE CPU", 390, 166.5, 5.5, st.LABEL_DIM)
     for cx, cy in ((329, 224), (451, 224)):
         st.screw(ctx, cx, cy, 3.0)
     st.text(ctx, "STEREO DISTORTION", 390, 227.5, 6.0, st.LABEL_DIM)

@@ -128,6 +128,12 @@ def controls_page(ctx, cache, mid):
             _blit(ctx, handle, 0, 0, x, t, 14, 14)
         elif kind == "image":
             _blit(ctx, img, 0, 0, l, t, w, h)
+        elif kind == "selector":
+            # The whole row at rest, then the chosen key (1x, or 8x) lit.
+            _blit(ctx, img, 0, 0, l, t, w, h)
+            key = w // 5
+            chosen = 3 if mid else 0
+            _blit(ctx, img, chosen * key, h, l + chosen * key, t, key, h)
     ctx.restore()
 
 

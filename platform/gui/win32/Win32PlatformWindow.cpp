@@ -7,6 +7,7 @@
 #include "platform/gui/CFileSelector.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/PlatformWindow.h"
+#include "platform/gui/win32/DpiAwareness.h"
 #include "platform/gui/win32/FileDialog.h"
 #include "platform/gui/win32/Win32Window.h"
 
@@ -52,6 +53,9 @@ std::unique_ptr<PlatformWindow> PlatformWindow::create(void* parentWindow, CFram
     callbacks.mouseUp = [&frame](int x, int y, int buttons) { frame.mouseUp(frame.logicalPoint(CPoint(x, y)), buttons); };
     callbacks.mouseWheel = [&frame](int x, int y, float notches, int buttons) {
         frame.mouseWheel(frame.logicalPoint(CPoint(x, y)), notches, buttons);
+    };
+    callbacks.dpiChanged = [&frame](unsigned dpi) {
+        frame.desktopScaleChanged(static_cast<double>(dpi) / DpiAwareness::kBaseDpi);
     };
     auto native = Win32Window::create(parentWindow, {buffer.pixels.data(), buffer.width, buffer.height},
                                       std::move(callbacks));

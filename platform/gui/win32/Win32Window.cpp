@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/gui/win32/DpiAwareness.h"
 #include "platform/gui/win32/ModuleHandle.h"
 
 namespace {
@@ -82,6 +83,10 @@ std::unique_ptr<Win32Window> Win32Window::create(void* parentWindow, FrameBuffer
         return nullptr;
     }
     const std::wstring name = className();
+    // The window takes the thread's awareness at its creation; the thread
+    // gets the host's back at once. Windows switches to the window's
+    // awareness by itself while it runs the window procedure.
+    const DpiAwareness::PerMonitorScope aware;
     self->window = CreateWindowExW(0, name.c_str(), L"Skarnel", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
                                    buffer.width, buffer.height, parent, nullptr, Graumholt::pluginModule(),
                                    self.get());
@@ -114,11 +119,21 @@ void Win32Window::present(int left, int top, int right, int bottom) {
     if (area.left >= area.right || area.top >= area.bottom) {
         return;
     }
+    const DpiAwareness::PerMonitorScope aware;  // called from the host's idle, in the host's context
     if (HDC dc = GetDC(window)) {
         blit(dc, area);
         ReleaseDC(window, dc);
     }
     ValidateRect(window, &area);  // already shown: no paint message for it
+}
+
+unsigned Win32Window::dpi() const {
+    const DpiAwareness::PerMonitorScope aware;
+    return DpiAwareness::dpiOfWindow(window);
+}
+
+void Win32Window::followDpi(unsigned newDpi) {
+    if (newDpi > 0 && callbacks.dpiChanged) callbacks.dpiChanged(newDpi);
 }
 
 void Win32Window::pumpEvents() {
@@ -208,6 +223,14 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (callbacks.mouseWheel) callbacks.mouseWheel(where.x, where.y, notches, buttonsOf(GET_KEYSTATE_WPARAM(wParam)));
             return 0;
         }
+        // Windows proposes a rectangle with the new DPI, but this window's size
+        // is the owner's to set: it changes only once the host agrees to it.
+        case WM_DPICHANGED:  // sent to top-level windows (and passed on by some hosts)
+            followDpi(LOWORD(wParam));
+            return 0;
+        case DpiAwareness::kDpiChangedAfterParent:  // a child, once the host's window has followed
+            followDpi(dpi());
+            return 0;
         case WM_CAPTURECHANGED:
             heldButtons = 0;  // capture taken away (e.g. a dialog opened): the drag is over
             return 0;

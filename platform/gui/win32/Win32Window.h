@@ -3,7 +3,9 @@
 // frame buffer drawn in software and reports mouse input. It lives from the
 // editor's open to its close, on the host's user-interface thread, and holds
 // OLE for that thread while it exists. Messages reach it through the host's
-// own message loop.
+// own message loop. The window is per-monitor DPI aware (made under that
+// thread context; the host's process keeps its own awareness) and reports
+// when the monitor's DPI changes under it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +31,9 @@ public:
         std::function<void(int x, int y, int buttons)> mouseMoved;
         std::function<void(int x, int y, int buttons)> mouseUp;
         std::function<void(int x, int y, float notches, int buttons)> mouseWheel;
+        // The window now shows on a monitor of this DPI (96 is 100 %): it was
+        // moved to another monitor, or that monitor's size changed.
+        std::function<void(unsigned dpi)> dpiChanged;
     };
 
     // The frame buffer: rows top to bottom, 32-bit words 0xAARRGGBB (alpha
@@ -51,6 +56,8 @@ public:
     // message loop of their own; a Windows host's loop normally does it.
     void pumpEvents();
     HWND handle() const { return window; }
+    // UI thread: the DPI the window is drawn at, as Windows sees it (96 is 100 %).
+    unsigned dpi() const;
 
 private:
     Win32Window(FrameBuffer buffer, Callbacks callbacks);
@@ -59,6 +66,7 @@ private:
     void blit(HDC dc, const RECT& area);
     void pressed(int x, int y, int button, WPARAM keys);
     void released(int x, int y, int button, WPARAM keys);
+    void followDpi(unsigned newDpi);
 
     FrameBuffer buffer;
     Callbacks callbacks;

@@ -34,6 +34,7 @@ constexpr SkinImage kSkin[] = {
     {2044, 4736, 37, Layout::FilmStrip, 16},    {2045, 3840, 30, Layout::FilmStrip, 16},
     {2047, 5120, 40, Layout::FilmStrip, 16},    {2048, 5120, 40, Layout::FilmStrip, 16},
     {2052, 44, 32, Layout::TwoStates, 8},       {2054, 16, 32, Layout::TwoStates, 8},
+    {2055, 120, 32, Layout::TwoStates, 8},
     {3001, 121, 41, Layout::Single, 8},         {3002, 444, 77, Layout::Single, 8},
     {4000, 480, 95, Layout::Single, 8},         {6000, 465, 131, Layout::Single, 8},
     // Not shown by any view; the controls page reads the sizes of 2029, 2039 and 2049.

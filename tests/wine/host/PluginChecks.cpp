@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/Check.h"
+#include "host/OpenEditor.h"
 #include "host/WinePlugin.h"
 #include "platform/gui/win32/WicPng.h"
 
@@ -275,99 +276,7 @@ WINE_CASE(EditorOpensInHostWindowAndCloses) {
 }
 
 #if __has_include("platform/gui/PlatformWindow.h")
-namespace {
-
-// A host window with the plug-in's editor open in it, idled as a host does.
-class OpenEditor {
-public:
-    explicit OpenEditor(WinePlugin& p) : plugin(p) {
-        parent = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 20, 20,
-                                 600, 560, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-        opened = parent != nullptr && plugin.dispatch(vst::effEditOpen, 0, 0, parent) == 1;
-        idle(20);
-        editor = parent != nullptr ? GetWindow(parent, GW_CHILD) : nullptr;
-    }
-    ~OpenEditor() {
-        if (opened) plugin.dispatch(vst::effEditClose);
-        if (parent != nullptr) DestroyWindow(parent);
-    }
-    void idle(int rounds) {
-        for (int i = 0; i < rounds; ++i) {
-            plugin.dispatch(vst::effEditIdle);
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-            Sleep(10);
-        }
-    }
-    // What the screen shows in the editor window, as words 0x00RRGGBB.
-    std::vector<std::uint32_t> screenshot() const {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        HDC screen = GetDC(editor);
-        HDC memory = CreateCompatibleDC(screen);
-        HBITMAP shot = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ previous = SelectObject(memory, shot);
-        BitBlt(memory, 0, 0, kWidth, kHeight, screen, 0, 0, SRCCOPY);
-        SelectObject(memory, previous);
-        GdiFlush();
-        const auto* words = static_cast<const std::uint32_t*>(bits);
-        std::vector<std::uint32_t> pixels(words, words + kWidth * kHeight);
-        for (auto& word : pixels) word &= 0xffffffu;
-        DeleteObject(shot);
-        DeleteDC(memory);
-        ReleaseDC(editor, screen);
-        return pixels;
-    }
-    // A left click through the system's input queue at a window position.
-    void click(int x, int y) {
-        POINT target{x, y};
-        ClientToScreen(editor, &target);
-        SetForegroundWindow(parent);
-        SetCursorPos(target.x, target.y);
-        idle(2);
-        INPUT clicks[2] = {};
-        clicks[0].type = clicks[1].type = INPUT_MOUSE;
-        clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(2, clicks, sizeof(INPUT));
-        idle(20);
-    }
-
-    static constexpr int kWidth = 512;
-    static constexpr int kHeight = 480;
-    WinePlugin& plugin;
-    HWND parent = nullptr;
-    HWND editor = nullptr;
-    bool opened = false;
-};
-
-int distinctColours(std::vector<std::uint32_t> pixels) {
-    std::sort(pixels.begin(), pixels.end());
-    return static_cast<int>(std::unique(pixels.begin(), pixels.end()) - pixels.begin());
-}
-
-// Pixels that differ inside a window rectangle.
-int changedIn(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, RECT area) {
-    int changed = 0;
-    for (LONG y = area.top; y < area.bottom; ++y) {
-        for (LONG x = area.left; x < area.right; ++x) {
-            const size_t at = static_cast<size_t>(y * OpenEditor::kWidth + x);
-            changed += a[at] != b[at] ? 1 : 0;
-        }
-    }
-    return changed;
-}
-
-}  // namespace
+using winecheck::OpenEditor;
 
 // With the editor kit built in, the editor shows its skin in a real child
 // window of the host's. SKARNEL_WINE_SCREENSHOT_DIR, when set, receives
@@ -379,19 +288,17 @@ WINE_CASE(EditorWindowShowsTheSkin) {
     {
         OpenEditor open(plugin);
         ASSERT_TRUE(open.opened);
-        ASSERT_TRUE(open.editor != nullptr);
-        editorWindow = open.editor;
-        RECT client{};
-        GetClientRect(open.editor, &client);
-        EXPECT_EQ(512, static_cast<int>(client.right));
-        EXPECT_EQ(480, static_cast<int>(client.bottom));
+        editorWindow = open.editorWindow();
+        ASSERT_TRUE(editorWindow != nullptr);
+        EXPECT_EQ(512, static_cast<int>(open.size().cx));
+        EXPECT_EQ(480, static_cast<int>(open.size().cy));
         const std::vector<std::uint32_t> pixels = open.screenshot();
-        EXPECT_TRUE(distinctColours(pixels) > 16);  // a drawn skin, not an empty window
+        EXPECT_TRUE(winecheck::distinctColours(pixels) > 16);  // a drawn skin, not an empty window
 
         if (const char* folder = std::getenv("SKARNEL_WINE_SCREENSHOT_DIR")) {
             WicPng::Rgba8Image image;
-            image.width = OpenEditor::kWidth;
-            image.height = OpenEditor::kHeight;
+            image.width = static_cast<int>(open.size().cx);
+            image.height = static_cast<int>(open.size().cy);
             for (const std::uint32_t w : pixels) {
                 image.rgba.insert(image.rgba.end(), {static_cast<std::uint8_t>(w >> 16),
                                                      static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w),
@@ -409,30 +316,20 @@ WINE_CASE(RealClicksOnTheTabsSwitchPages) {
     WinePlugin plugin;
     ASSERT_TRUE(plugin.ok());
     OpenEditor open(plugin);
-    ASSERT_TRUE(open.editor != nullptr);
+    ASSERT_TRUE(open.editorWindow() != nullptr);
     const RECT page{9, 9, 504, 430};  // the tab view's content area in the window
+    const int width = static_cast<int>(open.size().cx);
     const std::vector<std::uint32_t> controls = open.screenshot();
 
-    // Right button on "About": nothing changes.
-    POINT about{296, 447};
-    ClientToScreen(open.editor, &about);
-    SetForegroundWindow(open.parent);
-    SetCursorPos(about.x, about.y);
-    open.idle(2);
-    INPUT right[2] = {};
-    right[0].type = right[1].type = INPUT_MOUSE;
-    right[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    right[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    SendInput(2, right, sizeof(INPUT));
-    open.idle(20);
-    EXPECT_EQ(0, changedIn(controls, open.screenshot(), page));
+    open.click(296, 447, MOUSEEVENTF_RIGHTDOWN);  // right button on "About": nothing changes
+    EXPECT_EQ(0, winecheck::changedIn(controls, open.screenshot(), width, page));
 
     open.click(296, 447);  // "About"
     const std::vector<std::uint32_t> aboutPage = open.screenshot();
-    EXPECT_TRUE(changedIn(controls, aboutPage, page) > 1000);
+    EXPECT_TRUE(winecheck::changedIn(controls, aboutPage, width, page) > 1000);
 
     open.click(216, 447);  // back to "Skarnel"
-    EXPECT_EQ(0, changedIn(controls, open.screenshot(), page));
+    EXPECT_EQ(0, winecheck::changedIn(controls, open.screenshot(), width, page));
 }
 #endif
 

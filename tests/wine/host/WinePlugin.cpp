@@ -67,7 +67,8 @@ WinePlugin::~WinePlugin() {
     }
 }
 
-vst::intptr WinePlugin::callback(vst::AEffect* effect, vst::int32 opcode, vst::int32, vst::intptr, void*, float) {
+vst::intptr WinePlugin::callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index, vst::intptr value, void*,
+                                 float) {
     WinePlugin* host = effect != nullptr && effect->user != nullptr ? static_cast<WinePlugin*>(effect->user)
                                                                     : constructing;
     if (host == nullptr) {
@@ -81,6 +82,9 @@ vst::intptr WinePlugin::callback(vst::AEffect* effect, vst::int32 opcode, vst::i
             return reinterpret_cast<vst::intptr>(host->answers.directory);
         case vst::audioMasterProcessEvents:
             return 1;
+        case vst::audioMasterSizeWindow:
+            host->requestedSize = SIZE{index, static_cast<LONG>(value)};
+            return host->answers.acceptWindowSize ? 1 : 0;
         default:
             return 0;
     }

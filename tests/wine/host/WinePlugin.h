@@ -13,6 +13,7 @@ namespace winecheck {
 struct HostAnswers {
     vst::intptr version = 2400;       // answer to the version request (0 refuses)
     const char* directory = nullptr;  // answer to the plug-in-directory request
+    bool acceptWindowSize = false;    // answer to a window-size request
 };
 
 // The DLL beside the running test program (the build copies it there).
@@ -43,6 +44,9 @@ public:
     }
     // Opcodes the effect sent to the host callback, in order.
     const std::vector<vst::int32>& hostRequests() const { return requests; }
+    // The size the last window-size request asked for (0 × 0 before one).
+    SIZE requestedWindowSize() const { return requestedSize; }
+    void setAcceptWindowSize(bool accept) { answers.acceptWindowSize = accept; }
 
 private:
     static vst::intptr callback(vst::AEffect* effect, vst::int32 opcode, vst::int32 index, vst::intptr value,
@@ -53,6 +57,7 @@ private:
     vst::AEffect* effect = nullptr;
     std::string loadError;
     std::vector<vst::int32> requests;
+    SIZE requestedSize{0, 0};
 };
 
 }  // namespace winecheck
