@@ -118,8 +118,14 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         phaser.process(left, right, n);
         distortion.processLoFi(left, right, n);
     }
+    // Above 1x the curves run in their antiderivative form (half a sample
+    // of delay at the high rate); 1x keeps the plain reads.
+    const bool antiderivative = regions.runningFactor() > 1;
     regions.run(OversampledRegions::kShaping, left, right, n, [&](double* l, double* r, int frames) {
-        if (effectsOn) distortion.processShaping(l, r, frames);
+        if (effectsOn) {
+            antiderivative ? distortion.processShapingAntiderivative(l, r, frames)
+                           : distortion.processShaping(l, r, frames);
+        }
         if (outputSaturation > 0.0) {
             outputSaturationStage.setDrive(2.44 * outputSaturation);
             outputSaturationStage.process(l, r, frames);

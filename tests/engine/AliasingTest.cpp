@@ -68,7 +68,8 @@ TEST(AliasingFigure, DISABLED_FactoryProgramTable) {
 
 // The spectrum of one curve of the distortion unit alone, its shaper run at
 // `factor` times 44.1 kHz inside the half-band round trip.
-aliasing::ToneSpectrum curveSpectrum(int type, double drive, double interpolation, int factor, double toneHz) {
+aliasing::ToneSpectrum curveSpectrum(int type, double drive, double interpolation, int factor, double toneHz,
+                                     bool antiderivative = false) {
     constexpr int kBlock = 512;
     constexpr std::size_t kSettle = 4096, kAnalysed = std::size_t{1} << 15;
     Graumholt::Distortion unit;
@@ -90,7 +91,11 @@ aliasing::ToneSpectrum curveSpectrum(int type, double drive, double interpolatio
             unit.process(left.data(), right.data(), kBlock);
         } else {
             oversampler.up(left.data(), right.data(), kBlock);
-            unit.process(oversampler.highLeft(), oversampler.highRight(), kBlock * factor);
+            if (antiderivative) {
+                unit.processShapingAntiderivative(oversampler.highLeft(), oversampler.highRight(), kBlock * factor);
+            } else {
+                unit.process(oversampler.highLeft(), oversampler.highRight(), kBlock * factor);
+            }
             oversampler.down(left.data(), right.data(), kBlock);
         }
         for (std::size_t i = 0; i < kBlock && analysed.size() < kAnalysed; ++i) {
@@ -128,15 +133,20 @@ TEST(AliasingFigure, DISABLED_CurveFamilyTable) {
         {"Soft-Tube linear", 10, 0.1, 0.25},             {"Graumholt-Drive1 cubic", 20, 0.3, 0.75},
         {"DezuzIvavi-Fuzz 1 cubic (64)", 24, 0.3, 0.75}, {"DezuzIvavi-Fuzz 1 no interp.", 24, 0.3, 0.0},
         {"Big-Bad-Drive cubic (32)", 28, 0.3, 0.75},     {"Big-Bad-Drive no interp.", 28, 0.3, 0.0},
-        {"Invert-and-Drive", 27, 0.3, 0.75},
+        {"Invert-and-Drive", 27, 0.3, 0.75},             {"Ass-Kicking cosine (70)", 31, 0.5, 0.5},
+        {"Tiger's Blood cosine (80)", 32, 0.5, 0.5},
     };
-    std::printf("%-32s %8s %8s %8s %8s %8s\n", "curve, 3163 Hz", "1x", "2x", "4x", "8x", "16x");
-    for (const Curve& c : curves) {
-        std::printf("%-32s", c.family);
-        for (int factor : {1, 2, 4, 8, 16}) {
-            std::printf(" %8.1f", curveSpectrum(c.type, c.drive, c.interpolation, factor, 3163.0).figure());
+    for (bool antiderivative : {false, true}) {
+        std::printf("%-32s %8s %8s %8s %8s %8s\n", antiderivative ? "antiderivative form" : "plain reads", "1x", "2x",
+                    "4x", "8x", "16x");
+        for (const Curve& c : curves) {
+            std::printf("%-32s", c.family);
+            for (int factor : {1, 2, 4, 8, 16}) {
+                const bool form = antiderivative && factor > 1;
+                std::printf(" %8.1f", curveSpectrum(c.type, c.drive, c.interpolation, factor, 3163.0, form).figure());
+            }
+            std::printf("\n");
         }
-        std::printf("\n");
     }
 }
 
