@@ -129,7 +129,7 @@ void fillPreview(const Shaper& shaper, const Curve& curveOfX, double* full, doub
 // precision, the function at their midpoint stands in. An input that is not
 // finite or lies past the antiderivative's range is read plainly (a NaN
 // passes) and the channel goes on as from silence, so no state holds it.
-constexpr double kCloseValues = 0x1p-20;
+constexpr double kCloseValues = 0x1p-30;
 
 double limitIntegral(double u) { return std::fabs(u) <= 1.0 ? 0.5 * u * u : std::fabs(u) - 0.5; }
 

@@ -103,11 +103,15 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     readInput(inLeft, left, inputGain, n);
     readInput(inRight, right, inputGain, n);
     regions.beginSlice(sampleRate());
+    // Above 1x the saturations and curves run in their antiderivative form
+    // (half a sample of delay each at the high rate); 1x keeps the plain reads.
+    const bool antiderivative = regions.runningFactor() > 1;
     // 2. Input saturation.
     regions.run(OversampledRegions::kInputSaturation, left, right, n, [&](double* l, double* r, int frames) {
         if (inputSaturation > 0.0) {
             inputSaturationStage.setDrive(2.44 * inputSaturation);
-            inputSaturationStage.process(l, r, frames);
+            antiderivative ? inputSaturationStage.processAntiderivative(l, r, frames)
+                           : inputSaturationStage.process(l, r, frames);
         }
     });
     // 3. Effect stages; the distortion's gate and curves run with
@@ -118,9 +122,6 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         phaser.process(left, right, n);
         distortion.processLoFi(left, right, n);
     }
-    // Above 1x the curves run in their antiderivative form (half a sample
-    // of delay at the high rate); 1x keeps the plain reads.
-    const bool antiderivative = regions.runningFactor() > 1;
     regions.run(OversampledRegions::kShaping, left, right, n, [&](double* l, double* r, int frames) {
         if (effectsOn) {
             antiderivative ? distortion.processShapingAntiderivative(l, r, frames)
@@ -128,7 +129,8 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         }
         if (outputSaturation > 0.0) {
             outputSaturationStage.setDrive(2.44 * outputSaturation);
-            outputSaturationStage.process(l, r, frames);
+            antiderivative ? outputSaturationStage.processAntiderivative(l, r, frames)
+                           : outputSaturationStage.process(l, r, frames);
         }
     });
     // 5. Output stage: Dump/Expand filter, hard limit, equalizer. Above 1x
