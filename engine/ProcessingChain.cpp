@@ -103,9 +103,12 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     readInput(inLeft, left, inputGain, n);
     readInput(inRight, right, inputGain, n);
     regions.beginSlice(sampleRate());
-    // Above 1x the saturations and curves run in their antiderivative form
-    // (half a sample of delay each at the high rate); 1x keeps the plain reads.
-    const bool antiderivative = regions.runningFactor() > 1;
+    // From 4x the saturations and curves run in their antiderivative form:
+    // it adds half a sample of delay and a two-tap mean's treble loss per
+    // stage at the high rate, so the four stages together stay within a
+    // quarter of the lround-ed latency's margin and 0.6 dB at 10 kHz (at 2x
+    // they would add a whole frame and lose 2 dB there). 1x keeps the plain reads.
+    const bool antiderivative = regions.runningFactor() >= 4;
     // 2. Input saturation.
     regions.run(OversampledRegions::kInputSaturation, left, right, n, [&](double* l, double* r, int frames) {
         if (inputSaturation > 0.0) {

@@ -51,28 +51,37 @@ void makeTransparent(Engine& engine) {
 
 // The phase of a 100 Hz tone through the bypassed chain gives the delay;
 // the whole frames reported are that delay rounded (16x at 96 kHz runs as 8x).
+// Saturated, the antiderivative forms of both saturations (from 4x) add
+// their half samples at the high rate, still within the rounding.
 TEST(Oversampling, LatencyReportedIsLatencyMeasured) {
-    for (double rate : {44100.0, 96000.0}) {
-        for (int factor : {1, 2, 4, 8, 16}) {
-            Engine engine;
-            engine.setSampleRate(rate);
-            engine.setMaxBlock(kBlock);
-            makeTransparent(engine);
-            engine.setOversampling(factor);
-            const double hz = 100.0;
-            const std::vector<double> out = render(engine, hz, 0.5, 64 * kBlock, rate);
-            double ys = 0, yc = 0;
-            const std::size_t from = 8 * kBlock;
-            const std::size_t periods = static_cast<std::size_t>(double(out.size() - from) * hz / rate);
-            const std::size_t to = from + static_cast<std::size_t>(double(periods) * rate / hz);
-            for (std::size_t i = from; i < to; ++i) {
-                const double w = 2.0 * std::numbers::pi * hz * double(i) / rate;
-                ys += out[i] * std::sin(w), yc += out[i] * std::cos(w);
-            }
-            const double delay = -std::atan2(yc, ys) / (2.0 * std::numbers::pi * hz / rate);
-            EXPECT_NEAR(engine.latencyFrames(), delay, 0.5) << factor << "x at " << rate;
-            if (factor == 1) {
-                EXPECT_EQ(engine.latencyFrames(), 0);
+    for (bool saturated : {false, true}) {
+        for (double rate : {44100.0, 96000.0}) {
+            for (int factor : {1, 2, 4, 8, 16}) {
+                Engine engine;
+                engine.setSampleRate(rate);
+                engine.setMaxBlock(kBlock);
+                makeTransparent(engine);
+                if (saturated) {
+                    engine.setParameter(Graumholt::kInputSaturation, 0.5);
+                    engine.setParameter(Graumholt::kSaturation, 0.5);
+                }
+                engine.setOversampling(factor);
+                const double hz = 100.0;
+                const std::vector<double> out = render(engine, hz, 0.5, 64 * kBlock, rate);
+                double ys = 0, yc = 0;
+                const std::size_t from = 8 * kBlock;
+                const std::size_t periods = static_cast<std::size_t>(double(out.size() - from) * hz / rate);
+                const std::size_t to = from + static_cast<std::size_t>(double(periods) * rate / hz);
+                for (std::size_t i = from; i < to; ++i) {
+                    const double w = 2.0 * std::numbers::pi * hz * double(i) / rate;
+                    ys += out[i] * std::sin(w), yc += out[i] * std::cos(w);
+                }
+                const double delay = -std::atan2(yc, ys) / (2.0 * std::numbers::pi * hz / rate);
+                EXPECT_NEAR(engine.latencyFrames(), delay, 0.5)
+                    << factor << "x at " << rate << (saturated ? ", saturated" : "");
+                if (factor == 1) {
+                    EXPECT_EQ(engine.latencyFrames(), 0);
+                }
             }
         }
     }
