@@ -5,6 +5,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "distortion/AntiderivativeMean.h"
 #include "distortion/CurveCatalogue.h"
 #include "parameters/ParameterTable.h"
 #include "dsp/FastMath.h"
@@ -118,19 +119,12 @@ void fillPreview(const Shaper& shaper, const Curve& curveOfX, double* full, doub
     return select(fullScale, lifted, 2.0 * Dsp::FastMath::sinWithinHalfPi(y * 1.5707963267948966));
 }
 
-// First-order antiderivative anti-aliasing (ADAA1) of one channel's shaper,
-// limitToUnit(gain curve(x)), in two steps each taken in that form: the
-// curve's mean between the previous input and this one,
-// m = (C(x1) - C(x0)) / (x1 - x0), and then the limit's mean between the
-// previous driven value and this one, u = gain m (the limit's antiderivative
-// is u^2/2 inside +-1 and |u| - 1/2 past it). Both steps are needed: a limit
-// after a curve's step alone would make a step again of the ramp the first
-// mean makes. Where two values lie too close for the difference to hold its
-// precision, the function at their midpoint stands in. An input that is not
-// finite or lies past the antiderivative's range is read plainly (a NaN
-// passes) and the channel goes on as from silence, so no state holds it.
-constexpr double kCloseValues = 0x1p-30;
-
+// First-order antiderivative anti-aliasing of one channel's shaper,
+// limitToUnit(gain curve(x)), in two means in turn: the curve's between the
+// previous input and this one, then the limit's between the previous driven
+// value and this one, u = gain m (the limit's antiderivative is u^2/2 inside
+// +-1 and |u| - 1/2 past it). Both are needed: a limit after a curve's step
+// alone would make a step again of the ramp the first mean makes.
 double limitIntegral(double u) { return std::fabs(u) <= 1.0 ? 0.5 * u * u : std::fabs(u) - 0.5; }
 
 template <class Curve>
@@ -138,31 +132,11 @@ template <class Curve>
                                                        const Curve& curve, double limit, double gain, bool loud) {
     double x0 = state.input, c0 = curve.antiderivative(x0);
     double u0 = state.driven, g0 = limitIntegral(u0);
+    const auto curveIntegral = [&curve](double x) { return curve.antiderivative(x); };
+    const auto limitOne = [](double u) { return limitToUnit(u); };
     for (int i = 0; i < count; ++i) {
-        const double x1 = channel[i];
-        double mean;
-        if (std::fabs(x1) < limit) {
-            const double c1 = curve.antiderivative(x1);
-            const double difference = x1 - x0;
-            mean = std::fabs(difference) > kCloseValues ? (c1 - c0) / difference : curve(0.5 * (x0 + x1));
-            x0 = x1;
-            c0 = c1;
-        } else {
-            mean = curve(x1);
-            x0 = c0 = 0.0;
-        }
-        const double u1 = mean * gain;
-        double y;
-        if (std::fabs(u1) < limit * gain) {
-            const double g1 = limitIntegral(u1);
-            const double difference = u1 - u0;
-            y = std::fabs(difference) > kCloseValues ? (g1 - g0) / difference : limitToUnit(0.5 * (u0 + u1));
-            u0 = u1;
-            g0 = g1;
-        } else {
-            y = limitToUnit(u1);
-            u0 = g0 = 0.0;
-        }
+        const double mean = antiderivativeMean(channel[i], x0, c0, limit, curve, curveIntegral);
+        const double y = antiderivativeMean(mean * gain, u0, g0, limit * gain, limitOne, limitIntegral);
         channel[i] = loud ? loudness(Dsp::StereoVector(y)).left() : y;
     }
     state.input = x0;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "distortion/AntiderivativeMean.h"
 #include "dsp/FastMath.h"
 #include "dsp/StereoVector.h"
 
@@ -101,20 +102,11 @@ private:
         return y > kBelowOne ? kBelowOne : (y < -kBelowOne ? -kBelowOne : y);
     }
     void antiderivativeChannel(double* channel, int n, double& previous) const {
-        constexpr double kCloseValues = 0x1p-30;
         double s0 = previous, a0 = antiderivative(s0);
+        const auto plainOf = [this](double s) { return plain(s); };  // a NaN passes
+        const auto integralOf = [this](double s) { return antiderivative(s); };
         for (int i = 0; i < n; ++i) {
-            const double s1 = channel[i];
-            if (!(std::fabs(s1) < kAntiderivativeLimit)) {
-                channel[i] = s1 == s1 ? plain(s1) : s1;
-                s0 = a0 = 0.0;
-                continue;
-            }
-            const double a1 = antiderivative(s1);
-            const double difference = s1 - s0;
-            channel[i] = std::fabs(difference) > kCloseValues ? (a1 - a0) / difference : plain(0.5 * (s0 + s1));
-            s0 = s1;
-            a0 = a1;
+            channel[i] = antiderivativeMean(channel[i], s0, a0, kAntiderivativeLimit, plainOf, integralOf);
         }
         previous = s0;
     }
