@@ -104,10 +104,11 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     readInput(inRight, right, inputGain, n);
     regions.beginSlice(sampleRate());
     // From 4x the saturations and curves run in their antiderivative form:
-    // it adds half a sample of delay and a two-tap mean's treble loss per
-    // stage at the high rate, so the four stages together stay within a
-    // quarter of the lround-ed latency's margin and 0.6 dB at 10 kHz (at 2x
-    // they would add a whole frame and lose 2 dB there). 1x keeps the plain reads.
+    // each of its four means adds half a sample of delay and a two-tap
+    // mean's treble loss at the high rate, together at most half a host
+    // frame (the whole frames reported stay the nearest) and 0.6 dB at
+    // 10 kHz at 4x; at 2x they would add a whole frame and lose 2 dB there.
+    // 1x keeps the plain reads.
     const bool antiderivative = regions.runningFactor() >= 4;
     // 2. Input saturation.
     regions.run(OversampledRegions::kInputSaturation, left, right, n, [&](double* l, double* r, int frames) {
