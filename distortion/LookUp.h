@@ -97,7 +97,8 @@ public:
         return reader<Mode>()(x);
     }
 
-    // The antiderivative of the curve as mode `Mode` reads it, from 0:
+    // Any thread (reads only what the build made): the antiderivative of the
+    // curve as mode `Mode` reads it, from 0:
     // C(x) = integral of read(t) dt over 0..x, for finite |x| below
     // kAntiderivativeLimit. Each segment's read polynomial (the very
     // coefficients a read evaluates) is integrated in mu, and the segments'
@@ -136,8 +137,8 @@ public:
         }
     }
 
-    // Hands `visit` a callable like withMode's (one value) that also answers
-    // `antiderivative(x)` in the same mode.
+    // Any thread: hands `visit` a callable like withMode's (one value) that
+    // also answers `antiderivative(x)` in the same mode.
     template <class Visit>
     decltype(auto) withAntiderivativeMode(int interpolationMode, Visit&& visit) const {
         switch (interpolationMode) {
