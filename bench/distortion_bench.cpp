@@ -1,7 +1,9 @@
 // Costs of the distortion unit: building its 31 curve tables (goal: under
 // 0.5 ms), one shaped sample per interpolation mode, and the whole stage at
 // full drive with the loudness stage (goal: at least 500 times faster than
-// real time for 44.1 kHz stereo).
+// real time for 44.1 kHz stereo); the shaping in its antiderivative form
+// beside the plain reads, per frame, as the oversampled chain runs it; and
+// the saturation in both forms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "distortion/Distortion.h"
+#include "distortion/Saturation.h"
 
 namespace {
 
@@ -83,5 +86,59 @@ BENCHMARK(BM_StageFullDriveLoud)
     ->Args({2, 0})
     ->Args({31, 1})
     ->Args({32, 4});
+
+// The gate-free shaping of a 512-frame stereo block, plain reads (form 0) or
+// the antiderivative form (1), per frame: the oversampled chain pays this
+// `factor` times per host frame. Drive 0.5, as the factory programs use.
+void BM_ShapingForm(benchmark::State& state) {
+    constexpr int kFrames = 512;
+    Distortion unit;
+    unit.setType(static_cast<double>(state.range(0)) / 34.0);
+    unit.setInterpolation(static_cast<double>(state.range(1)) / 4.0);
+    unit.setDrive(0.5);
+    const bool antiderivative = state.range(2) != 0;
+    const std::vector<double> signal = testSignal(kFrames);
+    std::vector<double> left(kFrames), right(kFrames);
+    for (auto _ : state) {
+        left = signal;
+        right = signal;
+        antiderivative ? unit.processShapingAntiderivative(left.data(), right.data(), kFrames)
+                       : unit.processShaping(left.data(), right.data(), kFrames);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.SetLabel(std::string(Distortion::typeName(static_cast<double>(state.range(0)) / 34.0)) + ", " +
+                   unit.interpolationName() + (antiderivative ? ", antiderivative" : ", plain"));
+}
+BENCHMARK(BM_ShapingForm)
+    ->ArgsProduct({{6}, {0, 1, 2, 3, 4}, {0, 1}})
+    ->Args({31, 2, 0})
+    ->Args({31, 2, 1})
+    ->Args({13, 0, 0})
+    ->Args({13, 0, 1})
+    ->Args({2, 0, 0})
+    ->Args({2, 0, 1});
+
+// The saturation at the factory programs' output drive, plain (0) or in
+// its antiderivative form (1), per frame of a 512-frame stereo block.
+void BM_SaturationForm(benchmark::State& state) {
+    constexpr int kFrames = 512;
+    Graumholt::Saturation stage(2.44 * 0.5);
+    const bool antiderivative = state.range(0) != 0;
+    const std::vector<double> signal = testSignal(kFrames);
+    std::vector<double> left(kFrames), right(kFrames);
+    for (auto _ : state) {
+        left = signal;
+        right = signal;
+        antiderivative ? stage.processAntiderivative(left.data(), right.data(), kFrames)
+                       : stage.process(left.data(), right.data(), kFrames);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames);
+    state.SetLabel(antiderivative ? "antiderivative" : "plain");
+}
+BENCHMARK(BM_SaturationForm)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -49,6 +49,19 @@ inline double invertAndDrive(double x) {
     return x > 0.0 ? 1.0 - x : -1.0 - x;
 }
 
+// The formula curves' antiderivatives from 0 (each curve is odd, so each is
+// even), for the anti-aliased shaper; finite x.
+inline double linearIntegral(double x) { return 0.5 * x * x; }
+inline double fullClipIntegral(double x) { return std::fabs(x) > 0.01 ? std::fabs(x) - 0.01 : 0.0; }
+inline double invertAndDriveIntegral(double x) { return std::fabs(x) - 0.5 * x * x; }
+// Of (k + 1) x / (|x| k + 1): ((k + 1) / k) (|x| - ln(1 + k |x|) / k); a
+// knee near 0 is the line (k + 1) x.
+inline double hardOverloadIntegral(double x, double k) {
+    const double a = std::fabs(x);
+    if (k < 1e-9) return 0.5 * (k + 1.0) * a * a;
+    return (k + 1.0) / k * (a - std::log1p(k * a) / k);
+}
+
 // The seventeen tables given by closed formulas.
 void buildClosedFormCurves(CurveTables& curves);
 // The fourteen noise-seeded, alternating and patched tables.

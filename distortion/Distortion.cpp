@@ -5,6 +5,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "distortion/AntiderivativeMean.h"
 #include "distortion/CurveCatalogue.h"
 #include "parameters/ParameterTable.h"
 #include "dsp/FastMath.h"
@@ -20,6 +21,8 @@ double limitToUnit(double y) {
     return y;
 }
 Dsp::StereoVector limitToUnit(Dsp::StereoVector y) { return clamp(y, Dsp::StereoVector(-1.0), Dsp::StereoVector(1.0)); }
+// Inputs the antiderivative form serves (past them a curve reads plainly).
+constexpr double kAntiderivativeLimit = LookUp<256>::kAntiderivativeLimit;
 double select(bool condition, double ifTrue, double ifFalse) { return condition ? ifTrue : ifFalse; }
 
 // Where the tables' interpolation mode comes from: the mode stored in each
@@ -70,27 +73,31 @@ public:
         return limitToUnit(curveOfX(x) * Value(gain_));
     }
 
-private:
     static double kneeFor(double driveValue, double range) {
         const double d = driveValue >= 1.0 ? 0.99 : driveValue;  // a drive of 1 would divide by zero
         return range * d / (1.0 - d);
     }
 
+private:
+
     bool off_, hardOverload_, invertAndDrive_;
     double gain_, knee_;
 };
 
-// A curve given by a formula of one value, applied lane by lane to a frame.
-template <class Formula>
+// A curve given by a formula of one value, applied lane by lane to a frame,
+// with its antiderivative from 0.
+template <class Formula, class Integral>
 struct FormulaCurve {
     Formula formula;
+    Integral integral;
     double operator()(double x) const { return formula(x); }
     Dsp::StereoVector operator()(Dsp::StereoVector x) const {
         return Dsp::StereoVector(formula(x.left()), formula(x.right()));
     }
+    double antiderivative(double x) const { return integral(x); }
 };
-template <class Formula>
-FormulaCurve(Formula) -> FormulaCurve<Formula>;
+template <class Formula, class Integral>
+FormulaCurve(Formula, Integral) -> FormulaCurve<Formula, Integral>;
 
 // The two curve displays: shaped over -0.5..0.488, raw over -1..0.98.
 template <class Curve>
@@ -110,6 +117,30 @@ void fillPreview(const Shaper& shaper, const Curve& curveOfX, double* full, doub
     const StereoVector lifted = 2.0 * y;
     if (fullScale.all()) return lifted;
     return select(fullScale, lifted, 2.0 * Dsp::FastMath::sinWithinHalfPi(y * 1.5707963267948966));
+}
+
+// First-order antiderivative anti-aliasing of one channel's shaper,
+// limitToUnit(gain curve(x)), in two means in turn: the curve's between the
+// previous input and this one, then the limit's between the previous driven
+// value and this one, u = gain m (the limit's antiderivative is u^2/2 inside
+// +-1 and |u| - 1/2 past it). Both are needed: a limit after a curve's step
+// alone would make a step again of the ramp the first mean makes.
+double limitIntegral(double u) { return std::fabs(u) <= 1.0 ? 0.5 * u * u : std::fabs(u) - 0.5; }
+
+template <class Curve>
+[[gnu::always_inline]] inline void antiderivativeBlock(double* channel, int count, Distortion::AntiderivativeState& state,
+                                                       const Curve& curve, double limit, double gain, bool loud) {
+    double x0 = state.input, c0 = curve.antiderivative(x0);
+    double u0 = state.driven, g0 = limitIntegral(u0);
+    const auto curveIntegral = [&curve](double x) { return curve.antiderivative(x); };
+    const auto limitOne = [](double u) { return limitToUnit(u); };
+    for (int i = 0; i < count; ++i) {
+        const double mean = antiderivativeMean(channel[i], x0, c0, limit, curve, curveIntegral);
+        const double y = antiderivativeMean(mean * gain, u0, g0, limit * gain, limitOne, limitIntegral);
+        channel[i] = loud ? loudness(Dsp::StereoVector(y)).left() : y;
+    }
+    state.input = x0;
+    state.driven = u0;
 }
 
 // trunc(v) lane by lane, from plain arithmetic: below 2^52 in magnitude the
@@ -262,12 +293,22 @@ void Distortion::applyGate(double* left, double* right, int count) {
     }
 }
 
-template <class Modes, class Visit>
+template <bool Antiderivative, class Modes, class Visit>
 auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
-    const auto table = [&visit, modes](const auto& lookUp) { return lookUp.withMode(modes.of(lookUp), visit); };
+    const auto table = [&visit, modes](const auto& lookUp) {
+        if constexpr (Antiderivative) {
+            return lookUp.withAntiderivativeMode(modes.of(lookUp), visit);
+        } else {
+            return lookUp.withMode(modes.of(lookUp), visit);
+        }
+    };
+    using CurveCatalogue::hardOverloadIntegral;
+    constexpr double kDisplayKnee = 0.99 / (1.0 - 0.99);
     switch (curveType) {
         case 1: return table(tables_.compressorTable);
-        case 2: return visit(FormulaCurve{[](double x) { return CurveCatalogue::hardOverloadRaw(x); }});
+        case 2:
+            return visit(FormulaCurve{[](double x) { return CurveCatalogue::hardOverloadRaw(x); },
+                                      [](double x) { return hardOverloadIntegral(x, kDisplayKnee); }});
         case 3: return table(tables_.ghSigmoid1Table);
         case 4: return table(tables_.ghSigmoid2Table);
         case 5: return table(tables_.ghSigmoid3Table);
@@ -278,7 +319,9 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
         case 10: return table(tables_.softTubeDistortTable);
         case 11: return table(tables_.tubeDistortTable);
         case 12: return table(tables_.transistor1Table);
-        case 13: return visit(FormulaCurve{[](double x) { return CurveCatalogue::fullClip(x); }});
+        case 13:
+            return visit(FormulaCurve{[](double x) { return CurveCatalogue::fullClip(x); },
+                                      [](double x) { return CurveCatalogue::fullClipIntegral(x); }});
         case 14: return table(tables_.fuzzDriveTable);
         case 15: return table(tables_.hardcoreFuzz1Table);
         case 16: return table(tables_.hardcoreFuzz2Table);
@@ -292,7 +335,9 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
         case 24: return table(tables_.dezuzIvaviFuzz1Table);
         case 25: return table(tables_.dezuzIvaviFuzz2Table);
         case 26: return table(tables_.dezuzIvaviFuzz3Table);
-        case 27: return visit(FormulaCurve{[](double x) { return CurveCatalogue::invertAndDrive(x); }});
+        case 27:
+            return visit(FormulaCurve{[](double x) { return CurveCatalogue::invertAndDrive(x); },
+                                      [](double x) { return CurveCatalogue::invertAndDriveIntegral(x); }});
         case 28: return table(tables_.bigBadDriveTable);
         case 29: return table(tables_.bigFatDriveTable);
         case 30: return table(tables_.viciousViperTable);
@@ -300,7 +345,9 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
         case 32: return table(tables_.tigersBloodTable);
         case 33: return table(tables_.madDogTable);
         case 34: return table(tables_.noiseGate1Table);
-        default: return visit(FormulaCurve{[](double x) { return x; }});  // 0 "Linear"
+        default:  // 0 "Linear"
+            return visit(FormulaCurve{[](double x) { return x; },
+                                      [](double x) { return CurveCatalogue::linearIntegral(x); }});
     }
 }
 
@@ -331,6 +378,28 @@ void Distortion::processShaping(double* left, double* right, int count) noexcept
             loud_ ? shapeBlock<true>(left, right, count, shape) : shapeBlock<false>(left, right, count, shape);
         }
     });
+}
+
+void Distortion::processShapingAntiderivative(double* left, double* right, int count) noexcept {
+    if (disabled_) return;
+    if (gateLevel_ != 0.0) applyGate(left, right, count);
+    if (drive_ == 0.0) {
+        resetAntiderivative();
+        return;
+    }
+    const auto run = [&](const auto& curve, double gain) {
+        antiderivativeBlock(left, count, antiderivativeState_[0], curve, kAntiderivativeLimit, gain, loud_);
+        antiderivativeBlock(right, count, antiderivativeState_[1], curve, kAntiderivativeLimit, gain, loud_);
+    };
+    if (type_ == CurveCatalogue::kHardOverload) {
+        // The knee sharpens with the drive: the curve of this block's knee, no gain.
+        const double k = Shaper::kneeFor(drive_, driveRange_);
+        const FormulaCurve curve{[k](double x) { return CurveCatalogue::hardOverload(x, k); },
+                                 [k](double x) { return CurveCatalogue::hardOverloadIntegral(x, k); }};
+        run(curve, 1.0);
+        return;
+    }
+    withCurve<true>(type_, StoredMode{}, [&](const auto& curve) { run(curve, driveRange_ * drive_ + 1.0); });
 }
 
 double Distortion::shape(double x) const {

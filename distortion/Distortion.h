@@ -75,6 +75,19 @@ public:
     // loudness stage, which an oversampled chain runs at its higher rate.
     void processLoFi(double* left, double* right, int count) noexcept;
     void processShaping(double* left, double* right, int count) noexcept;
+    // Audio thread: processShaping with the curve taken in its first-order
+    // antiderivative form (the curve's mean between consecutive inputs), for
+    // the oversampled chain: it removes most of what the curve's steps and
+    // corners fold back, for half a sample of delay at the rate it runs at.
+    void processShapingAntiderivative(double* left, double* right, int count) noexcept;
+    // Audio thread (between blocks): the antiderivative form starts from silence.
+    void resetAntiderivative() noexcept { antiderivativeState_[0] = antiderivativeState_[1] = {}; }
+
+    // What the antiderivative form of one channel keeps between samples.
+    struct AntiderivativeState {
+        double input = 0.0;   // the last input (finite, in range)
+        double driven = 0.0;  // the last curve mean times the gain (finite)
+    };
     void reduceSampleRate(double* left, double* right, int count);
     void quantize(double* left, double* right, int count);
     void applyGate(double* left, double* right, int count);
@@ -123,12 +136,14 @@ private:
 
     std::int32_t interpolation_ = 0;
     CurveTables tables_;
+    AntiderivativeState antiderivativeState_[2];
 
     // Hands `visit` the raw curve of `curveType` as a callable double(double),
     // its tables read in the mode `modes.of(table)` names; resolving curve
     // and mode once lets a whole block or preview run without a per-sample
     // dispatch.
-    template <class Modes, class Visit>
+    // With `Antiderivative` the callable also answers `antiderivative(x)`.
+    template <bool Antiderivative = false, class Modes, class Visit>
     auto withCurve(int curveType, Modes modes, Visit visit) const;
     // Samples the rate reducer holds each value for (0: every sample is new;
     // negative: none is).

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "distortion/AntiderivativeMean.h"
 #include "dsp/FastMath.h"
 #include "dsp/StereoVector.h"
 
@@ -24,14 +25,42 @@ namespace Graumholt {
 class Saturation {
 public:
     // Any thread: the stage at `drive` (> 0).
-    explicit Saturation(double drive) : gain_(gainFor(drive)), fullScaleFrom_(fullScaleThreshold(gain_)), drive_(drive) {}
+    explicit Saturation(double drive)
+        : gain_(gainFor(drive)),
+          fullScaleFrom_(fullScaleThreshold(gain_)),
+          drive_(drive),
+          antiderivativeAtFullScale_(belowFullScaleIntegral(fullScaleFrom_, gain_)) {}
 
     // Audio thread (between blocks): the stage at `drive` (> 0); the
-    // threshold is searched again only when the drive changed.
+    // threshold is searched again only when the drive changed. The
+    // antiderivative form's last inputs stay.
     void setDrive(double drive) {
         if (drive == drive_) return;
-        *this = Saturation(drive);
+        const Saturation changed(drive);
+        gain_ = changed.gain_;
+        fullScaleFrom_ = changed.fullScaleFrom_;
+        drive_ = drive;
+        antiderivativeAtFullScale_ = changed.antiderivativeAtFullScale_;
     }
+
+    // Audio thread: process() in the first-order antiderivative form, for the
+    // oversampled chain: each output is the stage's mean between the
+    // previous input and this one, (A(s1) - A(s0)) / (s1 - s0), with
+    // A(s) = gain (|s| atan|s| - ln(1 + s^2) / 2) below the full-scale
+    // magnitude T and A(T) + |s| - T from it on; two inputs too close for the
+    // difference read the stage at their midpoint. Half a sample of delay.
+    // An input that is not finite or lies past 2^10 is read plainly (a NaN
+    // passes) and the channel goes on as from silence, so no state holds it.
+    void processAntiderivative(double* left, double* right, int n) {
+        if (!(fullScaleFrom_ < kInfinity)) {
+            process(left, right, n);
+            return;
+        }
+        antiderivativeChannel(left, n, previousInput_[0]);
+        antiderivativeChannel(right, n, previousInput_[1]);
+    }
+    // Audio thread (between blocks): the antiderivative form starts from silence.
+    void resetAntiderivative() { previousInput_[0] = previousInput_[1] = 0.0; }
 
     double gain() const { return gain_; }
     // Smallest magnitude that leaves as +-1 (infinity when none was found).
@@ -56,6 +85,31 @@ public:
 
 private:
     static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    static constexpr double kAntiderivativeLimit = 1024.0;
+
+    // gain (a atan a - ln(1 + a^2) / 2) for a magnitude a (0 when a is infinite: unused then).
+    static double belowFullScaleIntegral(double a, double gain) {
+        if (!(a < kInfinity)) return 0.0;
+        return gain * (a * std::atan(a) - 0.5 * std::log1p(a * a));
+    }
+    double antiderivative(double s) const {
+        const double a = std::fabs(s);
+        return a < fullScaleFrom_ ? belowFullScaleIntegral(a, gain_) : antiderivativeAtFullScale_ + (a - fullScaleFrom_);
+    }
+    double plain(double s) const {
+        if (std::fabs(s) >= fullScaleFrom_) return s > 0.0 ? 1.0 : -1.0;
+        const double y = std::atan(s) * gain_;
+        return y > kBelowOne ? kBelowOne : (y < -kBelowOne ? -kBelowOne : y);
+    }
+    void antiderivativeChannel(double* channel, int n, double& previous) const {
+        double s0 = previous, a0 = antiderivative(s0);
+        const auto plainOf = [this](double s) { return plain(s); };  // a NaN passes
+        const auto integralOf = [this](double s) { return antiderivative(s); };
+        for (int i = 0; i < n; ++i) {
+            channel[i] = antiderivativeMean(channel[i], s0, a0, kAntiderivativeLimit, plainOf, integralOf);
+        }
+        previous = s0;
+    }
     static constexpr double kBelowOne = 1.0 - 0x1p-53;  // the largest double below 1
 
     static double gainFor(double drive) {
@@ -114,6 +168,8 @@ private:
     double gain_;
     double fullScaleFrom_;
     double drive_;
+    double antiderivativeAtFullScale_;          // A(fullScaleFrom_)
+    double previousInput_[2] = {0.0, 0.0};  // the antiderivative form's last inputs (finite)
 };
 
 // Audio thread: every sample of both channels limited to [-1, 1]; NaN passes.

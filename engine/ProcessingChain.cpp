@@ -103,11 +103,19 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     readInput(inLeft, left, inputGain, n);
     readInput(inRight, right, inputGain, n);
     regions.beginSlice(sampleRate());
+    // From 4x the saturations and curves run in their antiderivative form:
+    // each of its four means adds half a sample of delay and a two-tap
+    // mean's treble loss at the high rate, together at most half a host
+    // frame (the whole frames reported stay the nearest) and 0.6 dB at
+    // 10 kHz at 4x; at 2x they would add a whole frame and lose 2 dB there.
+    // 1x keeps the plain reads.
+    const bool antiderivative = regions.runningFactor() >= 4;
     // 2. Input saturation.
     regions.run(OversampledRegions::kInputSaturation, left, right, n, inputSaturation > 0.0, [&](double* l, double* r, int frames) {
         if (inputSaturation > 0.0) {
             inputSaturationStage.setDrive(2.44 * inputSaturation);
-            inputSaturationStage.process(l, r, frames);
+            antiderivative ? inputSaturationStage.processAntiderivative(l, r, frames)
+                           : inputSaturationStage.process(l, r, frames);
         }
     });
     // 3. Effect stages; the distortion's gate and curves run with
@@ -119,10 +127,14 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         distortion.processLoFi(left, right, n);
     }
     regions.run(OversampledRegions::kShaping, left, right, n, effectsOn || outputSaturation > 0.0, [&](double* l, double* r, int frames) {
-        if (effectsOn) distortion.processShaping(l, r, frames);
+        if (effectsOn) {
+            antiderivative ? distortion.processShapingAntiderivative(l, r, frames)
+                           : distortion.processShaping(l, r, frames);
+        }
         if (outputSaturation > 0.0) {
             outputSaturationStage.setDrive(2.44 * outputSaturation);
-            outputSaturationStage.process(l, r, frames);
+            antiderivative ? outputSaturationStage.processAntiderivative(l, r, frames)
+                           : outputSaturationStage.process(l, r, frames);
         }
     });
     // 5. Output stage: Dump/Expand filter, hard limit, equalizer. Above 1x

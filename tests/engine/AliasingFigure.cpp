@@ -32,13 +32,18 @@ ToneSpectrum analyseTone(const std::vector<double>& signal, double toneHz, doubl
 
     const double binHz = rate / static_cast<double>(n);
     std::vector<bool> onHarmonic(n / 2 + 1, false);
+    ToneSpectrum spectrum;
     for (double harmonic = toneHz; harmonic < kHighEdgeHz; harmonic += toneHz) {
         const auto centre = static_cast<std::size_t>(std::lround(harmonic / binHz));
+        double energy = 0.0;
         for (std::size_t k = centre - std::min(centre, kHarmonicHalfWidth); k <= centre + kHarmonicHalfWidth; ++k) {
-            if (k < onHarmonic.size()) onHarmonic[k] = true;
+            if (k < onHarmonic.size()) {
+                onHarmonic[k] = true;
+                energy += std::norm(bins[k]);
+            }
         }
+        spectrum.harmonics.push_back(energy);
     }
-    ToneSpectrum spectrum;
     for (std::size_t k = 0; k <= n / 2; ++k) {
         const double energy = std::norm(bins[k]);
         const double hz = static_cast<double>(k) * binHz;

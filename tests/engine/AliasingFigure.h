@@ -13,6 +13,7 @@ struct ToneSpectrum {
     double harmonicEnergy = 0.0;     // on the tone's harmonics below 20 kHz
     double nonHarmonicEnergy = 0.0;  // elsewhere between 20 Hz and 20 kHz
     double totalEnergy = 0.0;        // everywhere, DC to Nyquist
+    std::vector<double> harmonics;   // the energy on each harmonic below 20 kHz, the tone first
     // The figure: non-harmonic over total, in dB (-300 for silence).
     double figure() const;
 };

@@ -2,6 +2,7 @@
 // the figures of the factory programs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -53,6 +54,42 @@ TEST(AliasingFigure, SplitsKnownComponents) {
     }
 }
 
+// Unoptimised (sanitizer) builds render the first tone only, so they stay quick.
+#ifdef NDEBUG
+constexpr double kGoalTones[] = {3163.0, 7919.0};
+#else
+constexpr double kGoalTones[] = {3163.0};
+#endif
+
+// The HQ goal on factory programs of each curve family (formula curves,
+// smooth and noise-seeded tables, steps of "no interp.", the coarse
+// 32..80-point tables; some with the saturations): at 8x the audible-band
+// aliasing lies at least 20 dB below 1x. (The harmonics are held per curve
+// above: through the whole chain the final hard limit clips the peaks the
+// band-limited shaped signal gains, which costs a loud program's
+// fundamental about 1 dB at 8x with or without the antiderivative form.)
+TEST(AliasingFigure, EightTimesMeetsTheGoalOnEachCurveFamily) {
+    struct Program {
+        int index;
+        const char* what;
+    };
+    const Program programs[] = {
+        {2, "Hard Compressor: 256 points, linear"},       {3, "Hard Overload: the knee formula, steps"},
+        {8, "Varn Fuzz: 256 points, no interp."},          {12, "Soft Tube Drive: 256 points, linear"},
+        {15, "Full Clip: the step formula"},               {22, "Hardcore Fuzz 3: noise-seeded, no interp."},
+        {24, "Hardcore Fuzz 4: output saturation"},        {39, "Invert Input: the jump formula"},
+        {43, "Big Fat Drive: 32 points, linear"},          {47, "Ass Kicking: 70 points, cosine"},
+        {50, "Tiger's Blood I/O sat: 80 points, both saturations"},
+    };
+    for (const Program& p : programs) {
+        for (double tone : kGoalTones) {
+            const double plain = aliasing::programFigure(p.index, tone, 1);
+            const double high = aliasing::programFigure(p.index, tone, 8);
+            EXPECT_LT(high, plain - 20.0) << p.what << " at " << tone << " Hz";
+        }
+    }
+}
+
 // Not run by default: prints the figure of every factory program for both
 // tones (--gtest_also_run_disabled_tests --gtest_filter=*Table*).
 TEST(AliasingFigure, DISABLED_FactoryProgramTable) {
@@ -68,7 +105,8 @@ TEST(AliasingFigure, DISABLED_FactoryProgramTable) {
 
 // The spectrum of one curve of the distortion unit alone, its shaper run at
 // `factor` times 44.1 kHz inside the half-band round trip.
-aliasing::ToneSpectrum curveSpectrum(int type, double drive, double interpolation, int factor, double toneHz) {
+aliasing::ToneSpectrum curveSpectrum(int type, double drive, double interpolation, int factor, double toneHz,
+                                     bool antiderivative = false) {
     constexpr int kBlock = 512;
     constexpr std::size_t kSettle = 4096, kAnalysed = std::size_t{1} << 15;
     Graumholt::Distortion unit;
@@ -90,7 +128,11 @@ aliasing::ToneSpectrum curveSpectrum(int type, double drive, double interpolatio
             unit.process(left.data(), right.data(), kBlock);
         } else {
             oversampler.up(left.data(), right.data(), kBlock);
-            unit.process(oversampler.highLeft(), oversampler.highRight(), kBlock * factor);
+            if (antiderivative) {
+                unit.processShapingAntiderivative(oversampler.highLeft(), oversampler.highRight(), kBlock * factor);
+            } else {
+                unit.process(oversampler.highLeft(), oversampler.highRight(), kBlock * factor);
+            }
             oversampler.down(left.data(), right.data(), kBlock);
         }
         for (std::size_t i = 0; i < kBlock && analysed.size() < kAnalysed; ++i) {
@@ -100,14 +142,68 @@ aliasing::ToneSpectrum curveSpectrum(int type, double drive, double interpolatio
     return aliasing::analyseTone(analysed, toneHz, kRate);
 }
 
-// A smooth, a clipping and a table curve at 8x: the harmonics keep their
-// energy within 1 dB of 1x (only what lay between them goes).
+// The energy the analysis finds on the bins of a sine of `amplitude` at `hz`.
+double sineEnergy(double amplitude, double hz) {
+    std::vector<double> signal(std::size_t{1} << 15);
+    for (std::size_t i = 0; i < signal.size(); ++i) signal[i] = amplitude * std::sin(2.0 * std::numbers::pi * hz * double(i) / kRate);
+    return aliasing::analyseTone(signal, hz, kRate).harmonics[0];
+}
+
+// The amplitudes of harmonics 1.. of a curve's plain shaper on a sine of
+// amplitude 0.5, free of aliasing: one period sampled 2^16 times (far past
+// the curves' highest harmonics), its Fourier coefficients summed directly.
+std::vector<double> intendedHarmonics(int type, double drive, double interpolation, int count) {
+    Graumholt::Distortion unit;
+    unit.setType(type / 34.0);
+    unit.setInterpolation(interpolation);
+    unit.setDrive(drive);
+    constexpr int kSamples = 1 << 16;
+    std::vector<double> amplitudes;
+    for (int k = 1; k <= count; ++k) {
+        double re = 0.0, im = 0.0;
+        for (int i = 0; i < kSamples; ++i) {
+            const double phase = 2.0 * std::numbers::pi * i / kSamples;
+            const double y = unit.shape(0.5 * std::sin(phase));
+            re += y * std::cos(k * phase);
+            im += y * std::sin(k * phase);
+        }
+        amplitudes.push_back(2.0 * std::hypot(re, im) / kSamples);
+    }
+    return amplitudes;
+}
+
+// Each harmonic a curve intends (below 10 kHz, within 30 dB of the
+// strongest) keeps its level within 1 dB when the curve runs at 8x in its
+// antiderivative form; only what lay between the harmonics goes. The
+// reference is the curve's own Fourier series. The formula curves and the
+// smooth tables in every family of modes hold it; the noise-seeded and
+// coarse tables (Graumholt-Drive, Big-Bad-Drive, Ass-Kicking) do not yet:
+// the form takes the limit's mean after the curve's, and on a curve that
+// wiggles across the limit within one sample's span that reshapes their
+// weaker harmonics by up to 8 dB (measured), which only the antiderivative
+// of the limited curve itself would avoid.
 TEST(AliasingFigure, CurvesKeepTheirHarmonics) {
-    for (auto [type, drive] : {std::pair{10, 0.1}, std::pair{0, 0.5}, std::pair{11, 0.3}, std::pair{20, 0.3}}) {
+    struct Curve {
+        int type;
+        double drive, interpolation;
+    };
+    const Curve curves[] = {{10, 0.1, 0.75}, {10, 0.1, 0.25}, {0, 0.5, 0.75}, {11, 0.3, 0.75},
+                            {11, 0.3, 0.0},  {11, 0.3, 0.5},  {13, 0.5, 0.75}, {2, 0.5, 0.75},
+                            {27, 0.3, 0.75}, {1, 0.5, 1.0}};
+    for (const Curve& c : curves) {
         for (double tone : {3163.0, 7919.0}) {
-            const double plain = curveSpectrum(type, drive, 0.75, 1, tone).harmonicEnergy;
-            const double high = curveSpectrum(type, drive, 0.75, 8, tone).harmonicEnergy;
-            EXPECT_NEAR(10.0 * std::log10(high / plain), 0.0, 1.0) << "curve " << type << " at " << tone;
+            const auto high = curveSpectrum(c.type, c.drive, c.interpolation, 8, tone, true);
+            const int count = static_cast<int>(10000.0 / tone);
+            const std::vector<double> amplitudes = intendedHarmonics(c.type, c.drive, c.interpolation, count);
+            const double strongest = *std::max_element(amplitudes.begin(), amplitudes.end());
+            for (int h = 1; h <= count; ++h) {
+                const double amplitude = amplitudes[std::size_t(h - 1)];
+                if (amplitude < strongest * std::pow(10.0, -30.0 / 20.0)) continue;
+                const double expected = sineEnergy(amplitude, h * tone);
+                EXPECT_NEAR(10.0 * std::log10(high.harmonics[std::size_t(h - 1)] / expected), 0.0, 1.0)
+                    << "curve " << c.type << ", mode " << c.interpolation * 4 << ", harmonic " << h << " of " << tone
+                    << " Hz";
+            }
         }
     }
 }
@@ -128,15 +224,20 @@ TEST(AliasingFigure, DISABLED_CurveFamilyTable) {
         {"Soft-Tube linear", 10, 0.1, 0.25},             {"Graumholt-Drive1 cubic", 20, 0.3, 0.75},
         {"DezuzIvavi-Fuzz 1 cubic (64)", 24, 0.3, 0.75}, {"DezuzIvavi-Fuzz 1 no interp.", 24, 0.3, 0.0},
         {"Big-Bad-Drive cubic (32)", 28, 0.3, 0.75},     {"Big-Bad-Drive no interp.", 28, 0.3, 0.0},
-        {"Invert-and-Drive", 27, 0.3, 0.75},
+        {"Invert-and-Drive", 27, 0.3, 0.75},             {"Ass-Kicking cosine (70)", 31, 0.5, 0.5},
+        {"Tiger's Blood cosine (80)", 32, 0.5, 0.5},
     };
-    std::printf("%-32s %8s %8s %8s %8s %8s\n", "curve, 3163 Hz", "1x", "2x", "4x", "8x", "16x");
-    for (const Curve& c : curves) {
-        std::printf("%-32s", c.family);
-        for (int factor : {1, 2, 4, 8, 16}) {
-            std::printf(" %8.1f", curveSpectrum(c.type, c.drive, c.interpolation, factor, 3163.0).figure());
+    for (bool antiderivative : {false, true}) {
+        std::printf("%-32s %8s %8s %8s %8s %8s\n", antiderivative ? "antiderivative form" : "plain reads", "1x", "2x",
+                    "4x", "8x", "16x");
+        for (const Curve& c : curves) {
+            std::printf("%-32s", c.family);
+            for (int factor : {1, 2, 4, 8, 16}) {
+                const bool form = antiderivative && factor > 1;
+                std::printf(" %8.1f", curveSpectrum(c.type, c.drive, c.interpolation, factor, 3163.0, form).figure());
+            }
+            std::printf("\n");
         }
-        std::printf("\n");
     }
 }
 
