@@ -219,16 +219,7 @@ TEST_F(UiWindow, OpensAsAFixedSizeChildOfTheHostWindow) {
 }
 
 TEST_F(UiWindow, DraggingAKnobWritesItsPortToTheHost) {
-    // The "Cutoff" knob (page 77,49 to 117,89), circular mode: press on the
-    // knob and drag round to its right.
-    const int x = 97 + kPageX;
-    const int y = 69 + kPageY;
-    xdotool({"mousemove", "--window", std::to_string(child()), std::to_string(x), std::to_string(y - 12),
-             "mousedown", "1"});
-    for (const auto& [dx, dy] : {std::pair{6, -10}, std::pair{12, -4}, std::pair{14, 4}, std::pair{12, 10}}) {
-        xdotool({"mousemove", "--window", std::to_string(child()), std::to_string(x + dx), std::to_string(y + dy)});
-    }
-    xdotool({"mouseup", "1"});
+    for (const auto& call : testhost::cutoffKnobDragRight(child(), kPageX, kPageY)) xdotool(call);
     EXPECT_TRUE(idleUntil([&] { return !writes.empty() && writes.back().value > 0.3f; }));
     ASSERT_FALSE(writes.empty()) << "the drag reached no port";
     for (const PortWrite& w : writes) {

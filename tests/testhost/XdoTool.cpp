@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace testhost {
 
@@ -65,6 +66,19 @@ bool idleUntil(const std::function<bool()>& done, const std::function<void()>& i
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+std::vector<std::vector<std::string>> cutoffKnobDragRight(unsigned long window, int pageX, int pageY) {
+    const std::string target = std::to_string(window);
+    const int x = 97 + pageX;
+    const int y = 69 + pageY;
+    std::vector<std::vector<std::string>> calls;
+    calls.push_back({"mousemove", "--window", target, std::to_string(x), std::to_string(y - 12), "mousedown", "1"});
+    for (const auto& [dx, dy] : {std::pair{6, -10}, std::pair{12, -4}, std::pair{14, 4}, std::pair{12, 10}}) {
+        calls.push_back({"mousemove", "--window", target, std::to_string(x + dx), std::to_string(y + dy)});
+    }
+    calls.push_back({"mouseup", "1"});
+    return calls;
 }
 
 }  // namespace testhost

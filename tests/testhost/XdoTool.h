@@ -22,4 +22,10 @@ std::string runXdotool(std::vector<std::string> args, const std::function<void()
 bool idleUntil(const std::function<bool()>& done, const std::function<void()>& idle,
                std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
+// The xdotool calls, one per entry, of a drag on the filter's "Cutoff" knob
+// (page 77,49 to 117,89, circular mode) in `window`, whose controls page
+// starts at (pageX, pageY): press above the knob's centre, go round to its
+// right, release. The knob ends above its start.
+std::vector<std::vector<std::string>> cutoffKnobDragRight(unsigned long window, int pageX, int pageY);
+
 }  // namespace testhost

@@ -338,16 +338,7 @@ TEST_F(EditorWindow, ALoadedProgramsNameGoesIntoTheProcessorsState) {
 }
 
 TEST_F(EditorWindow, DraggingAKnobSendsEditsTheHostRecords) {
-    // The "Cutoff" knob (page 77,49 to 117,89), circular mode: press on the
-    // knob and drag round to its right.
-    const int x = 97 + kPageX;
-    const int y = 69 + kPageY;
-    xdotool({"mousemove", "--window", std::to_string(child()), std::to_string(x), std::to_string(y - 12),
-             "mousedown", "1"});
-    for (const auto& [dx, dy] : {std::pair{6, -10}, std::pair{12, -4}, std::pair{14, 4}, std::pair{12, 10}}) {
-        xdotool({"mousemove", "--window", std::to_string(child()), std::to_string(x + dx), std::to_string(y + dy)});
-    }
-    xdotool({"mouseup", "1"});
+    for (const auto& call : testhost::cutoffKnobDragRight(child(), kPageX, kPageY)) xdotool(call);
     // A busy machine may deliver the release late: wait for the closing edit.
     EXPECT_TRUE(testhost::idleUntil(
         [&] { return !recorder.edits.empty() && recorder.edits.back().kind == vst3host::EditRecorder::Kind::End; },
