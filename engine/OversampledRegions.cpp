@@ -25,7 +25,9 @@ OversampledRegions::OversampledRegions() {
         double exact[kRegionCount];
         double total = 0.0;
         for (int region = 0; region < kRegionCount; ++region) {
-            exact[region] = Oversampler::exactLatency(1 << kRegionSteps[region][steps], region != kHardLimit);
+            const int factor = 1 << kRegionSteps[region][steps];
+            exact[region] = Oversampler::exactLatency(factor, region != kHardLimit);
+            if (factor >= kAntiderivativeFromFactor) exact[region] += kAntiderivativeDelay[region] / factor;
             total += exact[region];
         }
         const int reported = static_cast<int>(std::lround(total));

@@ -44,6 +44,19 @@ public:
         {0, 1, 2, 3, 4},  // hard limit
     };
 
+    // From this factor a region's saturations and curves run in their
+    // antiderivative form: each mean of two samples it takes delays by half
+    // a sample of the region's rate. Below it those half samples would add
+    // a whole frame of delay and audible treble loss at 2x.
+    static constexpr int kAntiderivativeFromFactor = 4;
+    // The antiderivative forms' delay counted in the latency, in the region's
+    // own samples: the input saturation's one mean, and the shaping region's
+    // curve and limit means (the effect stages on; the output saturation adds
+    // half a sample more, leaving it out adds half a sample less when the
+    // effects are bypassed). No single whole number follows every mix of
+    // stages; this keeps every mix within about half a frame of it.
+    static constexpr double kAntiderivativeDelay[kRegionCount] = {0.5, 1.0, 0.0};
+
     // Suspended (construction): allocates the round trips' buffers.
     OversampledRegions();
 
@@ -64,6 +77,10 @@ public:
     void beginSlice(double hostRate);
     // Audio thread: the factor the round trips run at.
     int runningFactor() const { return running; }
+    // Audio thread: whether region `region` runs its stages' antiderivative forms.
+    bool antiderivativeIn(Region region) const {
+        return running > 1 && trips[region].factor() >= kAntiderivativeFromFactor;
+    }
 
     // Audio thread: `stage(left, right, frames)` on region `region`'s
     // samples: the block itself at 1x, else each chunk raised to the region's

@@ -104,17 +104,14 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     readInput(inRight, right, inputGain, n);
     regions.beginSlice(sampleRate());
     // From 4x the saturations and curves run in their antiderivative form:
-    // each of its four means adds half a sample of delay and a two-tap
-    // mean's treble loss at the high rate, together at most half a host
-    // frame (the whole frames reported stay the nearest) and 0.6 dB at
-    // 10 kHz at 4x; at 2x they would add a whole frame and lose 2 dB there.
-    // 1x keeps the plain reads.
-    const bool antiderivative = regions.runningFactor() >= 4;
+    // each mean adds half a sample of delay (counted in the latency) and a
+    // two-tap mean's treble loss at the high rate, 0.6 dB at 10 kHz at 4x;
+    // 1x and 2x keep the plain reads.
     // 2. Input saturation.
     regions.run(OversampledRegions::kInputSaturation, left, right, n, inputSaturation > 0.0, [&](double* l, double* r, int frames) {
         if (inputSaturation > 0.0) {
             inputSaturationStage.setDrive(2.44 * inputSaturation);
-            antiderivative ? inputSaturationStage.processAntiderivative(l, r, frames)
+            regions.antiderivativeIn(OversampledRegions::kInputSaturation) ? inputSaturationStage.processAntiderivative(l, r, frames)
                            : inputSaturationStage.process(l, r, frames);
         }
     });
@@ -127,6 +124,7 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         distortion.processLoFi(left, right, n);
     }
     regions.run(OversampledRegions::kShaping, left, right, n, effectsOn || outputSaturation > 0.0, [&](double* l, double* r, int frames) {
+        const bool antiderivative = regions.antiderivativeIn(OversampledRegions::kShaping);
         if (effectsOn) {
             antiderivative ? distortion.processShapingAntiderivative(l, r, frames)
                            : distortion.processShaping(l, r, frames);
