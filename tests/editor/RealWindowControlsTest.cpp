@@ -15,7 +15,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "testhost/WindowTestSkip.h"
@@ -39,7 +38,6 @@ extern char** environ;
 namespace {
 
 using namespace Graumholt;
-using Clock = std::chrono::steady_clock;
 using controlstest::kPageX;
 using controlstest::kPageY;
 
@@ -103,11 +101,7 @@ protected:
     }
 
     void pump(std::chrono::milliseconds duration) {
-        const auto end = Clock::now() + duration;
-        while (Clock::now() < end) {
-            editor->idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testhost::idleFor(duration, [&] { editor->idle(); });
     }
 
     // Runs xdotool while idling, as a host keeps calling idle; its events are

@@ -14,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <sstream>
-#include <thread>
 
 #include "testhost/WindowTestSkip.h"
 #include "editor/PrivateDisplay.h"
@@ -29,7 +28,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 constexpr int kPageX = 23;  // where the controls page lies in the window
@@ -129,11 +127,7 @@ protected:
     }
     void idle() { idleInterface->idle(suil_instance_get_handle(instance)); }
     void pump(std::chrono::milliseconds duration) {
-        const auto end = Clock::now() + duration;
-        while (Clock::now() < end) {
-            idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testhost::idleFor(duration, [&] { idle(); });
     }
     void xdotool(std::vector<std::string> args) {
         const std::string failure = testhost::runXdotool(std::move(args), [&] { idle(); });

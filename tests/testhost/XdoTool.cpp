@@ -57,6 +57,14 @@ std::string runXdotool(std::vector<std::string> args, const std::function<void()
     return {};
 }
 
+void idleFor(std::chrono::milliseconds duration, const std::function<void()>& idle) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 bool idleUntil(const std::function<bool()>& done, const std::function<void()>& idle,
                std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -17,6 +17,10 @@ bool onPath(const std::string& program);
 // handles them all.
 std::string runXdotool(std::vector<std::string> args, const std::function<void()>& idle);
 
+// Calls `idle` every 5 ms for `duration`, as a host's idle loop runs while
+// nothing is awaited.
+void idleFor(std::chrono::milliseconds duration, const std::function<void()>& idle);
+
 // Calls `idle` until `done` holds, for at most `timeout` (generous: a busy
 // machine may deliver late); whether it came to hold.
 bool idleUntil(const std::function<bool()>& done, const std::function<void()>& idle,

@@ -35,7 +35,6 @@
 namespace {
 
 using namespace Steinberg;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kPageX = 23;  // where the controls page lies in the window
 constexpr int kPageY = 64;
@@ -103,11 +102,7 @@ protected:
         return found;
     }
     void pump(std::chrono::milliseconds duration) {
-        const auto end = Clock::now() + duration;
-        while (Clock::now() < end) {
-            frame.runOnce();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testhost::idleFor(duration, [&] { frame.runOnce(); });
     }
     void xdotool(std::vector<std::string> args) {
         const std::string failure = testhost::runXdotool(std::move(args), [&] { frame.runOnce(); });

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "testhost/WindowTestSkip.h"
@@ -69,11 +68,7 @@ protected:
 
     // Runs the host's idle loop for a while.
     void pump(std::chrono::milliseconds duration) {
-        const auto end = Clock::now() + duration;
-        while (Clock::now() < end) {
-            editor.idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testhost::idleFor(duration, [&] { editor.idle(); });
     }
 
     // Runs xdotool while idling, as a host keeps calling idle.

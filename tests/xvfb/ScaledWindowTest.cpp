@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/EditorScalePreference.h"
@@ -23,8 +22,6 @@
 #include "testhost/HostWindow.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What the host answers to a window-size request, and what it was asked.
 struct SizeRequests {
@@ -97,11 +94,7 @@ protected:
     }
 
     void pump(std::chrono::milliseconds duration) {
-        const auto end = Clock::now() + duration;
-        while (Clock::now() < end) {
-            editor->idle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testhost::idleFor(duration, [&] { editor->idle(); });
     }
 
     void xdotool(std::vector<std::string> args) {
