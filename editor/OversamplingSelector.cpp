@@ -1,5 +1,6 @@
 #include "editor/OversamplingSelector.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gui/CBitmap.h"
@@ -11,19 +12,14 @@ OversamplingSelector::OversamplingSelector(const CRect& r, CControlListener* l, 
     setDefaultValue(0.0f);
 }
 
-int OversamplingSelector::keyOfFactor(int factor) {
-    for (int key = 0; key < kKeys; ++key) {
-        if (factor == 1 << key) return key;
-    }
-    return 0;
-}
+int OversamplingSelector::keyOfFactor(int factor) { return std::max(oversampling::positionOfFactor(factor), 0); }
 
 int OversamplingSelector::chosenKey() const {
     const long key = std::lround(value);
     return key >= 0 && key < kKeys ? static_cast<int>(key) : 0;
 }
 
-int OversamplingSelector::factor() const { return 1 << chosenKey(); }
+int OversamplingSelector::factor() const { return oversampling::factorAt(chosenKey()); }
 
 void OversamplingSelector::showFactor(int factor) { setValue(static_cast<float>(keyOfFactor(factor))); }
 

@@ -1,15 +1,16 @@
 #pragma once
+#include "oversampling/OversamplingFactors.h"
 #include "platform/gui/CControl.h"
 
-// The oversampling selector on the controls page: five adjoining keys,
-// 1x 2x 4x 8x 16x, the chosen one lit. The image holds the row at rest above
-// and lit below; each key is drawn from the half its state asks for. The
-// value is the chosen key's position, 0 to 4 (the factor is 2 to that
-// power). A click on a key, or a wheel step to the next key, chooses and
+// The oversampling selector on the controls page: one key per offered
+// factor (1x 2x 4x 8x 16x) side by side, the chosen one lit. The image holds
+// the row at rest above and lit below; each key is drawn from the half its
+// state asks for. The value is the chosen key's position in the list of
+// offered factors. A click on a key, or a wheel step to the next key, chooses and
 // tells the listener. UI thread only.
 class OversamplingSelector : public CControl {
 public:
-    static constexpr int kKeys = 5;
+    static constexpr int kKeys = oversampling::kOfferedCount;
 
     OversamplingSelector(const CRect& size, CControlListener* listener, long tag, CBitmap* keys);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "oversampling/OversamplingFactors.h"
 #include "parameters/ParameterTable.h"
 
 // The LV2 ports of the plug-in, shared by the DSP, the UI and the Turtle
@@ -27,9 +28,11 @@ inline constexpr int parameterOfPort(std::uint32_t port) {
 }
 
 // The factor the Oversampling port's value asks for, rounded; a value
-// outside 1..16 asks for 1 (the engine runs any factor not offered as 1).
+// outside 1 to the largest factor asks for 1 (the engine runs any factor
+// not offered as 1).
 inline int oversamplingOfPort(float value) {
-    return value >= 1.0f && value <= 16.0f ? static_cast<int>(value + 0.5f) : 1;
+    return value >= 1.0f && value <= static_cast<float>(oversampling::kLargestFactor) ? static_cast<int>(value + 0.5f)
+                                                                                        : 1;
 }
 
 }  // namespace Graumholt::Lv2Ports

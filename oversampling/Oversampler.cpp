@@ -41,7 +41,7 @@ Oversampler::Oversampler(bool guarded) : guarded(guarded) {
 }
 
 int Oversampler::effectiveFactor(int requested, double hostRate) {
-    if (requested != 1 && requested != 2 && requested != 4 && requested != 8 && requested != 16) return 1;
+    if (!isOffered(requested)) return 1;
     int factor = requested;
     while (factor > 1 && hostRate * factor > kMaxInternalRate) factor /= 2;
     return factor;

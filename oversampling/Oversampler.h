@@ -18,13 +18,14 @@
 
 #include "oversampling/GuardLowPass.h"
 #include "oversampling/HalfBandStage.h"
+#include "oversampling/OversamplingFactors.h"
 
 namespace oversampling {
 
 class Oversampler {
 public:
-    static constexpr int kMaxFactor = 16;
-    static constexpr int kMaxSteps = 4;
+    static constexpr int kMaxFactor = kLargestFactor;
+    static constexpr int kMaxSteps = kOfferedCount - 1;  // the offered factors are 2^0 .. 2^kMaxSteps
     static constexpr double kMaxInternalRate = 768000.0;
 
     // Suspended: designs the steps; no buffers yet (factor 1 needs none).

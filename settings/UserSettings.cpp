@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "oversampling/OversamplingFactors.h"
 #include "settings/SystemEnvironment.h"
 #include "programs/AtomicFileWriter.h"
 #include "programs/Utf8Path.h"
@@ -98,10 +99,7 @@ bool UserSettings::set(const std::string& key, const std::string& value) {
 int UserSettings::oversampling() const { return factorFrom(value(kOversamplingKey).value_or("")); }
 
 int UserSettings::factorFrom(const std::string& text) {
-    for (int factor : {1, 2, 4, 8, 16}) {
-        if (text == std::to_string(factor)) return factor;
-    }
-    return 1;
+    return oversampling::factorOfText(text).value_or(1);
 }
 
 std::string UserSettings::text() const {

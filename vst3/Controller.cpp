@@ -298,11 +298,11 @@ tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, 
         return kResultOk;
     }
     if (id == kOversamplingId) {
-        for (int step = 0; step <= kOversamplingSteps; ++step) {
+        for (int factor : oversampling::kOfferedFactors) {
             char entry[8] = {};
-            oversamplingText(1 << step, entry, sizeof(entry));
+            oversamplingText(factor, entry, sizeof(entry));
             if (std::strcmp(text, entry) == 0) {
-                value = valueOfOversampling(1 << step);
+                value = valueOfOversampling(factor);
                 return kResultOk;
             }
         }

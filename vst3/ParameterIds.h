@@ -1,4 +1,5 @@
 #pragma once
+#include "oversampling/OversamplingFactors.h"
 #include "parameters/ParameterTable.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
@@ -45,17 +46,15 @@ inline int programOfValue(double normalized) {
 }
 inline double valueOfProgram(int program) { return program / static_cast<double>(kProgramSteps); }
 
-// The oversampling list's entries are the factors 1, 2, 4, 8, 16 in order.
-inline constexpr int kOversamplingSteps = 4;
+// The oversampling list's entries are the offered factors in order.
+inline constexpr int kOversamplingSteps = oversampling::kOfferedCount - 1;
 inline int oversamplingOfValue(double normalized) {
-    return 1 << static_cast<int>(limitToUnit(normalized) * kOversamplingSteps + 0.5);
+    return oversampling::factorAt(static_cast<int>(limitToUnit(normalized) * kOversamplingSteps + 0.5));
 }
 // A factor outside the list reads as 1x, as the engine takes it.
 inline double valueOfOversampling(int factor) {
-    for (int step = 0; step <= kOversamplingSteps; ++step) {
-        if (factor == 1 << step) return step / static_cast<double>(kOversamplingSteps);
-    }
-    return 0.0;
+    const int position = oversampling::positionOfFactor(factor);
+    return position >= 0 ? position / static_cast<double>(kOversamplingSteps) : 0.0;
 }
 
 }  // namespace Graumholt::Vst3

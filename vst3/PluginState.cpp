@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "oversampling/OversamplingFactors.h"
 #include "pluginterfaces/base/ibstream.h"
 
 namespace Graumholt::Vst3 {
@@ -11,7 +12,6 @@ namespace Graumholt::Vst3 {
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {'S', 'K', 'V', '3'};
-constexpr int kMaxOversampling = 16;
 
 void putU32(std::uint8_t*& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) *out++ = static_cast<std::uint8_t>(v >> (8 * i));
@@ -29,8 +29,6 @@ std::uint64_t getU64(const std::uint8_t*& in) {
     for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(*in++) << (8 * i);
     return v;
 }
-
-bool isPowerOfTwoFactor(int factor) { return factor >= 1 && factor <= kMaxOversampling && (factor & (factor - 1)) == 0; }
 
 // The payload length the header announces, or 0 for a header that is not ours.
 std::size_t announcedPayload(const std::uint8_t* header) {
@@ -81,7 +79,7 @@ bool decodeState(const std::uint8_t* bytes, std::size_t size, PluginState& state
     }
     in += DivASkarnelProgram::kNameLength;
     read.oversampling = static_cast<std::int32_t>(getU32(in));
-    if (!isPowerOfTwoFactor(read.oversampling)) return false;
+    if (!oversampling::isOffered(read.oversampling)) return false;
     state = read;
     return true;
 }

@@ -134,9 +134,10 @@ std::string pluginDescription() {
     separate();
     out += "[\n        a lv2:InputPort, lv2:ControlPort ;\n        lv2:index " + std::to_string(Lv2Ports::kOversampling) +
            " ;\n        lv2:symbol \"Oversampling\" ;\n        lv2:name \"Oversampling\" ;\n"
-           "        lv2:default 1 ;\n        lv2:minimum 1 ;\n        lv2:maximum 16 ;\n"
-           "        lv2:portProperty lv2:integer, lv2:enumeration, pprops:notAutomatic ;\n        lv2:scalePoint";
-    for (int factor = 1; factor <= 16; factor *= 2) {
+           "        lv2:default 1 ;\n        lv2:minimum 1 ;\n        lv2:maximum " +
+           std::to_string(oversampling::kLargestFactor) +
+           " ;\n        lv2:portProperty lv2:integer, lv2:enumeration, pprops:notAutomatic ;\n        lv2:scalePoint";
+    for (int factor : oversampling::kOfferedFactors) {
         out += std::string(factor == 1 ? " " : " ,\n            ") + "[ rdfs:label " +
                quoted(std::to_string(factor) + "x") + " ; rdf:value " + std::to_string(factor) + " ]";
     }

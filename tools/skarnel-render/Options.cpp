@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ParameterKeys.h"
+#include "oversampling/OversamplingFactors.h"
 #include "RenderError.h"
 
 namespace render {
@@ -102,10 +103,8 @@ int parseScale(const std::string& text) {
 }
 
 int parseOversampling(const std::string& text) {
-    for (int factor : {1, 2, 4, 8, 16}) {
-        if (text == std::to_string(factor)) return factor;
-    }
-    throw usageError("--oversampling " + text + ": not one of 1, 2, 4, 8, 16");
+    if (const std::optional<int> factor = oversampling::factorOfText(text)) return *factor;
+    throw usageError("--oversampling " + text + ": not one of " + oversampling::offeredFactorsText());
 }
 
 int parseTab(const std::string& text) {
