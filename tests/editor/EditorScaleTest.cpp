@@ -110,8 +110,9 @@ TEST(EditorSizes, SizesNotOfferedAreRefusedAndWriteNoFile) {
 // CRC-32 of the pixel words of the screenshots the editor made before it
 // could be scaled (program 0, 44.1 kHz, as `skarnel-render --screenshot`
 // writes them), recorded from that build; the controls page recorded again,
-// on purpose, when the oversampling selector took the badge plate's vents.
-constexpr std::uint32_t kStoredControlsPage = 0x680f4163u;
+// on purpose, when the oversampling selector took the badge plate's vents
+// and again when its key texts grew legible at this size.
+constexpr std::uint32_t kStoredControlsPage = 0x85104d3cu;
 constexpr std::uint32_t kStoredAboutPage = 0xe9173cc0u;
 
 std::uint32_t crcOf(const PixelImage& image) {

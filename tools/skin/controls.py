@@ -25,13 +25,13 @@ def _key(ctx, x0, y0, x1, y1, pressed, r=2.5):
         st.hline(ctx, x0 + 2.5, x1 - 2.5, y0 + 1.5, (0.62, 0.63, 0.66), 0.55)
 
 
-def _glow_text(ctx, s, cx, baseline, size, colour, lit):
+def _glow_text(ctx, s, cx, baseline, size, colour, lit, **kw):
     if lit:
         for dx, dy in ((-0.6, 0), (0.6, 0), (0, -0.6), (0, 0.6)):
-            st.text(ctx, s, cx + dx, baseline + dy, size, colour, alpha=0.35)
-        st.text(ctx, s, cx, baseline, size, st.mix(colour, (1, 1, 1), 0.35))
+            st.text(ctx, s, cx + dx, baseline + dy, size, colour, alpha=0.35, **kw)
+        st.text(ctx, s, cx, baseline, size, st.mix(colour, (1, 1, 1), 0.35), **kw)
     else:
-        st.text(ctx, s, cx, baseline, size, st.LABEL)
+        st.text(ctx, s, cx, baseline, size, st.LABEL, **kw)
 
 
 def command_button(label, w=44, h=16):
@@ -78,8 +78,11 @@ def selector_keys(labels, accent, key_w=24, h=16):
         for i, label in enumerate(labels):
             x = i * key_w
             _key(ctx, x, y, x + key_w, y + h, pressed=bool(state), r=2.0)
-            _glow_text(ctx, label, x + key_w / 2 + (0.5 if state else 0), y + h / 2 + 3.0 + (0.5 if state else 0),
-                       7.0, accent, lit=bool(state))
+            # Larger and regular rather than the keys' 7 px bold: at 1x the
+            # bold digits of "16x" and "8x" fill their counters and read as
+            # "10x" and "0x".
+            _glow_text(ctx, label, x + key_w / 2 + (0.5 if state else 0), y + h / 2 + 4.0 + (0.5 if state else 0),
+                       10.0, accent, lit=bool(state), bold=False, tracking=0.1)
     return s
 
 
