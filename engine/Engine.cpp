@@ -117,7 +117,9 @@ void Engine::setParameter(int index, double value) {
         v = v > 0.0 ? 1.0 : 0.0;
     }
     const int slot = kParameters[static_cast<std::size_t>(index)].storageSlot;
+    programWrites.beginWrite();
     programs[current.load()].setSlot(slot, v);
+    programWrites.endWrite();
     live(values[slot]).store(v, std::memory_order_relaxed);
     mailbox.markParameter(index);
     if (EngineObserver* listener = observer.load()) {
@@ -193,7 +195,9 @@ bool Engine::programName(int program, char* text) const {
     if (program < 0 || program >= kNumPrograms) {
         return false;
     }
-    copyText(text, programs[program].name, DivASkarnelProgram::kNameLength);
+    char name[DivASkarnelProgram::kNameLength + 1];
+    programWrites.readWhole([&] { programs[program].copyNameTo(name); });
+    copyText(text, name, DivASkarnelProgram::kNameLength);
     return true;
 }
 
@@ -202,19 +206,27 @@ void Engine::setProgramName(const char* name) {
         return;
     }
     const int program = current.load();
+    programWrites.beginWrite();
     programs[program].setName(name);
+    programWrites.endWrite();
     if (EngineObserver* listener = observer.load()) {
         listener->programRenamed(program);
     }
 }
 
-DivASkarnelProgram Engine::currentProgramRecord() const { return programs[current.load()]; }
+DivASkarnelProgram Engine::currentProgramRecord() const {
+    DivASkarnelProgram copy;
+    programWrites.readWhole([&] { programs[current.load()].copyTo(copy); });
+    return copy;
+}
 
 void Engine::replaceCurrentProgram(const DivASkarnelProgram& record) {
     const int program = current.load();
     DivASkarnelProgram& target = programs[program];
+    programWrites.beginWrite();
     for (int slot = 0; slot < kNumParameters; ++slot) target.setSlot(slot, record.slot(slot));
     target.setName(record.name);
+    programWrites.endWrite();
     selectProgram(program);
 }
 

@@ -12,6 +12,7 @@
 #include "parameters/ParameterTable.h"
 #include "distortion/Saturation.h"
 #include "engine/SettingsMailbox.h"
+#include "engine/WriteSequence.h"
 #include "filters/Equalizer.h"
 #include "filters/FilterUnit.h"
 #include "filters/FullScaleCeiling.h"
@@ -88,7 +89,9 @@ public:
     // for an index outside the bank.
     bool programName(int program, char* text) const;
     void setProgramName(const char* name);
-    // A copy of the current program record (values and name).
+    // A copy of the current program record (values and name): one whole
+    // record even while another thread writes it (not the audio thread: it
+    // may read again).
     DivASkarnelProgram currentProgramRecord() const;
     // Replaces the current program's values and name and selects it again.
     void replaceCurrentProgram(const DivASkarnelProgram& record);
@@ -149,6 +152,9 @@ private:
     std::atomic<double> rate{kInitialSampleRate};
     double values[kNumParameters] = {};
     std::unique_ptr<DivASkarnelProgram[]> programs;
+    // Brackets every write to a record after construction, so that a copy
+    // is one whole record (currentProgramRecord, programName).
+    WriteSequence programWrites;
     std::atomic<int> current{0};
     WaveformProvider waveforms;
     RingModulator ringModulator;

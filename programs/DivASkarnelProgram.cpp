@@ -18,11 +18,11 @@ DivASkarnelProgram::DivASkarnelProgram() {
 DivASkarnelProgram::~DivASkarnelProgram() = default;
 
 double DivASkarnelProgram::slot(int storageSlot) const {
-    return std::atomic_ref<const double>(values[storageSlot]).load(std::memory_order_relaxed);
+    return std::atomic_ref<const double>(values[storageSlot]).load(std::memory_order_acquire);
 }
 
 void DivASkarnelProgram::setSlot(int storageSlot, double x) {
-    std::atomic_ref<double>(values[storageSlot]).store(x, std::memory_order_relaxed);
+    std::atomic_ref<double>(values[storageSlot]).store(x, std::memory_order_release);
 }
 
 double DivASkarnelProgram::getValue(int index) const {
@@ -42,8 +42,21 @@ void DivASkarnelProgram::setName(const char* text) {
     if (text == nullptr) {
         return;
     }
-    std::strncpy(name, text, kNameLength);
-    name[kNameLength] = 0;
+    bool ended = false;
+    for (int i = 0; i < kNameLength; ++i) {
+        ended = ended || text[i] == '\0';
+        std::atomic_ref<char>(name[i]).store(ended ? '\0' : text[i], std::memory_order_release);
+    }
+    std::atomic_ref<char>(name[kNameLength]).store('\0', std::memory_order_release);
+}
+
+void DivASkarnelProgram::copyNameTo(char (&out)[kNameLength + 1]) const {
+    for (int i = 0; i <= kNameLength; ++i) out[i] = std::atomic_ref<const char>(name[i]).load(std::memory_order_acquire);
+}
+
+void DivASkarnelProgram::copyTo(DivASkarnelProgram& out) const {
+    for (int s = 0; s < kNumParameters; ++s) out.values[s] = slot(s);
+    copyNameTo(out.name);
 }
 
 }  // namespace Graumholt
