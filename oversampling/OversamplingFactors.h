@@ -44,6 +44,9 @@ inline std::optional<int> factorOfText(const std::string& text) {
     return std::nullopt;
 }
 
+// A factor's label in lists: "1x" to "16x".
+inline std::string factorLabel(int factor) { return std::to_string(factor) + "x"; }
+
 // The list for messages: "1, 2, 4, 8 or 16".
 inline std::string offeredFactorsText() {
     std::string text;

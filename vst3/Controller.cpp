@@ -54,9 +54,6 @@ int32 stepCountOfId(ParamID id) {
     return id == kHostBypassId ? 1 : 0;
 }
 
-// A factor's entry text: "1x" to "16x".
-void oversamplingText(int factor, char* text, std::size_t size) { std::snprintf(text, size, "%dx", factor); }
-
 }  // namespace
 
 Controller::Controller()
@@ -269,7 +266,7 @@ tresult PLUGIN_API Controller::getParamStringByValue(ParamID id, ParamValue valu
     } else if (id == kHostBypassId) {
         copyText(text, value >= 0.5 ? "on" : "off", kDisplayTextChars);
     } else if (id == kOversamplingId) {
-        oversamplingText(oversamplingOfValue(value), text, sizeof(text));
+        copyText(text, oversampling::factorLabel(oversamplingOfValue(value)).c_str(), kDisplayTextChars);
     } else {
         return kInvalidArgument;
     }
@@ -299,9 +296,7 @@ tresult PLUGIN_API Controller::getParamValueByString(ParamID id, TChar* string, 
     }
     if (id == kOversamplingId) {
         for (int factor : oversampling::kOfferedFactors) {
-            char entry[8] = {};
-            oversamplingText(factor, entry, sizeof(entry));
-            if (std::strcmp(text, entry) == 0) {
+            if (oversampling::factorLabel(factor) == text) {
                 value = valueOfOversampling(factor);
                 return kResultOk;
             }

@@ -139,7 +139,7 @@ std::string pluginDescription() {
            " ;\n        lv2:portProperty lv2:integer, lv2:enumeration, pprops:notAutomatic ;\n        lv2:scalePoint";
     for (int factor : oversampling::kOfferedFactors) {
         out += std::string(factor == 1 ? " " : " ,\n            ") + "[ rdfs:label " +
-               quoted(std::to_string(factor) + "x") + " ; rdf:value " + std::to_string(factor) + " ]";
+               quoted(oversampling::factorLabel(factor)) + " ; rdf:value " + std::to_string(factor) + " ]";
     }
     out += "\n    ]";
     separate();
