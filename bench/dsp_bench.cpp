@@ -13,7 +13,6 @@
 #include "filters/OutputStage.h"
 #include "filters/Equalizer.h"
 #include "filters/FilterUnit.h"
-#include "filters/FullScaleCeiling.h"
 
 #if defined(__SSE__) || defined(_M_X64)
 #include <xmmintrin.h>
@@ -204,30 +203,5 @@ void BM_OutputStageGlide(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_OutputStageGlide);
-
-// The ceiling that follows the oversampled limit, over noise past full scale
-// on some frames, so its gain falls, holds and rises through every block.
-void BM_FullScaleCeiling(benchmark::State& state) {
-    Graumholt::FullScaleCeiling ceiling;
-    ceiling.setSampleRate(sampleRate);
-    std::mt19937 generator(3);
-    std::uniform_real_distribution<double> uniform(-1.2, 1.2);
-    std::vector<double> noiseLeft(blockSize), noiseRight(blockSize), left(blockSize), right(blockSize);
-    for (int i = 0; i < blockSize; ++i) {
-        noiseLeft[i] = uniform(generator);
-        noiseRight[i] = uniform(generator);
-    }
-    long frames = 0;
-    for (auto _ : state) {
-        std::copy(noiseLeft.begin(), noiseLeft.end(), left.begin());
-        std::copy(noiseRight.begin(), noiseRight.end(), right.begin());
-        ceiling.process(left.data(), right.data(), blockSize);
-        benchmark::DoNotOptimize(left.data());
-        benchmark::DoNotOptimize(right.data());
-        frames += blockSize;
-    }
-    reportFrames(state, frames);
-}
-BENCHMARK(BM_FullScaleCeiling);
 
 }  // namespace
