@@ -63,7 +63,6 @@ void Engine::setSampleRate(double hz) {
     equalizer.setSampleRate(hz);
     filterUnit.setSampleRate(hz);
     dumpExpand.setSampleRate(hz);
-    ceiling.setSampleRate(hz);
     regions.startAt(hz);
     if (EngineObserver* listener = observer.load()) {
         listener->sampleRateChanged(hz);

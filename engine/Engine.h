@@ -15,7 +15,6 @@
 #include "engine/WriteSequence.h"
 #include "filters/Equalizer.h"
 #include "filters/FilterUnit.h"
-#include "filters/FullScaleCeiling.h"
 #include "filters/Phaser.h"
 #include "filters/RingModulator.h"
 #include "filters/WaveformProvider.h"
@@ -166,7 +165,6 @@ private:
     Saturation outputSaturationStage{1.0};
     DumpExpandStage dumpExpand;
     OversampledRegions regions;
-    FullScaleCeiling ceiling;  // audio thread, after the oversampled limit
     int bufferCapacity = kInitialCapacity;
     std::unique_ptr<double[]> channelBuffers[2];
     std::atomic<float> heldPeakLeft{0.0f};

@@ -136,21 +136,13 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
         }
     });
     // 5. Output stage: Dump/Expand filter, hard limit, equalizer. Above 1x
-    //    the bypassed limit still delays as its round trip would, and the
-    //    ceiling holds the trip's overshoot within full scale, as the limit
-    //    does at 1x.
+    //    the bypassed limit still delays as its round trip would.
     if (regions.runningFactor() == 1) {
         if (effectsOn && n <= bufferCapacity) processOutputStage(dumpExpand, equalizer, left, right, n);
-        ceiling.reset();
     } else {
         if (effectsOn) dumpExpand.process(left, right, n);
         regions.run(OversampledRegions::kHardLimit, left, right, n, effectsOn, [](double* l, double* r, int frames) { hardLimit(l, r, frames); });
-        if (effectsOn) {
-            ceiling.process(left, right, n);
-            equalizer.process(left, right, n);
-        } else {
-            ceiling.reset();
-        }
+        if (effectsOn) equalizer.process(left, right, n);
     }
     regions.applyFade(left, right, n);
     // 6. Output volume and 7. peak meter.

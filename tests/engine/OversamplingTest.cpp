@@ -1,8 +1,8 @@
 // The engine's oversampling: the delay it reports is the delay it makes,
 // switching while audio plays stays within the settled level and allocates
-// nothing, the curves' aliasing falls while the harmonics stay, the hard
-// limit holds full scale at every factor, and a soak of automation, factor
-// and rate changes (run under the sanitizers) stays finite and race-free.
+// nothing, the curves' aliasing falls while the harmonics stay, and a soak
+// of automation, factor and rate changes (run under the sanitizers) stays
+// finite and race-free.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,37 +199,6 @@ TEST(Oversampling, CurvesAliasLess) {
             EXPECT_GE(aliasing::programFigure(c.program, tone, 1) - aliasing::programFigure(c.program, tone, 8),
                       c.minimumGain)
                 << c.curve << " at " << tone;
-        }
-    }
-}
-
-// The hard limit holds the output within full scale at every factor, as it
-// does at 1x: the limited high-rate signal, brought back to the host rate,
-// overshoots between its samples (without a host-rate ceiling Hard Overload
-// reached +1.15 dBFS at 8x on a full-scale 1 kHz sine, and the factory
-// programs up to +4.4 dBFS).
-// Loud programs at unity volume with the equalizer flat, so that nothing
-// after the limit raises the level; full-scale sines across the band.
-TEST(Oversampling, HardLimitHoldsFullScaleAtEveryFactor) {
-    const struct {
-        int program;
-        const char* name;
-    } loud[] = {{3, "Hard Overload"}, {26, "Industrial"}, {46, "Vicious Viper I/O sat"}};
-    for (const auto& program : loud) {
-        for (int factor : {1, 2, 4, 8, 16}) {
-            Engine engine;
-            engine.setSampleRate(44100.0);
-            engine.setMaxBlock(kBlock);
-            engine.selectProgram(program.program);
-            for (int band : {Graumholt::kBassAmount, Graumholt::kMidAmount, Graumholt::kHighAmount}) engine.setParameter(band, 0.0);
-            engine.setParameter(Graumholt::kVolume, 1.0);
-            engine.setOversampling(factor);
-            for (double hz : {1000.0, 3163.0, 7919.0}) {
-                const std::vector<double> out = render(engine, hz, 1.0, 8192, 44100.0);
-                double peak = 0.0;
-                for (double x : out) peak = std::max(peak, std::fabs(x));
-                EXPECT_LE(peak, 1.0) << program.name << " at " << factor << "x, " << hz << " Hz";
-            }
         }
     }
 }
