@@ -1,4 +1,4 @@
-// The fast sin, cos, tan and atan against the standard library (an
+// The fast sin, cos, tan, atan and log1p against the standard library (an
 // independent implementation) over dense sweeps, with their maximum errors
 // asserted; the two-lane versions against the scalar ones bit for bit.
 #include "dsp/FastMath.h"
@@ -47,12 +47,17 @@ const Function kFunctions[] = {
      Measure::absolute, 2.3e-16},
     {"atanWithinTanEighthPi", FastMath::atanWithinTanEighthPi, FastMath::atanWithinTanEighthPi,
      [](double x) { return std::atan(x); }, Measure::relative, 2.9e-16},
+    {"log1pUnreduced", FastMath::log1pUnreduced, FastMath::log1pUnreduced, [](double x) { return std::log1p(x); },
+     Measure::relative, 4.5e-16},
 };
 
 // The functions defined on a limited range only, and that range.
 bool outsideItsRange(const Function& f, double x) {
     if (std::string_view(f.name) == "sinWithinHalfPi") return !(std::fabs(x) <= kPi / 2);
     if (std::string_view(f.name) == "atanWithinTanEighthPi") return !(std::fabs(x) <= FastMath::kAtanUnreducedLimit);
+    if (std::string_view(f.name) == "log1pUnreduced") {
+        return !(x >= FastMath::kLog1pUnreducedLow && x <= FastMath::kLog1pUnreducedHigh);
+    }
     return false;
 }
 
@@ -104,6 +109,17 @@ std::vector<double> arguments(const Function& f) {
         for (int i = 0; i < 100000 / kSweepDivisor; ++i) {
             const double x = std::pow(10.0, exponent(generator));
             xs.push_back(i % 2 ? x : -x);
+        }
+    } else if (std::string_view(f.name) == "log1pUnreduced") {
+        addSweep(xs, FastMath::kLog1pUnreducedLow, FastMath::kLog1pUnreducedHigh, 400000, generator);
+        xs.push_back(FastMath::kLog1pUnreducedLow);
+        xs.push_back(FastMath::kLog1pUnreducedHigh);
+        // Every binade from 1e-300 up to the range's ends, both signs (where the
+        // saturation's antiderivative reads it: the square of a small input).
+        std::uniform_real_distribution<double> exponent(-300.0, 0.0);
+        for (int i = 0; i < 100000 / kSweepDivisor; ++i) {
+            const double x = std::pow(10.0, exponent(generator));
+            xs.push_back(i % 2 ? x : -0.25 * x);
         }
     } else if (std::string_view(f.name).ends_with("WideRange")) {
         addSweep(xs, -8.0 * kPi, 8.0 * kPi, 200000, generator);
@@ -223,8 +239,9 @@ TEST(FastMath, SpecialValuesAndOutOfRangeArgumentsBehaveAsTheStandardLibrary) {
             }
         }
     }
-    // NaN passes the unreduced arctangent too.
+    // NaN passes the unreduced arctangent and logarithm too.
     EXPECT_TRUE(std::isnan(FastMath::atanWithinTanEighthPi(nan)));
+    EXPECT_TRUE(std::isnan(FastMath::log1pUnreduced(nan)));
     EXPECT_EQ(FastMath::atan(inf), kPi / 2);
     EXPECT_EQ(FastMath::atan(-inf), -kPi / 2);
     EXPECT_EQ(FastMath::atan(1.0), kPi / 4);
