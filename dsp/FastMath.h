@@ -1,5 +1,5 @@
 #pragma once
-// sin, cos, tan, atan and log1p in a few multiply-adds, for both channels of a frame
+// sin, cos, tan, atan, log1p and atan's integral in a few multiply-adds, for both channels of a frame
 // at once or for one value, with a measured maximum error against the
 // standard library (tests/dsp/FastMathTest.cpp asserts these bounds over
 // dense sweeps; the standard library is the reference):
@@ -13,6 +13,8 @@
 //   sinReducible  |x| <= 1e5     sin's bits, without its range test
 //   atanWithinTanEighthPi  |x| <= tan(pi/8): atan's bits, no division
 //   log1pUnreduced  -0.25 <= x <= 1.25: relative error <= 4.5e-16, no reduction
+//   atanIntegralWithinTanEighthPi  |x| <= tan(pi/8): x atan x - log1p(x^2)/2,
+//                    relative error <= 2.3e-16, no division
 //
 // Outside the range above (and for infinities and NaN) sin, cos, tan and
 // sinWideRange hand over to the standard library, so they never return a
@@ -319,6 +321,23 @@ DSP_FAST_MATH_INLINE StereoVector log1pUnreduced(StereoVector z) {
     return twiceU + twiceU * w * detail::polynomial(w, c);
 }
 DSP_FAST_MATH_INLINE double log1pUnreduced(double z) { return log1pUnreduced(StereoVector(z)).left(); }
+
+// a atan(a) - log1p(a^2) / 2, the integral of atan from 0 to a, for
+// |a| <= tan(pi/8) (kAtanUnreducedLimit): z/2 + z^2 K(z) with z = a^2 and a
+// minimax K (relative error of the model below 4e-18), no division. Beyond
+// that range the result is meaningless (finite for finite a), NaN passes;
+// for callers whose argument lies in range by construction.
+DSP_FAST_MATH_INLINE StereoVector atanIntegralWithinTanEighthPi(StereoVector a) {
+    static constexpr detail::Coefficient c[] = {
+        -0.08333333333333194,   0.03333333333293546,  -0.01785714281755563,   0.011111109157406329,
+        -0.007575702009869196,  0.0054935232094650835, -0.004155473006806725, 0.0031850202117804424,
+        -0.002238690037109104,  0.0010328075632344718};
+    const StereoVector z = a * a;
+    return 0.5 * z + z * z * detail::polynomial(z, c);
+}
+DSP_FAST_MATH_INLINE double atanIntegralWithinTanEighthPi(double a) {
+    return atanIntegralWithinTanEighthPi(StereoVector(a)).left();
+}
 
 DSP_FAST_MATH_INLINE StereoVector sinWideRange(StereoVector x) {
     if (!(abs(x) <= StereoVector(detail::kWideReducibleLimit)).all()) return detail::sinWideRangePerLane(x);
