@@ -7,10 +7,9 @@
 //
 // The steps are designed once for a 44.1 kHz host, the lowest rate served
 // in full: step s (1 is the one at the host rate) passes up to 20 kHz and
-// stops from 2^s * 44.1 kHz - 20 kHz on, so what would fold into the band
-// below 20 kHz is held down: 106 dB in the host-rate step, 81, 52 and 59 dB
-// in the steps above it (see kCoefficientCounts). At higher host rates the
-// same steps leave more margin still.
+// stops from 2^s * 44.1 kHz - 20 kHz on, so nothing that folds into the band
+// below 20 kHz survives, with 96 dB and more to spare. At higher host rates
+// the same steps leave more margin still.
 //
 // The internal rate never exceeds kMaxInternalRate (16 x 48 kHz): a factor
 // that would pass it is halved until it fits, so a 96 kHz host runs 16x as
@@ -64,13 +63,15 @@ public:
     // Audio thread: brings the n * factor() high-rate frames back to n host frames.
     void down(double* left, double* right, int n);
 
-    // Allpass coefficients per step (the one at the host rate first). The
-    // host-rate step guards the band's edge and takes 10 (106 dB over its
-    // stop band). The steps above it stop only what lies far above the band,
-    // next to the stages' own harmonics there, and their transitions are
-    // wide: 4, 2 and 2 coefficients (81, 52, 59 dB) left the factory
-    // programs' median aliasing within 0.5 dB of 96 dB steps (5, 4, 4
-    // coefficients) at every factor, for 28-38 % less filtering at 8x-16x.
+    // Suspended (not real-time): the half-band of step `step` (0 at the host rate).
+    static HalfBandCoefficients stepDesign(int step);
+
+    // Allpass coefficients per step (the one at the host rate first): each
+    // step's smallest count reaching 96 dB over its stop band (106, 125, 98
+    // and 129 dB; the second takes one more than 96 dB needs, so that its
+    // images and the third's stay 95 dB down together). Above the first step
+    // the transitions are wide, 20 kHz to 68.2 kHz in the second, and a few
+    // sections reach that.
     static constexpr int kCoefficientCounts[kMaxSteps] = {10, 4, 2, 2};
 
 private:

@@ -117,32 +117,22 @@ TEST(Oversampler, GuardFoldsNothingBelowNyquist) {
     }
 }
 
-// How far below a tone the images and fold-backs of a round trip at each
-// factor lie at least: the weakest step's stop band. The host-rate step
-// keeps 95 dB; the steps above it have wide transitions and fewer
-// coefficients (81, 52 and 59 dB, HalfBandDesign's elliptic formulas, the
-// same figures from scipy.signal.freqz of the step's polyphase response),
-// because what they let through lies far above the band and moved the
-// factory programs' median aliasing by at most 0.5 dB at 2x-16x (3163 Hz and
-// 7919 Hz, against 96 dB in every step).
-double stopBandOf(int factor) { return factor == 2 ? 95.0 : (factor == 4 ? 80.0 : 51.0); }
-
 // Up: whatever the high-rate signal holds beside the tone (its images) lies
-// stopBandOf(factor) and more below it, for tones up to 20 kHz.
+// 95 dB and more below it, for tones up to 20 kHz.
 TEST(Oversampler, UpsamplingLeavesNoImages) {
     for (int factor : kFactors) {
         for (double hz : {1000.0, 7919.0, 15000.0, 20000.0}) {
             Resampler up(factor);
             const std::vector<double> high = up.up(sine(hz / kHostRate, 64 * kBlock));
             const SineFit fit = fitSine(high, hz / kHostRate / factor, 4096);
-            EXPECT_LT(10.0 * std::log10(fit.residualEnergy / (0.5 * fit.amplitude * fit.amplitude)), -stopBandOf(factor))
+            EXPECT_LT(10.0 * std::log10(fit.residualEnergy / (0.5 * fit.amplitude * fit.amplitude)), -95.0)
                 << factor << "x " << hz;
         }
     }
 }
 
 // Down: a high-rate tone that would fold into the band below 20 kHz comes
-// out stopBandOf(factor) and more below its level.
+// out 95 dB and more below its level.
 TEST(Oversampler, DownsamplingFoldsNothingIntoTheBand) {
     for (int factor : kFactors) {
         for (double hz = kHostRate - 20000.0; hz < factor * kHostRate / 2; hz += 1234.5) {
@@ -152,7 +142,7 @@ TEST(Oversampler, DownsamplingFoldsNothingIntoTheBand) {
             const std::vector<double> low = down.down(sine(hz / kHostRate / factor, std::size_t(32 * kBlock * factor)));
             double energy = 0.0;
             for (std::size_t i = 2048; i < low.size(); ++i) energy += low[i] * low[i];
-            EXPECT_LT(10.0 * std::log10(energy / double(low.size() - 2048) / 0.5), -stopBandOf(factor)) << factor << "x " << hz;
+            EXPECT_LT(10.0 * std::log10(energy / double(low.size() - 2048) / 0.5), -95.0) << factor << "x " << hz;
         }
     }
 }
