@@ -7,12 +7,12 @@
 // the same H(z) followed by keeping every second frame. Either way the
 // filter's 0 Hz delay is the design's delayAtZeroHz() in high-rate frames.
 //
-// Cost per low-rate frame: two multiplies and two additions per
+// Cost per low-rate frame: one or two multiplies and two additions per
 // coefficient, both channels in one register; no allocation, no branch on
-// the signal. Each section is written y = (a x + x1) - a y1, so the
-// recurrence through its last output y1 is one multiply and one subtraction
-// long: the chains are short, and the recurrence, not the arithmetic, sets
-// their pace. The section counts are fixed at compile time so that a block
+// the signal. In the short chains above the first step the recurrence
+// through a section's last output y1, not the arithmetic, sets the pace:
+// there a section is written y = (a x + x1) - a y1 (a multiply and a
+// subtraction on the recurrence) and takes two samples at a time. The section counts are fixed at compile time so that a block
 // runs with the filter memories in registers. Where the processor has AVX
 // (checked once) and the two branches are equally long, both branches run
 // in one four-lane register, with the same operations per lane, so the
@@ -23,7 +23,9 @@
 #include "oversampling/HalfBandDesign.h"
 #include "dsp/StereoVector.h"
 
-#if SKARNEL_STEREO_VECTOR_SSE2 && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Not on Windows: GCC there may spill a four-lane register to a stack that
+// is only 16-byte aligned with an aligned move (GCC bug 54412).
+#if SKARNEL_STEREO_VECTOR_SSE2 && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 #define SKARNEL_HALF_BAND_AVX 1
 #include <immintrin.h>
 #endif
@@ -52,6 +54,11 @@ inline bool fourLaneFormRuns() {
 template <int Sections>
 class StereoAllpassChain {
 public:
+    // y = (a x + x1) - a y1 (the recurrence through y1 a multiply and a
+    // subtraction long) for chains this short; a (x - y1) + x1 (one multiply
+    // less) for longer ones, which the arithmetic paces.
+    static constexpr bool kShortRecurrence = Sections <= 2;
+
     // Suspended: takes every second coefficient of `design` from `first` on.
     void configure(const HalfBandCoefficients& design, int first) {
         for (int j = 0; j < Sections; ++j) a[j] = first + 2 * j < design.count ? design.a[first + 2 * j] : 0.0;
@@ -72,7 +79,9 @@ public:
             // Unrolled, so that the memories live in registers rather than on the stack.
 #pragma GCC unroll 16
             for (int j = 0; j < Sections; ++j) {
-                const StereoVector y = (a[j] * x + memory[j]) - a[j] * memory[j + 1];  // as in FourLanes
+                // As in FourLanes: a short chain waits on its recurrence, a long one on its arithmetic.
+                const StereoVector y = kShortRecurrence ? (a[j] * x + memory[j]) - a[j] * memory[j + 1]
+                                                        : a[j] * (x - memory[j + 1]) + memory[j];
                 memory[j] = x;
                 x = y;
             }
@@ -136,9 +145,11 @@ struct FourLanes {
     [[gnu::target("avx"), gnu::always_inline]] __m256d step(__m256d x) {
 #pragma GCC unroll 16
         for (int j = 0; j < Sections; ++j) {
-            // (a x + x1) - a y1, as StereoAllpassChain::Run::step per lane.
-            const __m256d y = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(a[j], x), memory[j]),
-                                            _mm256_mul_pd(a[j], memory[j + 1]));
+            // As StereoAllpassChain::Run::step per lane.
+            const __m256d y = StereoAllpassChain<Sections>::kShortRecurrence
+                                  ? _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(a[j], x), memory[j]),
+                                                  _mm256_mul_pd(a[j], memory[j + 1]))
+                                  : _mm256_add_pd(_mm256_mul_pd(a[j], _mm256_sub_pd(x, memory[j + 1])), memory[j]);
             memory[j] = x;
             x = y;
         }
