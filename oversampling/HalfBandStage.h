@@ -184,6 +184,8 @@ struct HalfBandBranches {
     // Chains this short are paced by their recurrence: they take two
     // samples at a time (stepPair), a block's odd last one alone.
     static constexpr bool kInPairs = Count % 2 == 0 && Count <= 4;
+    // Both chains equally long: the four-lane form can run them side by side.
+    static constexpr bool kEqualChains = Count % 2 == 0;
     using Even = StereoAllpassChain<(Count + 1) / 2>;
     using Odd = StereoAllpassChain<Count / 2>;
 
@@ -203,6 +205,18 @@ struct HalfBandBranches {
     Odd odd;
 };
 
+// Audio thread: `stage`'s block in the four-lane form where it runs, else in the portable one.
+template <int Count, class Stage>
+void processInTheFormThatRuns(Stage& stage, const double* inLeft, const double* inRight, double* outLeft,
+                              double* outRight, int n) {
+#if SKARNEL_HALF_BAND_AVX
+    if constexpr (HalfBandBranches<Count>::kEqualChains) {
+        if (fourLaneFormRuns()) return stage.processFourLanes(inLeft, inRight, outLeft, outRight, n);
+    }
+#endif
+    stage.processPortable(inLeft, inRight, outLeft, outRight, n);
+}
+
 template <int Count>
 class HalfBandUpsampler {
 public:
@@ -212,15 +226,7 @@ public:
     void clear() { branches.clear(); }
     // Audio thread: n frames in, 2n frames out (the outputs must not overlap the inputs).
     void process(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) {
-#if SKARNEL_HALF_BAND_AVX
-        if constexpr (Count % 2 == 0) {
-            if (fourLaneFormRuns()) {
-                processFourLanes(inLeft, inRight, outLeft, outRight, n);
-                return;
-            }
-        }
-#endif
-        processPortable(inLeft, inRight, outLeft, outRight, n);
+        processInTheFormThatRuns<Count>(*this, inLeft, inRight, outLeft, outRight, n);
     }
     // Audio thread: process() in two lanes on any processor (the same bits).
     void processPortable(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) {
@@ -246,8 +252,8 @@ public:
         }
     }
 
-private:
 #if SKARNEL_HALF_BAND_AVX
+    // Audio thread, where fourLaneFormRuns(): process() with both chains in one register.
     [[gnu::target("avx")]] void processFourLanes(const double* inLeft, const double* inRight, double* outLeft,
                                                  double* outRight, int n) {
         FourLanes<Count / 2> lanes(branches.even, branches.odd);
@@ -276,6 +282,8 @@ private:
         lanes.keepIn(branches.even, branches.odd);
     }
 #endif
+
+private:
     HalfBandBranches<Count> branches;
 };
 
@@ -294,15 +302,7 @@ public:
     }
     // Audio thread: 2n frames in, n frames out (the output may be the input).
     void process(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) {
-#if SKARNEL_HALF_BAND_AVX
-        if constexpr (Count % 2 == 0) {
-            if (fourLaneFormRuns()) {
-                processFourLanes(inLeft, inRight, outLeft, outRight, n);
-                return;
-            }
-        }
-#endif
-        processPortable(inLeft, inRight, outLeft, outRight, n);
+        processInTheFormThatRuns<Count>(*this, inLeft, inRight, outLeft, outRight, n);
     }
     // Audio thread: process() in two lanes on any processor (the same bits).
     void processPortable(const double* inLeft, const double* inRight, double* outLeft, double* outRight, int n) {
@@ -333,8 +333,8 @@ public:
         previousOdd = held;
     }
 
-private:
 #if SKARNEL_HALF_BAND_AVX
+    // Audio thread, where fourLaneFormRuns(): process() with both chains in one register.
     [[gnu::target("avx")]] void processFourLanes(const double* inLeft, const double* inRight, double* outLeft,
                                                  double* outRight, int n) {
         FourLanes<Count / 2> lanes(branches.even, branches.odd);
@@ -370,6 +370,8 @@ private:
         lanes.keepIn(branches.even, branches.odd);
     }
 #endif
+
+private:
     HalfBandBranches<Count> branches;
     StereoVector previousOdd{0.0};  // A1 of the previous odd input frame
 };
