@@ -42,6 +42,7 @@ void Oversampler::withStep(int s, Visit visit) {
 }
 
 Oversampler::Oversampler(bool guarded) : guarded(guarded) {
+    fourLaneFormRuns();  // asked here, off the audio thread (its answer is kept)
     for (int s = 0; s < kMaxSteps; ++s) {
         const HalfBandCoefficients design = stepDesign(s);
         withStep(s, [&](auto& step) {
