@@ -190,14 +190,15 @@ TEST(Oversampler, InternalRateRule) {
 // Where the processor runs the four-lane form, each step gives the bits of
 // the two-lane form, up and down, over blocks of several lengths (the state
 // carried between them), for every coefficient count the cascade uses.
-template <int Step>
+template <int Step, bool Guarded = true>
 void expectFourLanesGiveThePortableBits() {
-    using Up = oversampling::HalfBandUpsampler<Oversampler::kCoefficientCounts[Step]>;
-    using Down = oversampling::HalfBandDownsampler<Oversampler::kCoefficientCounts[Step]>;
+    constexpr int kCount = Step == 0 && !Guarded ? Oversampler::kUnguardedFirstCount : Oversampler::kCoefficientCounts[Step];
+    using Up = oversampling::HalfBandUpsampler<kCount>;
+    using Down = oversampling::HalfBandDownsampler<kCount>;
     Up up, upPortable;
     Down down, downPortable;
-    for (auto* stage : {&up, &upPortable}) stage->configure(Oversampler::stepDesign(Step));
-    for (auto* stage : {&down, &downPortable}) stage->configure(Oversampler::stepDesign(Step));
+    for (auto* stage : {&up, &upPortable}) stage->configure(Oversampler::stepDesign(Step, Guarded));
+    for (auto* stage : {&down, &downPortable}) stage->configure(Oversampler::stepDesign(Step, Guarded));
     std::mt19937 random(Step + 1);
     std::uniform_real_distribution<double> sample(-1.5, 1.5);
     for (int n : {1, 7, 64, 3, 200}) {
@@ -223,6 +224,7 @@ void expectFourLanesGiveThePortableBits() {
 TEST(Oversampler, FourLaneStepsGiveThePortableBits) {
     if (!oversampling::fourLaneFormRuns()) GTEST_SKIP() << "no AVX: only the portable form runs";
     expectFourLanesGiveThePortableBits<0>();
+    expectFourLanesGiveThePortableBits<0, false>();
     expectFourLanesGiveThePortableBits<1>();
     expectFourLanesGiveThePortableBits<2>();
     expectFourLanesGiveThePortableBits<3>();
