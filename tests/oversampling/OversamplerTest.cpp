@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "oversampling/Oversampler.h"
+#include "oversampling/StereoDelay.h"
 
 namespace {
 
@@ -228,6 +229,31 @@ TEST(Oversampler, FourLaneStepsGiveThePortableBits) {
     expectFourLanesGiveThePortableBits<1>();
     expectFourLanesGiveThePortableBits<2>();
     expectFourLanesGiveThePortableBits<3>();
+}
+
+// An idle path fed with push() while its trip runs alone delays what comes
+// after exactly as one that ran process() throughout, for blocks shorter and
+// longer than its ring, at every delay it takes.
+TEST(StereoDelay, PushKeepsWhatProcessWouldHaveKept) {
+    for (int delay : {0, 1, 13, oversampling::StereoDelay::kMaxFrames}) {
+        oversampling::StereoDelay processed, pushed;
+        processed.reset(delay);
+        pushed.reset(delay);
+        std::mt19937 random(std::uint32_t(delay + 5));
+        std::uniform_real_distribution<double> sample(-1.0, 1.0);
+        for (int n : {5, 150, 64, 1, 63, 65, 128, 7}) {
+            std::vector<double> left(static_cast<std::size_t>(n)), right = left, outLeft = left, outRight = left;
+            for (int i = 0; i < n; ++i) left[std::size_t(i)] = sample(random), right[std::size_t(i)] = sample(random);
+            processed.process(left.data(), right.data(), outLeft.data(), outRight.data(), n);
+            pushed.push(left.data(), right.data(), n);
+            std::vector<double> next(40, 0.25), fromProcessed[2] = {next, next}, fromPushed[2] = {next, next};
+            oversampling::StereoDelay processedCopy = processed, pushedCopy = pushed;
+            processedCopy.process(next.data(), next.data(), fromProcessed[0].data(), fromProcessed[1].data(), 40);
+            pushedCopy.process(next.data(), next.data(), fromPushed[0].data(), fromPushed[1].data(), 40);
+            ASSERT_EQ(fromProcessed[0], fromPushed[0]) << "delay " << delay << " after " << n;
+            ASSERT_EQ(fromProcessed[1], fromPushed[1]) << "delay " << delay << " after " << n;
+        }
+    }
 }
 
 TEST(Oversampler, NewFactorStartsSilent) {
