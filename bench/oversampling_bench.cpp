@@ -1,7 +1,8 @@
 // Cost of the resampler kit at 44.1 kHz in 512-frame blocks, on noise: each
-// 2x step alone (up and down, per frame of its lower rate), the guard
-// low-pass alone, and whole round trips (up, then down, nothing in between)
-// per stereo host frame, plain and guarded. The engine pays one round trip
+// 2x step alone (up and down, per frame of its lower rate; in the form the
+// processor runs, and in the portable two-lane form), the guard low-pass
+// alone, and whole round trips (up, then down, nothing in between) per
+// stereo host frame, plain and guarded. The engine pays one round trip
 // around each stage it oversamples.
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "oversampling/GuardLowPass.h"
-#include "oversampling/HalfBandDesign.h"
 #include "oversampling/Oversampler.h"
 
 namespace {
@@ -24,34 +24,36 @@ std::vector<double> noise(std::size_t n, unsigned seed) {
     return v;
 }
 
-// Step s of the cascade (0 at the host rate) as the Oversampler designs it.
-template <int Step>
-oversampling::HalfBandCoefficients stepDesign() {
-    constexpr double rate = 44100.0 * double(2 << Step);
-    return oversampling::designHalfBand(oversampling::Oversampler::kCoefficientCounts[Step], 0.25 - 20000.0 / rate);
-}
 
-template <int Step>
+template <int Step, bool Portable = false>
 void stepUp(benchmark::State& state) {
     oversampling::HalfBandUpsampler<oversampling::Oversampler::kCoefficientCounts[Step]> up;
-    up.configure(stepDesign<Step>());
+    up.configure(oversampling::Oversampler::stepDesign(Step));
     const std::vector<double> left = noise(kBlock, 1), right = noise(kBlock, 2);
     std::vector<double> outLeft(2 * kBlock), outRight(2 * kBlock);
     for (auto _ : state) {
-        up.process(left.data(), right.data(), outLeft.data(), outRight.data(), kBlock);
+        if constexpr (Portable) {
+            up.processPortable(left.data(), right.data(), outLeft.data(), outRight.data(), kBlock);
+        } else {
+            up.process(left.data(), right.data(), outLeft.data(), outRight.data(), kBlock);
+        }
         benchmark::DoNotOptimize(outLeft.data());
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
-template <int Step>
+template <int Step, bool Portable = false>
 void stepDown(benchmark::State& state) {
     oversampling::HalfBandDownsampler<oversampling::Oversampler::kCoefficientCounts[Step]> down;
-    down.configure(stepDesign<Step>());
+    down.configure(oversampling::Oversampler::stepDesign(Step));
     const std::vector<double> left = noise(2 * kBlock, 1), right = noise(2 * kBlock, 2);
     std::vector<double> outLeft(kBlock), outRight(kBlock);
     for (auto _ : state) {
-        down.process(left.data(), right.data(), outLeft.data(), outRight.data(), kBlock);
+        if constexpr (Portable) {
+            down.processPortable(left.data(), right.data(), outLeft.data(), outRight.data(), kBlock);
+        } else {
+            down.process(left.data(), right.data(), outLeft.data(), outRight.data(), kBlock);
+        }
         benchmark::DoNotOptimize(outLeft.data());
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
@@ -64,6 +66,12 @@ BENCHMARK(stepDown<0>);
 BENCHMARK(stepDown<1>);
 BENCHMARK(stepDown<2>);
 BENCHMARK(stepDown<3>);
+BENCHMARK_TEMPLATE(stepUp, 0, true);
+BENCHMARK_TEMPLATE(stepUp, 1, true);
+BENCHMARK_TEMPLATE(stepUp, 2, true);
+BENCHMARK_TEMPLATE(stepDown, 0, true);
+BENCHMARK_TEMPLATE(stepDown, 1, true);
+BENCHMARK_TEMPLATE(stepDown, 2, true);
 
 // Per host frame (the guard runs at the host rate, after the last decimation).
 void guardLowPass(benchmark::State& state) {

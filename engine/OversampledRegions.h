@@ -109,8 +109,12 @@ public:
                 path.delay.process(l, r, l, r, frames);
                 continue;
             }
-            path.delay.process(l, r, delayed[0], delayed[1], frames);
             const bool crossing = active ? path.mix < 1.0 : true;
+            if (crossing) {
+                path.delay.process(l, r, delayed[0], delayed[1], frames);
+            } else {
+                path.delay.push(l, r, frames);  // kept for when the stage turns off
+            }
             if (crossing && active) rise(l, r, frames, path.mix + fadeStep);
             trip.up(l, r, frames);
             stage(trip.highLeft(), trip.highRight(), frames * trip.factor());

@@ -7,10 +7,6 @@ namespace {
 
 constexpr double kDesignRate = 44100.0;
 constexpr double kBandEdge = 20000.0;
-HalfBandCoefficients stepDesign(int step) {
-    const double stepRate = kDesignRate * double(2 << step);  // the rate the step's filter runs at
-    return designHalfBand(Oversampler::kCoefficientCounts[step], 0.25 - kBandEdge / stepRate);
-}
 
 int stepsFor(int factor) {
     int steps = 0;
@@ -20,10 +16,26 @@ int stepsFor(int factor) {
 
 }  // namespace
 
+HalfBandCoefficients Oversampler::stepDesign(int step, bool guarded) {
+    const double stepRate = kDesignRate * double(2 << step);  // the rate the step's filter runs at
+    // A step passes to kBandEdge and stops from its lower rate's Nyquist
+    // frequency plus the rest of the way to kBandEdge's image, a transition
+    // of 1/2 - 2 kBandEdge / stepRate: what it folds lands above the band
+    // (far above it, where the steps below stop it, for the steps above the first).
+    if (step > 0) return designHalfBand(kCoefficientCounts[step], 0.5 - 2.0 * kBandEdge / stepRate);
+    if (!guarded) return designHalfBand(kUnguardedFirstCount, 0.5 - 2.0 * kBandEdge / stepRate);
+    // A guarded trip's first step has a transition half as wide, 21.0 to
+    // 23.1 kHz around the host's Nyquist frequency: what it folds lands above
+    // 21.0 kHz, where the guard low-pass stops it (the pair leaves every
+    // fold-back 95 dB down; a transition from 20 kHz would fold 23.3-24.0 kHz
+    // onto 20.1-20.8 kHz, the guard's own transition, only 81 dB down).
+    return designHalfBand(kCoefficientCounts[step], 0.25 - kBandEdge / stepRate);
+}
+
 template <class Visit>
 void Oversampler::withStep(int s, Visit visit) {
     switch (s) {
-        case 0: visit(step0); break;
+        case 0: guarded ? visit(step0) : visit(step0Unguarded); break;
         case 1: visit(step1); break;
         case 2: visit(step2); break;
         default: visit(step3); break;
@@ -31,8 +43,9 @@ void Oversampler::withStep(int s, Visit visit) {
 }
 
 Oversampler::Oversampler(bool guarded) : guarded(guarded) {
+    fourLaneFormRuns();  // asked here, off the audio thread (its answer is kept)
     for (int s = 0; s < kMaxSteps; ++s) {
-        const HalfBandCoefficients design = stepDesign(s);
+        const HalfBandCoefficients design = stepDesign(s, guarded);
         withStep(s, [&](auto& step) {
             step.up.configure(design);
             step.down.configure(design);
@@ -52,7 +65,7 @@ double Oversampler::exactLatency(int factor, bool guarded) {
     double latency = guarded ? GuardLowPass::delayAtZeroHz() : 0.0;
     for (int s = 0; s < stepsFor(factor); ++s) {
         // Up and down each delay by the filter's delay at the step's rate.
-        latency += 2.0 * stepDesign(s).delayAtZeroHz() / double(2 << s);
+        latency += 2.0 * stepDesign(s, guarded).delayAtZeroHz() / double(2 << s);
     }
     return latency;
 }
@@ -108,7 +121,7 @@ void Oversampler::down(double* left, double* right, int n) {
     for (int s = steps - 1; s > 0; --s) {
         withStep(s, [&](auto& step) { step.down.process(highLeft, highRight, highLeft, highRight, n << s); });
     }
-    step0.down.process(highLeft, highRight, left, right, n);
+    withStep(0, [&](auto& step) { step.down.process(highLeft, highRight, left, right, n); });
     if (guarded) guard.process(left, right, n);
 }
 

@@ -29,6 +29,18 @@ public:
         }
     }
 
+    // Audio thread: process() where nobody reads the delayed frames (the
+    // round trip runs alone): only the frames the ring keeps are written.
+    void push(const double* left, const double* right, int n) {
+        const int kept = n < static_cast<int>(kMask + 1) ? n : static_cast<int>(kMask + 1);
+        at = (at + static_cast<std::size_t>(n - kept)) & kMask;
+        for (int i = n - kept; i < n; ++i) {
+            ring[0][at] = left[i];
+            ring[1][at] = right[i];
+            at = (at + 1) & kMask;
+        }
+    }
+
 private:
     static constexpr std::size_t kMask = 2 * kMaxFrames - 1;  // a power of two above kMaxFrames
     std::array<std::array<double, 2 * kMaxFrames>, 2> ring{};

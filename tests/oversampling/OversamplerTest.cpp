@@ -3,11 +3,15 @@
 // reference is the stated band limits and a measured phase, not the design).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "oversampling/Oversampler.h"
+#include "oversampling/StereoDelay.h"
 
 namespace {
 
@@ -184,6 +188,74 @@ TEST(Oversampler, InternalRateRule) {
 }
 
 // A new factor starts from silence: no memory of the old signal leaks out.
+// Where the processor runs the four-lane form, each step gives the bits of
+// the two-lane form, up and down, over blocks of several lengths (the state
+// carried between them), for every coefficient count the cascade uses.
+template <int Step, bool Guarded = true>
+void expectFourLanesGiveThePortableBits() {
+    constexpr int kCount = Step == 0 && !Guarded ? Oversampler::kUnguardedFirstCount : Oversampler::kCoefficientCounts[Step];
+    using Up = oversampling::HalfBandUpsampler<kCount>;
+    using Down = oversampling::HalfBandDownsampler<kCount>;
+    Up up, upPortable;
+    Down down, downPortable;
+    for (auto* stage : {&up, &upPortable}) stage->configure(Oversampler::stepDesign(Step, Guarded));
+    for (auto* stage : {&down, &downPortable}) stage->configure(Oversampler::stepDesign(Step, Guarded));
+    std::mt19937 random(Step + 1);
+    std::uniform_real_distribution<double> sample(-1.5, 1.5);
+    for (int n : {1, 7, 64, 3, 200}) {
+        std::vector<double> left(std::size_t(2 * n)), right(std::size_t(2 * n));
+        for (std::size_t i = 0; i < left.size(); ++i) left[i] = sample(random), right[i] = sample(random);
+        std::vector<double> out[4];
+        for (auto& o : out) o.assign(std::size_t(2 * n), 0.0);
+        up.process(left.data(), right.data(), out[0].data(), out[1].data(), n);
+        upPortable.processPortable(left.data(), right.data(), out[2].data(), out[3].data(), n);
+        for (std::size_t i = 0; i < out[0].size(); ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]), std::bit_cast<std::uint64_t>(out[2][i])) << Step << " up";
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[1][i]), std::bit_cast<std::uint64_t>(out[3][i])) << Step << " up";
+        }
+        down.process(left.data(), right.data(), out[0].data(), out[1].data(), n);
+        downPortable.processPortable(left.data(), right.data(), out[2].data(), out[3].data(), n);
+        for (std::size_t i = 0; i < std::size_t(n); ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]), std::bit_cast<std::uint64_t>(out[2][i])) << Step << " down";
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[1][i]), std::bit_cast<std::uint64_t>(out[3][i])) << Step << " down";
+        }
+    }
+}
+
+TEST(Oversampler, FourLaneStepsGiveThePortableBits) {
+    if (!oversampling::fourLaneFormRuns()) GTEST_SKIP() << "no AVX: only the portable form runs";
+    expectFourLanesGiveThePortableBits<0>();
+    expectFourLanesGiveThePortableBits<0, false>();
+    expectFourLanesGiveThePortableBits<1>();
+    expectFourLanesGiveThePortableBits<2>();
+    expectFourLanesGiveThePortableBits<3>();
+}
+
+// An idle path fed with push() while its trip runs alone delays what comes
+// after exactly as one that ran process() throughout, for blocks shorter and
+// longer than its ring, at every delay it takes.
+TEST(StereoDelay, PushKeepsWhatProcessWouldHaveKept) {
+    for (int delay : {0, 1, 13, oversampling::StereoDelay::kMaxFrames}) {
+        oversampling::StereoDelay processed, pushed;
+        processed.reset(delay);
+        pushed.reset(delay);
+        std::mt19937 random(std::uint32_t(delay + 5));
+        std::uniform_real_distribution<double> sample(-1.0, 1.0);
+        for (int n : {5, 150, 64, 1, 63, 65, 128, 7}) {
+            std::vector<double> left(static_cast<std::size_t>(n)), right = left, outLeft = left, outRight = left;
+            for (int i = 0; i < n; ++i) left[std::size_t(i)] = sample(random), right[std::size_t(i)] = sample(random);
+            processed.process(left.data(), right.data(), outLeft.data(), outRight.data(), n);
+            pushed.push(left.data(), right.data(), n);
+            std::vector<double> next(40, 0.25), fromProcessed[2] = {next, next}, fromPushed[2] = {next, next};
+            oversampling::StereoDelay processedCopy = processed, pushedCopy = pushed;
+            processedCopy.process(next.data(), next.data(), fromProcessed[0].data(), fromProcessed[1].data(), 40);
+            pushedCopy.process(next.data(), next.data(), fromPushed[0].data(), fromPushed[1].data(), 40);
+            ASSERT_EQ(fromProcessed[0], fromPushed[0]) << "delay " << delay << " after " << n;
+            ASSERT_EQ(fromProcessed[1], fromPushed[1]) << "delay " << delay << " after " << n;
+        }
+    }
+}
+
 TEST(Oversampler, NewFactorStartsSilent) {
     Resampler trip(8);
     std::vector<double> loud(kBlock, 0.9), left(kBlock), right(kBlock);
