@@ -51,11 +51,11 @@ public:
     static constexpr int kAntiderivativeFromFactor = 4;
     // The antiderivative forms' delay counted in the latency, in the region's
     // own samples: the input saturation's one mean, and the shaping region's
-    // curve and limit means (the effect stages on; the output saturation adds
-    // half a sample more, leaving it out adds half a sample less when the
+    // one mean of the limited curve (the effect stages on; the output
+    // saturation adds half a sample more, or stands in for it when the
     // effects are bypassed). No single whole number follows every mix of
     // stages; this keeps every mix within about half a frame of it.
-    static constexpr double kAntiderivativeDelay[kRegionCount] = {0.5, 1.0, 0.0};
+    static constexpr double kAntiderivativeDelay[kRegionCount] = {0.5, 0.5, 0.0};
 
     // Suspended (construction): allocates the round trips' buffers.
     OversampledRegions();

@@ -1,0 +1,245 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "distortion/LookUp.h"
+
+namespace Graumholt {
+
+// The antiderivative of a sampled curve limited after its gain,
+// F(x) = integral over 0..x of limit(g c(t)) dt with limit the clamp to
+// +-1, for the anti-aliased shaper: one mean of the limited curve per
+// sample, so a corner where g c meets the limit is smoothed as well as the
+// curve's own steps, and the curve's harmonics are those of the plain shaper.
+//
+// Built from the read polynomials of one table in one mode for one gain:
+// in each segment the points where g c crosses +-1 are found (exactly for
+// the linear and cosine segments, by bisection on the monotone stretches of
+// the cubic ones), and each piece between them integrated exactly: the
+// polynomial (or raised cosine) where it lies inside, +-1 where it is
+// limited. The pieces' integrals are summed in long double from 0 outwards
+// on both sides; past the table a read repeats the last segment (modes 1-4)
+// or reads 0 (mode 0), and F follows it. The curve is odd, so F is even:
+// F(-a) integrates the negative side's magnitudes over 0..a.
+//
+// The storage is taken at construction for the largest table, so a rebuild
+// (a few microseconds; bench/distortion_bench.cpp) allocates nothing and may
+// run on the audio thread between blocks, whenever the drive, curve or mode
+// changes.
+class LimitedCurveIntegral {
+public:
+    static constexpr int kMaxPoints = 256;
+    // Inputs it serves (past them the shaper reads plainly).
+    static constexpr double kLimit = 1024.0;
+
+    // Suspended (construction): takes the storage.
+    LimitedCurveIntegral()
+        : segments_(std::make_unique<Segment[]>(kMaxSegments)), pieces_(std::make_unique<Piece[]>(kMaxPieces)) {}
+
+    // Audio thread (between blocks): F for `table` read in `mode` (0..4,
+    // any other as cubic) with the finite gain `gain`. Allocates nothing.
+    template <int N>
+    void build(const LookUp<N>& table, int mode, double gain) noexcept {
+        static_assert(N <= kMaxPoints, "the storage holds the largest table of the catalogue");
+        mode_ = mode >= 0 && mode <= 4 ? mode : 3;
+        segmentsPerSide_ = mode_ == 0 ? N + 1 : N;
+        scale_ = mode_ == 0 ? N - 1 : N;
+        int piece = 0;
+        for (int side = 0; side < 2; ++side) {
+            long double prefix = 0.0L;
+            for (int i = 0; i < segmentsPerSide_; ++i) {
+                double c[4] = {0.0, 0.0, 0.0, 0.0};
+                if (i < N) table.segmentPolynomial(mode_, side, i, c);
+                const long double whole = buildSegment(segments_[i + side * segmentsPerSide_], c, gain, prefix, piece);
+                prefix += whole;
+                if (i == N - 1) lastSegment_[side] = static_cast<double>(whole);
+            }
+        }
+    }
+
+    // Audio thread: F(x) for finite |x| < kLimit.
+    double operator()(double x) const noexcept {
+        const double a = std::fabs(x);
+        const int side = x < 0.0 ? 1 : 0;
+        const double position = a * scale_;
+        const int whole = static_cast<int>(position);
+        const int last = segmentsPerSide_ - 1;
+        const int i = whole < last ? whole : last;
+        const double mu = position - i;
+        // Mode 0's last segment is the 0 past the table (no repeats); the
+        // others repeat their last segment past it.
+        double beyond = 0.0;
+        double within = mu;
+        if (mode_ != 0 && whole > i) {
+            within = position - whole;
+            beyond = static_cast<double>(whole - i) * lastSegment_[side];
+        }
+        const Segment& s = segments_[i + side * segmentsPerSide_];
+        const Piece* p = pieces_.get() + s.firstPiece;
+        const Piece* end = p + s.pieceCount;
+        while (p + 1 < end && within >= p[1].start) ++p;
+        return p->offset + p->inside * unlimited(s, within) + p->slope * within + beyond;
+    }
+
+private:
+    static constexpr int kMaxSegments = 2 * (kMaxPoints + 1);
+    // A cubic and the two limits cross at most six times in a segment.
+    static constexpr int kMaxPiecesPerSegment = 7;
+    static constexpr int kMaxPieces = kMaxSegments * kMaxPiecesPerSegment;
+
+    // One segment: its unlimited integral's coefficients over mu (gain and
+    // width included) and where its pieces lie.
+    struct Segment {
+        double d[4];
+        int firstPiece;
+        int pieceCount;
+    };
+    // One piece from mu = start: F = offset + inside P(mu) + slope mu, with P
+    // the segment's unlimited integral (inside 1, slope 0) or the limit's
+    // ramp (inside 0, slope +-width).
+    struct Piece {
+        double start, offset, inside, slope;
+    };
+
+    // The segment's unlimited integral from mu 0 to mu.
+    double unlimited(const Segment& s, double mu) const {
+        if (mode_ == 2) {
+            const double w = 0.5 * mu - std::sin(3.141592653589793 * mu) * (0.5 / 3.141592653589793);
+            return s.d[0] * mu + s.d[1] * w;
+        }
+        return mu * (s.d[0] + mu * (s.d[1] + mu * (s.d[2] + mu * s.d[3])));
+    }
+
+    // The segment's value at mu (magnitudes: `c` as segmentPolynomial gives it).
+    long double valueAt(const double* c, long double mu) const {
+        switch (mode_) {
+            case 0: return c[0];
+            case 1: return c[0] + c[1] * mu;
+            case 2: return c[0] + c[1] * (1.0L - std::cos(3.141592653589793238L * mu)) / 2.0L;
+            default: return c[0] + mu * (c[1] + mu * (c[2] + mu * c[3]));
+        }
+    }
+
+    // Fills the segment and its pieces; returns the limited integral over the whole segment.
+    long double buildSegment(Segment& s, const double* c, double gain, long double prefix, int& piece) noexcept {
+        const long double g = gain, width = 1.0L / scale_;
+        for (double& d : s.d) d = 0.0;
+        if (mode_ == 0) {
+            s.d[0] = static_cast<double>(g * width * c[0]);
+        } else if (mode_ == 1 || mode_ == 2) {
+            s.d[0] = static_cast<double>(g * width * c[0]);
+            s.d[1] = static_cast<double>(g * width * c[1] / (mode_ == 1 ? 2.0L : 1.0L));
+        } else if (mode_ != 0) {
+            for (int k = 0; k < 4; ++k) s.d[k] = static_cast<double>(g * width * c[k] / (k + 1));
+        }
+        // Break points: 0, every crossing of +-1 by g c inside (0, 1), 1.
+        long double breaks[kMaxPiecesPerSegment + 1];
+        int count = 0;
+        breaks[count++] = 0.0L;
+        if (mode_ != 0) count = addCrossings(c, g, breaks, count);
+        std::sort(breaks + 1, breaks + count);
+        breaks[count++] = 1.0L;
+
+        s.firstPiece = piece;
+        s.pieceCount = 0;
+        long double sum = 0.0L;
+        const auto integral = [&](long double mu) {
+            if (mode_ == 2) {
+                const long double w = mu / 2 - std::sin(3.141592653589793238L * mu) / (2 * 3.141592653589793238L);
+                return g * width * (c[0] * mu + c[1] * w);
+            }
+            const long double c1 = mode_ == 0 ? 0.0L : c[1];
+            const long double c2 = mode_ >= 3 ? c[2] : 0.0L, c3 = mode_ >= 3 ? c[3] : 0.0L;
+            return g * width * mu * (c[0] + mu * (c1 / 2 + mu * (c2 / 3 + mu * c3 / 4)));
+        };
+        for (int k = 0; k + 1 < count; ++k) {
+            const long double from = breaks[k], to = breaks[k + 1];
+            if (to <= from && count > 2) continue;  // a crossing at an end: no piece
+            const long double driven = g * valueAt(c, (from + to) / 2);
+            const int limited = driven > 1.0L ? 1 : (driven < -1.0L ? -1 : 0);
+            Piece& p = pieces_[static_cast<std::size_t>(piece)];
+            p.start = static_cast<double>(from);
+            if (limited == 0) {
+                p.inside = 1.0;
+                p.slope = 0.0;
+                p.offset = static_cast<double>(prefix + sum - integral(from));
+                sum += integral(to) - integral(from);
+            } else {
+                p.inside = 0.0;
+                p.slope = static_cast<double>(limited * width);
+                p.offset = static_cast<double>(prefix + sum - limited * width * from);
+                sum += limited * width * (to - from);
+            }
+            ++piece;
+            ++s.pieceCount;
+        }
+        return sum;
+    }
+
+    // Appends the mu in (0, 1) where g c crosses +1 or -1.
+    int addCrossings(const double* c, long double g, long double* breaks, int count) const {
+        // The stretches on which the segment is monotone: the linear and
+        // cosine segments whole, a cubic split at its turning points.
+        long double edges[4] = {0.0L, 1.0L, 1.0L, 1.0L};
+        int stretches = 1;
+        if (mode_ >= 3) {
+            // c'(mu) = c1 + 2 c2 mu + 3 c3 mu^2.
+            const long double qa = 3.0L * c[3], qb = 2.0L * c[2], qc = c[1];
+            long double roots[2];
+            int found = 0;
+            if (qa == 0.0L) {
+                if (qb != 0.0L) roots[found++] = -qc / qb;
+            } else {
+                const long double discriminant = qb * qb - 4.0L * qa * qc;
+                if (discriminant > 0.0L) {
+                    const long double r = std::sqrt(discriminant);
+                    const long double q = -0.5L * (qb + (qb < 0.0L ? -r : r));
+                    roots[found++] = q / qa;
+                    if (q != 0.0L) roots[found++] = qc / q;
+                }
+            }
+            std::sort(roots, roots + found);
+            for (int k = 0; k < found; ++k) {
+                if (roots[k] > edges[stretches - 1] && roots[k] < 1.0L) edges[stretches++] = roots[k];
+            }
+            edges[stretches] = 1.0L;
+        }
+        for (int k = 0; k < stretches; ++k) {
+            for (long double level : {1.0L, -1.0L}) {
+                long double from = edges[k], to = edges[k + 1];
+                long double atFrom = g * valueAt(c, from) - level, atTo = g * valueAt(c, to) - level;
+                if (!(atFrom * atTo < 0.0L)) continue;
+                if (mode_ == 1 || mode_ == 2) {
+                    // c0 + c1 w = level / g, w = mu or the raised cosine.
+                    const long double w = (level / g - c[0]) / c[1];
+                    const long double mu = mode_ == 1 ? w : std::acos(1.0L - 2.0L * w) / 3.141592653589793238L;
+                    breaks[count++] = std::clamp(mu, from, to);
+                    continue;
+                }
+                for (int step = 0; step < 64 && to - from > 0.0L; ++step) {
+                    const long double middle = (from + to) / 2;
+                    if (middle <= from || middle >= to) break;
+                    const long double atMiddle = g * valueAt(c, middle) - level;
+                    if ((atMiddle < 0.0L) == (atFrom < 0.0L)) {
+                        from = middle;
+                        atFrom = atMiddle;
+                    } else {
+                        to = middle;
+                    }
+                }
+                breaks[count++] = (from + to) / 2;
+            }
+        }
+        return count;
+    }
+
+    std::unique_ptr<Segment[]> segments_;
+    std::unique_ptr<Piece[]> pieces_;
+    double lastSegment_[2] = {0.0, 0.0};  // the limited integral of each side's last segment
+    int mode_ = 3;
+    int segmentsPerSide_ = 1;
+    double scale_ = 1.0;  // segments per unit of input
+};
+
+}  // namespace Graumholt
