@@ -86,6 +86,42 @@ inline double limitedHardOverloadIntegral(double x, double k) {
     return a <= 1.0 ? hardOverloadIntegral(a, k) : hardOverloadIntegral(1.0, k) + (a - 1.0);
 }
 
+// Their second antiderivatives, integral over 0..x of the above (odd).
+inline double oddOf(double x, double magnitudeValue) { return x < 0.0 ? -magnitudeValue : magnitudeValue; }
+inline double limitedLinearSecondIntegral(double x, double g) {
+    const double a = std::fabs(x), h = std::fabs(g);
+    return oddOf(x, h * a <= 1.0 ? h * a * a * a / 6.0 : 1.0 / (6.0 * h * h) + 0.5 * a * a - 0.5 * a / h);
+}
+inline double limitedFullClipSecondIntegral(double x, double g) {
+    const double beyond = std::max(std::fabs(x) - 0.01, 0.0);
+    return oddOf(x, std::clamp(g, -1.0, 1.0) * 0.5 * beyond * beyond);
+}
+inline double limitedInvertAndDriveSecondIntegral(double x, double g) {
+    const double a = std::fabs(x);
+    const double t1 = std::max(0.0, 1.0 - 1.0 / g), t2 = 1.0 + 1.0 / g;
+    const auto ramp = [g](double t) { return g * (t - 0.5 * t * t); };
+    const auto rampIntegral = [g](double t) { return g * (0.5 * t * t - t * t * t / 6.0); };
+    // F is t on 0..t1, t1 + ramp(t) - ramp(t1) on t1..t2, falling by 1 per unit past t2.
+    const auto middle = [&](double t) { return 0.5 * t1 * t1 + (t1 - ramp(t1)) * (t - t1) + rampIntegral(t) - rampIntegral(t1); };
+    if (a <= t1) return oddOf(x, 0.5 * a * a);
+    if (a <= t2) return oddOf(x, middle(a));
+    const double past = a - t2;
+    return oddOf(x, middle(t2) + limitedInvertAndDriveIntegral(t2, g) * past - 0.5 * past * past);
+}
+// Of ((k + 1) / k) (|x| - ln(1 + k |x|) / k) up to 1: ((k + 1) / k) (x^2 / 2
+// - ((1 + k x) ln(1 + k x) - k x) / k^2); then the limit's.
+inline double limitedHardOverloadSecondIntegral(double x, double k) {
+    const double a = std::fabs(x);
+    const auto knee = [k](double t) {
+        if (k < 1e-9) return (k + 1.0) * t * t * t / 6.0;
+        const double kt = k * t;
+        return (k + 1.0) / k * (0.5 * t * t - ((1.0 + kt) * std::log1p(kt) - kt) / (k * k));
+    };
+    if (a <= 1.0) return oddOf(x, knee(a));
+    const double past = a - 1.0;
+    return oddOf(x, knee(1.0) + limitedHardOverloadIntegral(1.0, k) * past + 0.5 * past * past);
+}
+
 // The seventeen tables given by closed formulas.
 void buildClosedFormCurves(CurveTables& curves);
 // The fourteen noise-seeded, alternating and patched tables.

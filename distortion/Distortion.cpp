@@ -117,20 +117,20 @@ void fillPreview(const Shaper& shaper, const Curve& curveOfX, double* full, doub
     return select(fullScale, lifted, 2.0 * Dsp::FastMath::sinWithinHalfPi(y * 1.5707963267948966));
 }
 
-// First-order antiderivative anti-aliasing of one channel's shaper: each
-// output is the mean of the limited curve f(x) = limitToUnit(gain curve(x))
-// between the previous input and this one, from F, the antiderivative of f
-// itself (the limit's corners are smoothed with the curve's own steps, in
-// one mean: half a sample of delay).
-template <class Limited, class Integral>
-[[gnu::always_inline]] inline void antiderivativeBlock(double* channel, int count, double& previousInput,
-                                                       const Limited& limited, const Integral& integral, bool loud) {
-    double x0 = previousInput, f0 = integral(x0);
+// Second-order antiderivative anti-aliasing of one channel's shaper: each
+// output is the limited curve f(x) = limitToUnit(gain curve(x)) averaged
+// under a triangle over the last three inputs, from F and F2, the first
+// and second antiderivatives of f itself (the limit's corners are smoothed
+// with the curve's own steps, in one average: one sample of delay).
+template <class Limited, class First, class Second>
+[[gnu::always_inline]] inline void antiderivativeBlock(double* channel, int count, SecondOrderState& state,
+                                                       const Limited& limited, const First& first,
+                                                       const Second& second, bool loud) {
+    SecondOrderMean mean(state, kAntiderivativeLimit, limited, first, second);
     for (int i = 0; i < count; ++i) {
-        const double y = antiderivativeMean(channel[i], x0, f0, kAntiderivativeLimit, limited, integral);
+        const double y = mean(channel[i]);
         channel[i] = loud ? loudness(Dsp::StereoVector(y)).left() : y;
     }
-    previousInput = x0;
 }
 
 // trunc(v) lane by lane, from plain arithmetic: below 2^52 in magnitude the
@@ -374,9 +374,9 @@ void Distortion::processShapingAntiderivative(double* left, double* right, int c
         processShaping(left, right, count);
         return;
     }
-    const auto run = [&](const auto& limited, const auto& integral) {
-        antiderivativeBlock(left, count, previousInput_[0], limited, integral, loud_);
-        antiderivativeBlock(right, count, previousInput_[1], limited, integral, loud_);
+    const auto run = [&](const auto& limited, const auto& first, const auto& second) {
+        antiderivativeBlock(left, count, antiderivativeState_[0], limited, first, second, loud_);
+        antiderivativeBlock(right, count, antiderivativeState_[1], limited, first, second, loud_);
     };
     using namespace CurveCatalogue;
     switch (type_) {
@@ -384,20 +384,24 @@ void Distortion::processShapingAntiderivative(double* left, double* right, int c
             // The knee sharpens with the drive: the curve of this block's knee, no gain.
             const double k = Shaper::kneeFor(drive_, driveRange_);
             run([k](double x) { return limitToUnit(hardOverload(x, k)); },
-                [k](double x) { return limitedHardOverloadIntegral(x, k); });
+                [k](double x) { return limitedHardOverloadIntegral(x, k); },
+                [k](double x) { return limitedHardOverloadSecondIntegral(x, k); });
             return;
         }
         case kLinear:
             run([gain](double x) { return limitToUnit(gain * x); },
-                [gain](double x) { return limitedLinearIntegral(x, gain); });
+                [gain](double x) { return limitedLinearIntegral(x, gain); },
+                [gain](double x) { return limitedLinearSecondIntegral(x, gain); });
             return;
         case kFullClip:
             run([gain](double x) { return limitToUnit(gain * fullClip(x)); },
-                [gain](double x) { return limitedFullClipIntegral(x, gain); });
+                [gain](double x) { return limitedFullClipIntegral(x, gain); },
+                [gain](double x) { return limitedFullClipSecondIntegral(x, gain); });
             return;
         case kInvertAndDrive:
             run([gain](double x) { return limitToUnit(gain * invertAndDrive(x)); },
-                [gain](double x) { return limitedInvertAndDriveIntegral(x, gain); });
+                [gain](double x) { return limitedInvertAndDriveIntegral(x, gain); },
+                [gain](double x) { return limitedInvertAndDriveSecondIntegral(x, gain); });
             return;
         default: break;
     }
@@ -410,7 +414,8 @@ void Distortion::processShapingAntiderivative(double* left, double* right, int c
             }
             table.withMode(table.mode, [&](const auto& reader) {
                 run([&reader, gain](double x) { return limitToUnit(gain * reader(x)); },
-                    [this](double x) { return limitedCurve_(x); });
+                    [this](double x) { return limitedCurve_(x); },
+                    [this](double x) { return limitedCurve_.second(x); });
             });
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "distortion/AntiderivativeMean.h"
 #include "distortion/CurveTables.h"
 #include "distortion/LimitedCurveIntegral.h"
 #include "parameters/ParameterTable.h"
@@ -85,7 +86,7 @@ public:
     // drive changed since the last block.
     void processShapingAntiderivative(double* left, double* right, int count) noexcept;
     // Audio thread (between blocks): the antiderivative form starts from silence.
-    void resetAntiderivative() noexcept { previousInput_[0] = previousInput_[1] = 0.0; }
+    void resetAntiderivative() noexcept { antiderivativeState_[0] = antiderivativeState_[1] = {}; }
     // Gains past this (drives far outside the knob's range) shape plainly.
     static constexpr double kLargestAntiderivativeGain = 1e6;
     void reduceSampleRate(double* left, double* right, int count);
@@ -136,9 +137,9 @@ private:
 
     std::int32_t interpolation_ = 0;
     CurveTables tables_;
-    // The antiderivative form: each channel's last input (finite, in
-    // range), the limited table curve's antiderivative and what it was built for.
-    double previousInput_[2] = {0.0, 0.0};
+    // The antiderivative form: each channel's last two inputs, the limited
+    // table curve's antiderivatives and what they were built for.
+    SecondOrderState antiderivativeState_[2];
     LimitedCurveIntegral limitedCurve_;
     struct LimitedKey {
         std::int32_t type = -1, mode = -1;

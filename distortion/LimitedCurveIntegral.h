@@ -45,41 +45,46 @@ public:
         mode_ = mode >= 0 && mode <= 4 ? mode : 3;
         segmentsPerSide_ = mode_ == 0 ? N + 1 : N;
         scale_ = mode_ == 0 ? N - 1 : N;
+        width_ = 1.0 / scale_;
         int piece = 0;
         for (int side = 0; side < 2; ++side) {
-            long double prefix = 0.0L;
+            Sums sums;
             for (int i = 0; i < segmentsPerSide_; ++i) {
                 double c[4] = {0.0, 0.0, 0.0, 0.0};
                 if (i < N) table.segmentPolynomial(mode_, side, i, c);
-                const long double whole = buildSegment(segments_[i + side * segmentsPerSide_], c, gain, prefix, piece);
-                prefix += whole;
-                if (i == N - 1) lastSegment_[side] = static_cast<double>(whole);
+                const Sums before = sums;
+                buildSegment(segments_[i + side * segmentsPerSide_], c, gain, sums, piece);
+                if (i == N - 1) {
+                    lastSegment_[side] = static_cast<double>(sums.first - before.first);
+                    lastSegmentSecond_[side] = static_cast<double>(sums.second - before.second);
+                }
             }
         }
     }
 
     // Audio thread: F(x) for finite |x| < kLimit.
     double operator()(double x) const noexcept {
-        const double a = std::fabs(x);
-        const int side = x < 0.0 ? 1 : 0;
-        const double position = a * scale_;
-        const int whole = static_cast<int>(position);
-        const int last = segmentsPerSide_ - 1;
-        const int i = whole < last ? whole : last;
-        const double mu = position - i;
-        // Mode 0's last segment is the 0 past the table (no repeats); the
-        // others repeat their last segment past it.
-        double beyond = 0.0;
-        double within = mu;
-        if (mode_ != 0 && whole > i) {
-            within = position - whole;
-            beyond = static_cast<double>(whole - i) * lastSegment_[side];
+        const Place at = place(x);
+        const Piece& p = *at.piece;
+        const double first = p.offset + p.inside * unlimited(*at.segment, at.mu) + p.slope * at.mu;
+        return first + at.repeats * lastSegment_[at.side];
+    }
+
+    // Audio thread: the second antiderivative, F2(x) = integral over 0..x of
+    // F(t) dt, for finite |x| < kLimit (odd, as F is even).
+    double second(double x) const noexcept {
+        const Place at = place(x);
+        const Piece& p = *at.piece;
+        const double mu = at.mu;
+        double value = p.offset2 + width_ * (p.offset * mu + p.inside * unlimitedSecond(*at.segment, mu) +
+                                             p.slope * (0.5 * mu * mu));
+        if (at.repeats > 0.0) {
+            // Each repeat of the last segment adds its F2 increment, and the
+            // F it adds to everything after it.
+            const double k = at.repeats;
+            value += k * lastSegmentSecond_[at.side] + lastSegment_[at.side] * width_ * k * (0.5 * (k - 1.0) + mu);
         }
-        const Segment& s = segments_[i + side * segmentsPerSide_];
-        const Piece* p = pieces_.get() + s.firstPiece;
-        const Piece* end = p + s.pieceCount;
-        while (p + 1 < end && within >= p[1].start) ++p;
-        return p->offset + p->inside * unlimited(s, within) + p->slope * within + beyond;
+        return x < 0.0 ? -value : value;
     }
 
 private:
@@ -92,15 +97,48 @@ private:
     // width included) and where its pieces lie.
     struct Segment {
         double d[4];
+        double e[4];  // Q's: d_k / (k + 2) (cosine: d0 / 2 and d1)
         int firstPiece;
         int pieceCount;
     };
     // One piece from mu = start: F = offset + inside P(mu) + slope mu, with P
     // the segment's unlimited integral (inside 1, slope 0) or the limit's
-    // ramp (inside 0, slope +-width).
+    // ramp (inside 0, slope +-width); and the second antiderivative
+    // F2 = offset2 + width (offset mu + inside Q(mu) + slope mu^2 / 2), Q the
+    // integral of P from 0.
     struct Piece {
-        double start, offset, inside, slope;
+        double start, offset, inside, slope, offset2;
     };
+
+    // Where an input reads: its side, segment, piece, the fraction mu inside
+    // the segment, and how many whole repeats of the last segment lie before it.
+    struct Place {
+        const Segment* segment;
+        const Piece* piece;
+        double mu;
+        double repeats;
+        int side;
+    };
+    Place place(double x) const noexcept {
+        const double a = std::fabs(x);
+        const int side = x < 0.0 ? 1 : 0;
+        const double position = a * scale_;
+        const int whole = static_cast<int>(position);
+        const int last = segmentsPerSide_ - 1;
+        const int i = whole < last ? whole : last;
+        // Mode 0's last segment is the 0 past the table (no repeats); the
+        // others repeat their last segment past it.
+        double mu = position - i, repeats = 0.0;
+        if (mode_ != 0 && whole > i) {
+            mu = position - whole;
+            repeats = static_cast<double>(whole - i);
+        }
+        const Segment* s = segments_.get() + i + side * segmentsPerSide_;
+        const Piece* p = pieces_.get() + s->firstPiece;
+        const Piece* end = p + s->pieceCount;
+        while (p + 1 < end && mu >= p[1].start) ++p;
+        return {s, p, mu, repeats, side};
+    }
 
     // The segment's unlimited integral from mu 0 to mu.
     double unlimited(const Segment& s, double mu) const {
@@ -109,6 +147,16 @@ private:
             return s.d[0] * mu + s.d[1] * w;
         }
         return mu * (s.d[0] + mu * (s.d[1] + mu * (s.d[2] + mu * s.d[3])));
+    }
+
+    // Q: the integral of the segment's unlimited integral P from mu 0 to mu.
+    double unlimitedSecond(const Segment& s, double mu) const {
+        if (mode_ == 2) {
+            constexpr double kPi = 3.141592653589793;
+            const double w = 0.25 * mu * mu + (std::cos(kPi * mu) - 1.0) * (0.5 / (kPi * kPi));
+            return s.e[0] * mu * mu + s.e[1] * w;
+        }
+        return mu * mu * (s.e[0] + mu * (s.e[1] + mu * (s.e[2] + mu * s.e[3])));
     }
 
     // The segment's value at mu (magnitudes: `c` as segmentPolynomial gives it).
@@ -121,17 +169,33 @@ private:
         }
     }
 
-    // Fills the segment and its pieces; returns the limited integral over the whole segment.
-    long double buildSegment(Segment& s, const double* c, double gain, long double prefix, int& piece) noexcept {
+    // F and F2 at a segment's start, summed from 0.
+    struct Sums {
+        long double first = 0.0L, second = 0.0L;
+    };
+
+    // Fills the segment and its pieces, and moves `sums` to its end.
+    void buildSegment(Segment& s, const double* c, double gain, Sums& sums, int& piece) noexcept {
+        constexpr long double kPi = 3.141592653589793238L;
         const long double g = gain, width = 1.0L / scale_;
-        for (double& d : s.d) d = 0.0;
-        if (mode_ == 0) {
-            s.d[0] = static_cast<double>(g * width * c[0]);
-        } else if (mode_ == 1 || mode_ == 2) {
-            s.d[0] = static_cast<double>(g * width * c[0]);
-            s.d[1] = static_cast<double>(g * width * c[1] / (mode_ == 1 ? 2.0L : 1.0L));
-        } else if (mode_ != 0) {
-            for (int k = 0; k < 4; ++k) s.d[k] = static_cast<double>(g * width * c[k] / (k + 1));
+        const long double c1 = mode_ == 0 ? 0.0L : c[1];
+        const long double c2 = mode_ >= 3 ? c[2] : 0.0L, c3 = mode_ >= 3 ? c[3] : 0.0L;
+        // P and Q in long double, and their coefficients rounded once for the reads.
+        const auto integral = [&](long double mu) {
+            if (mode_ == 2) return g * width * (c[0] * mu + c1 * (mu / 2 - std::sin(kPi * mu) / (2 * kPi)));
+            return g * width * mu * (c[0] + mu * (c1 / 2 + mu * (c2 / 3 + mu * c3 / 4)));
+        };
+        const auto integralOfIntegral = [&](long double mu) {
+            if (mode_ == 2) {
+                return g * width * (c[0] * mu * mu / 2 + c1 * (mu * mu / 4 + (std::cos(kPi * mu) - 1) / (2 * kPi * kPi)));
+            }
+            return g * width * mu * mu * (c[0] / 2 + mu * (c1 / 6 + mu * (c2 / 12 + mu * c3 / 20)));
+        };
+        const long double d[4] = {g * width * c[0], g * width * c1 / (mode_ == 2 ? 1 : 2), g * width * c2 / 3,
+                                  g * width * c3 / 4};
+        for (int k = 0; k < 4; ++k) {
+            s.d[k] = static_cast<double>(d[k]);
+            s.e[k] = static_cast<double>(mode_ == 2 ? (k == 0 ? d[0] / 2 : (k == 1 ? d[1] : 0.0L)) : d[k] / (k + 2));
         }
         // Break points: 0, every crossing of +-1 by g c inside (0, 1), 1.
         long double breaks[kMaxPiecesPerSegment + 1];
@@ -143,38 +207,28 @@ private:
 
         s.firstPiece = piece;
         s.pieceCount = 0;
-        long double sum = 0.0L;
-        const auto integral = [&](long double mu) {
-            if (mode_ == 2) {
-                const long double w = mu / 2 - std::sin(3.141592653589793238L * mu) / (2 * 3.141592653589793238L);
-                return g * width * (c[0] * mu + c[1] * w);
-            }
-            const long double c1 = mode_ == 0 ? 0.0L : c[1];
-            const long double c2 = mode_ >= 3 ? c[2] : 0.0L, c3 = mode_ >= 3 ? c[3] : 0.0L;
-            return g * width * mu * (c[0] + mu * (c1 / 2 + mu * (c2 / 3 + mu * c3 / 4)));
-        };
         for (int k = 0; k + 1 < count; ++k) {
             const long double from = breaks[k], to = breaks[k + 1];
             if (to <= from && count > 2) continue;  // a crossing at an end: no piece
             const long double driven = g * valueAt(c, (from + to) / 2);
             const int limited = driven > 1.0L ? 1 : (driven < -1.0L ? -1 : 0);
+            // F = offset + inside P + slope mu and F2 = offset2 + width (offset mu + inside Q + slope mu^2 / 2).
+            const long double inside = limited == 0 ? 1.0L : 0.0L, slope = limited * width;
+            const auto first = [&](long double mu) { return inside * integral(mu) + slope * mu; };
+            const auto second = [&](long double mu) { return inside * integralOfIntegral(mu) + slope * mu * mu / 2; };
+            const long double offset = sums.first - first(from);
+            const long double offset2 = sums.second - width * (offset * from + second(from));
             Piece& p = pieces_[static_cast<std::size_t>(piece)];
             p.start = static_cast<double>(from);
-            if (limited == 0) {
-                p.inside = 1.0;
-                p.slope = 0.0;
-                p.offset = static_cast<double>(prefix + sum - integral(from));
-                sum += integral(to) - integral(from);
-            } else {
-                p.inside = 0.0;
-                p.slope = static_cast<double>(limited * width);
-                p.offset = static_cast<double>(prefix + sum - limited * width * from);
-                sum += limited * width * (to - from);
-            }
+            p.inside = static_cast<double>(inside);
+            p.slope = static_cast<double>(slope);
+            p.offset = static_cast<double>(offset);
+            p.offset2 = static_cast<double>(offset2);
+            sums.second += width * (offset * (to - from) + second(to) - second(from));
+            sums.first += first(to) - first(from);
             ++piece;
             ++s.pieceCount;
         }
-        return sum;
     }
 
     // Appends the mu in (0, 1) where g c crosses +1 or -1.
@@ -236,7 +290,9 @@ private:
 
     std::unique_ptr<Segment[]> segments_;
     std::unique_ptr<Piece[]> pieces_;
-    double lastSegment_[2] = {0.0, 0.0};  // the limited integral of each side's last segment
+    double lastSegment_[2] = {0.0, 0.0};        // F's increment over each side's last segment
+    double lastSegmentSecond_[2] = {0.0, 0.0};  // F2's
+    double width_ = 1.0;                        // a segment's width in input
     int mode_ = 3;
     int segmentsPerSide_ = 1;
     double scale_ = 1.0;  // segments per unit of input

@@ -55,7 +55,7 @@ public:
     // saturation adds half a sample more, or stands in for it when the
     // effects are bypassed). No single whole number follows every mix of
     // stages; this keeps every mix within about half a frame of it.
-    static constexpr double kAntiderivativeDelay[kRegionCount] = {0.5, 0.5, 0.0};
+    static constexpr double kAntiderivativeDelay[kRegionCount] = {0.5, 1.0, 0.0};
 
     // Suspended (construction): allocates the round trips' buffers.
     OversampledRegions();

@@ -63,16 +63,27 @@ long double integrateBySegments(const Read& read, double from, double to, double
     return sum;
 }
 
+// The integral of `read` over a..b (either order, either side of 0), by
+// segments of `width` from 0 on each side.
+template <class Read>
+long double integrate(const Read& read, double a, double b, double width) {
+    if (a > b) return -integrate(read, b, a, width);
+    long double sum = 0.0L;
+    if (a < 0.0) sum += integrateBySegments([&](double s) { return read(-s); }, -std::min(b, 0.0), -a, width);
+    if (b > 0.0) sum += integrateBySegments(read, std::max(a, 0.0), b, width);
+    return sum;
+}
+
 // The plain read limited after the gain, limit(g read(x)), integrated from 0
-// to x: the reference knows only the reads.
+// to x once, and twice (as the integral of (x - t) limit(g read(t)) dt): the
+// reference knows only the reads.
 template <int N, int Mode>
-long double limitedIntegral(const LookUp<N>& table, double gain, double x) {
-    const double sign = x < 0.0 ? -1.0 : 1.0;
+long double limitedIntegral(const LookUp<N>& table, double gain, double x, bool twice = false) {
     const auto limited = [&](double t) {
-        return std::clamp(gain * table.template readIn<Mode>(sign * t), -1.0, 1.0);
+        const double weight = twice ? x - t : 1.0;
+        return weight * std::clamp(gain * table.template readIn<Mode>(t), -1.0, 1.0);
     };
-    const long double magnitude = integrateBySegments(limited, 0.0, std::fabs(x), Mode == 0 ? 1.0 / (N - 1) : 1.0 / N);
-    return sign * magnitude;  // the integral from 0 down to -a
+    return integrate(limited, 0.0, x, Mode == 0 ? 1.0 / (N - 1) : 1.0 / N);
 }
 
 template <int N>
@@ -96,6 +107,9 @@ void expectLimitedAntiderivativeMatches(const LookUp<N>& table, LimitedCurveInte
             const long double expected = limitedIntegral<N, Mode>(table, gain, x);
             EXPECT_NEAR(integral(x), static_cast<double>(expected), 1e-11)
                 << "N " << N << ", mode " << Mode << ", gain " << gain << ", x " << x;
+            const long double expectedSecond = limitedIntegral<N, Mode>(table, gain, x, true);
+            EXPECT_NEAR(integral.second(x), static_cast<double>(expectedSecond), 1e-11)
+                << "second, N " << N << ", mode " << Mode << ", gain " << gain << ", x " << x;
         }
     }
 }
@@ -126,20 +140,24 @@ TEST(CurveAntiderivative, LimitedCurveMatchesANumericIntegralOfThePlainRead) {
 // The formula curves' limited antiderivatives against trapezoids of the
 // formula, driven and limited.
 TEST(CurveAntiderivative, FormulaCurvesMatchANumericIntegral) {
+    using namespace CurveCatalogue;
     struct Case {
         const char* name;
         double (*curve)(double);
         double (*integral)(double, double);
+        double (*second)(double, double);
     };
     const Case cases[] = {
-        {"linear", [](double x) { return x; }, CurveCatalogue::limitedLinearIntegral},
-        {"full clip", CurveCatalogue::fullClip, CurveCatalogue::limitedFullClipIntegral},
-        {"invert and drive", CurveCatalogue::invertAndDrive, CurveCatalogue::limitedInvertAndDriveIntegral},
+        {"linear", [](double x) { return x; }, limitedLinearIntegral, limitedLinearSecondIntegral},
+        {"full clip", fullClip, limitedFullClipIntegral, limitedFullClipSecondIntegral},
+        {"invert and drive", invertAndDrive, limitedInvertAndDriveIntegral, limitedInvertAndDriveSecondIntegral},
         // The knee formula is driven by its knee, not by a gain.
-        {"hard overload, knee 9", [](double x) { return CurveCatalogue::hardOverload(x, 9.0); },
-         [](double x, double) { return CurveCatalogue::limitedHardOverloadIntegral(x, 9.0); }},
-        {"hard overload, knee 0.4", [](double x) { return CurveCatalogue::hardOverload(x, 0.4); },
-         [](double x, double) { return CurveCatalogue::limitedHardOverloadIntegral(x, 0.4); }},
+        {"hard overload, knee 9", [](double x) { return hardOverload(x, 9.0); },
+         [](double x, double) { return limitedHardOverloadIntegral(x, 9.0); },
+         [](double x, double) { return limitedHardOverloadSecondIntegral(x, 9.0); }},
+        {"hard overload, knee 0.4", [](double x) { return hardOverload(x, 0.4); },
+         [](double x, double) { return limitedHardOverloadIntegral(x, 0.4); },
+         [](double x, double) { return limitedHardOverloadSecondIntegral(x, 0.4); }},
     };
     for (const Case& c : cases) {
         for (double gain : {1.0, 3.5, 21.0}) {
@@ -150,22 +168,35 @@ TEST(CurveAntiderivative, FormulaCurvesMatchANumericIntegral) {
                 constexpr int kPanels = 200000;
                 long double sum = 0.0L;
                 const long double h = static_cast<long double>(x) / kPanels;
+                long double second = 0.0L;
                 const auto limited = [&](long double t) { return std::clamp(g * c.curve(double(t)), -1.0, 1.0); };
-                for (int k = 0; k < kPanels; ++k) sum += (limited(k * h) + limited((k + 1) * h)) / 2.0L * h;
+                // The second integral as the integral of (x - t) f(t) dt.
+                const auto weighted = [&](long double t) { return (x - t) * limited(t); };
+                for (int k = 0; k < kPanels; ++k) {
+                    sum += (limited(k * h) + limited((k + 1) * h)) / 2.0L * h;
+                    second += (weighted(k * h) + weighted((k + 1) * h)) / 2.0L * h;
+                }
                 // A step inside one trapezoid costs at most its width times the jump (2).
-                EXPECT_NEAR(c.integral(x, gain), static_cast<double>(sum), 2.0 * std::fabs(x) / kPanels + 1e-9)
+                const double stepError = 2.0 * std::fabs(x) / kPanels;
+                EXPECT_NEAR(c.integral(x, gain), static_cast<double>(sum), stepError + 1e-9)
                     << c.name << ", gain " << gain << " at " << x;
+                EXPECT_NEAR(c.second(x, gain), static_cast<double>(second), stepError * std::fabs(x) + 1e-9)
+                    << c.name << " (second), gain " << gain << " at " << x;
             }
         }
     }
 }
 
-// The shaper's antiderivative form on a short run, against the mean of the
-// plain shaper written out: (1 / (x1 - x0)) times the integral of
-// unit.shape over x0..x1 (adaptive Simpson), for curves whose driven read
-// crosses the limit inside segments, in steps and in smooth modes, with the
-// drive changed half way (the next block reads the new curve).
-TEST(CurveAntiderivative, ShaperOutputIsTheMeanOfTheLimitedCurve) {
+// The shaper's antiderivative form on a short run, against the plain shaper
+// averaged under the triangle over the last three inputs, written out from
+// integrals of unit.shape (adaptive Simpson):
+//   y = 2 / (x0 - x2) (D(x0, x1) - D(x1, x2)),
+//   D(a, b) = (1 / (a - b)) integral over b..a of F, F(t) = integral of shape over 0..t,
+// with the integral of F over b..a as that of (a - t) shape(t) plus (a - b) F(b).
+// For curves whose driven read crosses the limit inside segments, in steps
+// and in smooth modes, with the drive changed half way (the next block
+// reads the new curve).
+TEST(CurveAntiderivative, ShaperOutputIsTheTriangleMeanOfTheLimitedCurve) {
     struct Case {
         int type, mode, points;
         double drive;
@@ -179,33 +210,30 @@ TEST(CurveAntiderivative, ShaperOutputIsTheMeanOfTheLimitedCurve) {
         unit.setSampleRateAmount(1.0);
         unit.setType(c.type / 34.0);
         unit.setInterpolation(c.mode / 4.0);
+        const bool formula = c.type == 0 || c.type == 2 || c.type == 13 || c.type == 27;
+        const double width = formula ? 1.0 / 1024.0 : (c.mode == 0 ? 1.0 / (c.points - 1) : 1.0 / c.points);
+        const auto shape = [&](double t) { return unit.shape(t); };
+        const auto first = [&](double t) { return integrate(shape, 0.0, t, width); };
+        const auto pairMean = [&](double a, double b) {
+            if (a == b) return first(a);
+            const auto weighted = [&](double t) { return (a - t) * unit.shape(t); };
+            return (integrate(weighted, b, a, width) + (static_cast<long double>(a) - b) * first(b)) / (a - b);
+        };
         std::vector<double> input;
         for (int i = 0; i < 64; ++i) input.push_back(0.9 * std::sin(i * 0.21) + 0.02 * std::cos(i * 1.3));
-        long double x0 = 0.0L;
+        double x1 = 0.0, x2 = 0.0;
         for (int half = 0; half < 2; ++half) {
             unit.setDrive(half == 0 ? c.drive : c.drive * 1.5);
             std::vector<double> left(input.begin() + half * 32, input.begin() + half * 32 + 32), right = left;
             unit.processShapingAntiderivative(left.data(), right.data(), 32);
-            const double width = c.type == 0 || c.type == 2 || c.type == 13 || c.type == 27
-                                     ? 1.0 / 1024.0
-                                     : (c.mode == 0 ? 1.0 / (c.points - 1) : 1.0 / c.points);
-            const auto shapeOver = [&](long double from, long double to) {
-                // The integral of the plain shaper over from..to, split at 0.
-                const auto positive = [&](double t) { return unit.shape(t); };
-                const auto negative = [&](double t) { return -unit.shape(-t); };
-                const auto integral = [&](long double x) {
-                    return x >= 0.0L ? integrateBySegments(positive, 0.0, double(x), width)
-                                     : integrateBySegments(negative, 0.0, double(-x), width);
-                };
-                return integral(to) - integral(from);
-            };
             for (int i = 0; i < 32; ++i) {
-                const long double x1 = input[std::size_t(half * 32 + i)];
-                const long double expected = shapeOver(x0, x1) / (x1 - x0);
-                EXPECT_NEAR(left[std::size_t(i)], static_cast<double>(expected), 1e-9)
+                const double x0 = input[std::size_t(half * 32 + i)];
+                const long double expected = 2.0L * (pairMean(x0, x1) - pairMean(x1, x2)) / (x0 - x2);
+                EXPECT_NEAR(left[std::size_t(i)], static_cast<double>(expected), 1e-8)
                     << "type " << c.type << ", mode " << c.mode << ", sample " << half * 32 + i;
                 EXPECT_EQ(left[std::size_t(i)], right[std::size_t(i)]);
-                x0 = x1;
+                x2 = x1;
+                x1 = x0;
             }
         }
     }
