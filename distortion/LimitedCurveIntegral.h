@@ -7,26 +7,29 @@
 
 namespace Graumholt {
 
-// The antiderivative of a sampled curve limited after its gain,
-// F(x) = integral over 0..x of limit(g c(t)) dt with limit the clamp to
-// +-1, for the anti-aliased shaper: one mean of the limited curve per
-// sample, so a corner where g c meets the limit is smoothed as well as the
-// curve's own steps, and the curve's harmonics are those of the plain shaper.
+// The first and second antiderivatives of a sampled curve limited after
+// its gain, F(x) = integral over 0..x of limit(g c(t)) dt with limit the
+// clamp to +-1, and F2(x) = integral over 0..x of F, for the anti-aliased
+// shaper: one average of the limited curve per sample, so a corner where
+// g c meets the limit is smoothed with the curve's own steps, and the
+// curve's harmonics are those of the plain shaper.
 //
 // Built from the read polynomials of one table in one mode for one gain:
 // in each segment the points where g c crosses +-1 are found (exactly for
 // the linear and cosine segments, by bisection on the monotone stretches of
 // the cubic ones), and each piece between them integrated exactly: the
 // polynomial (or raised cosine) where it lies inside, +-1 where it is
-// limited. The pieces' integrals are summed in long double from 0 outwards
-// on both sides; past the table a read repeats the last segment (modes 1-4)
-// or reads 0 (mode 0), and F follows it. The curve is odd, so F is even:
-// F(-a) integrates the negative side's magnitudes over 0..a.
+// limited. The pieces' integrals are summed from 0 outwards on both sides
+// (in double: a segment's start then carries one rounding more than the
+// last one's, so no difference of neighbouring values loses more than an
+// ulp); past the table a read repeats the last segment (modes 1-4) or reads
+// 0 (mode 0), and F and F2 follow it. The curve is odd, so F is even and F2
+// odd: both read the negative side's magnitudes for -a.
 //
 // The storage is taken at construction for the largest table, so a rebuild
-// (a few microseconds; bench/distortion_bench.cpp) allocates nothing and may
-// run on the audio thread between blocks, whenever the drive, curve or mode
-// changes.
+// (10-40 microseconds for 256 points; bench/distortion_bench.cpp) allocates
+// nothing and may run on the audio thread between blocks, whenever the
+// drive, curve or mode changes.
 class LimitedCurveIntegral {
 public:
     static constexpr int kMaxPoints = 256;
@@ -55,8 +58,8 @@ public:
                 const Sums before = sums;
                 buildSegment(segments_[i + side * segmentsPerSide_], c, gain, sums, piece);
                 if (i == N - 1) {
-                    lastSegment_[side] = static_cast<double>(sums.first - before.first);
-                    lastSegmentSecond_[side] = static_cast<double>(sums.second - before.second);
+                    lastSegment_[side] = sums.first - before.first;
+                    lastSegmentSecond_[side] = sums.second - before.second;
                 }
             }
         }
@@ -160,70 +163,84 @@ private:
     }
 
     // The segment's value at mu (magnitudes: `c` as segmentPolynomial gives it).
-    long double valueAt(const double* c, long double mu) const {
+    double valueAt(const double* c, double mu) const {
         switch (mode_) {
             case 0: return c[0];
             case 1: return c[0] + c[1] * mu;
-            case 2: return c[0] + c[1] * (1.0L - std::cos(3.141592653589793238L * mu)) / 2.0L;
+            case 2: {
+                // The raised cosine is 0, 1/2 and 1 at the start, middle and end.
+                const double w = mu == 0.0   ? 0.0
+                                      : mu == 0.5 ? 0.5
+                                      : mu == 1.0 ? 1.0
+                                                   : (1.0 - std::cos(3.141592653589793 * mu)) / 2.0;
+                return c[0] + c[1] * w;
+            }
             default: return c[0] + mu * (c[1] + mu * (c[2] + mu * c[3]));
         }
     }
 
     // F and F2 at a segment's start, summed from 0.
     struct Sums {
-        long double first = 0.0L, second = 0.0L;
+        double first = 0.0, second = 0.0;
     };
 
     // Fills the segment and its pieces, and moves `sums` to its end.
     void buildSegment(Segment& s, const double* c, double gain, Sums& sums, int& piece) noexcept {
-        constexpr long double kPi = 3.141592653589793238L;
-        const long double g = gain, width = 1.0L / scale_;
-        const long double c1 = mode_ == 0 ? 0.0L : c[1];
-        const long double c2 = mode_ >= 3 ? c[2] : 0.0L, c3 = mode_ >= 3 ? c[3] : 0.0L;
-        // P and Q in long double, and their coefficients rounded once for the reads.
-        const auto integral = [&](long double mu) {
-            if (mode_ == 2) return g * width * (c[0] * mu + c1 * (mu / 2 - std::sin(kPi * mu) / (2 * kPi)));
+        constexpr double kPi = 3.141592653589793;
+        const double g = gain, width = 1.0 / scale_;
+        const double c1 = mode_ == 0 ? 0.0 : c[1];
+        const double c2 = mode_ >= 3 ? c[2] : 0.0, c3 = mode_ >= 3 ? c[3] : 0.0;
+        // P and Q in double, and their coefficients rounded once for the reads.
+        // (The raised cosine's sine and cosine are only taken inside a
+        // segment: at its ends they are 0 and +-1, and most pieces are whole
+        // segments, so a rebuild rarely pays for them.)
+        const auto integral = [&](double mu) {
+            if (mode_ == 2) {
+                const double sine = mu == 0.0 || mu == 1.0 ? 0.0 : std::sin(kPi * mu);
+                return g * width * (c[0] * mu + c1 * (mu / 2 - sine / (2 * kPi)));
+            }
             return g * width * mu * (c[0] + mu * (c1 / 2 + mu * (c2 / 3 + mu * c3 / 4)));
         };
-        const auto integralOfIntegral = [&](long double mu) {
+        const auto integralOfIntegral = [&](double mu) {
             if (mode_ == 2) {
-                return g * width * (c[0] * mu * mu / 2 + c1 * (mu * mu / 4 + (std::cos(kPi * mu) - 1) / (2 * kPi * kPi)));
+                const double cosine = mu == 0.0 ? 1.0 : (mu == 1.0 ? -1.0 : std::cos(kPi * mu));
+                return g * width * (c[0] * mu * mu / 2 + c1 * (mu * mu / 4 + (cosine - 1) / (2 * kPi * kPi)));
             }
             return g * width * mu * mu * (c[0] / 2 + mu * (c1 / 6 + mu * (c2 / 12 + mu * c3 / 20)));
         };
-        const long double d[4] = {g * width * c[0], g * width * c1 / (mode_ == 2 ? 1 : 2), g * width * c2 / 3,
+        const double d[4] = {g * width * c[0], g * width * c1 / (mode_ == 2 ? 1 : 2), g * width * c2 / 3,
                                   g * width * c3 / 4};
         for (int k = 0; k < 4; ++k) {
-            s.d[k] = static_cast<double>(d[k]);
-            s.e[k] = static_cast<double>(mode_ == 2 ? (k == 0 ? d[0] / 2 : (k == 1 ? d[1] : 0.0L)) : d[k] / (k + 2));
+            s.d[k] = d[k];
+            s.e[k] = mode_ == 2 ? (k == 0 ? d[0] / 2 : (k == 1 ? d[1] : 0.0)) : d[k] / (k + 2);
         }
         // Break points: 0, every crossing of +-1 by g c inside (0, 1), 1.
-        long double breaks[kMaxPiecesPerSegment + 1];
+        double breaks[kMaxPiecesPerSegment + 1];
         int count = 0;
-        breaks[count++] = 0.0L;
+        breaks[count++] = 0.0;
         if (mode_ != 0) count = addCrossings(c, g, breaks, count);
         std::sort(breaks + 1, breaks + count);
-        breaks[count++] = 1.0L;
+        breaks[count++] = 1.0;
 
         s.firstPiece = piece;
         s.pieceCount = 0;
         for (int k = 0; k + 1 < count; ++k) {
-            const long double from = breaks[k], to = breaks[k + 1];
+            const double from = breaks[k], to = breaks[k + 1];
             if (to <= from && count > 2) continue;  // a crossing at an end: no piece
-            const long double driven = g * valueAt(c, (from + to) / 2);
-            const int limited = driven > 1.0L ? 1 : (driven < -1.0L ? -1 : 0);
+            const double driven = g * valueAt(c, (from + to) / 2);
+            const int limited = driven > 1.0 ? 1 : (driven < -1.0 ? -1 : 0);
             // F = offset + inside P + slope mu and F2 = offset2 + width (offset mu + inside Q + slope mu^2 / 2).
-            const long double inside = limited == 0 ? 1.0L : 0.0L, slope = limited * width;
-            const auto first = [&](long double mu) { return inside * integral(mu) + slope * mu; };
-            const auto second = [&](long double mu) { return inside * integralOfIntegral(mu) + slope * mu * mu / 2; };
-            const long double offset = sums.first - first(from);
-            const long double offset2 = sums.second - width * (offset * from + second(from));
+            const double inside = limited == 0 ? 1.0 : 0.0, slope = limited * width;
+            const auto first = [&](double mu) { return inside * integral(mu) + slope * mu; };
+            const auto second = [&](double mu) { return inside * integralOfIntegral(mu) + slope * mu * mu / 2; };
+            const double offset = sums.first - first(from);
+            const double offset2 = sums.second - width * (offset * from + second(from));
             Piece& p = pieces_[static_cast<std::size_t>(piece)];
-            p.start = static_cast<double>(from);
-            p.inside = static_cast<double>(inside);
-            p.slope = static_cast<double>(slope);
-            p.offset = static_cast<double>(offset);
-            p.offset2 = static_cast<double>(offset2);
+            p.start = from;
+            p.inside = inside;
+            p.slope = slope;
+            p.offset = offset;
+            p.offset2 = offset2;
             sums.second += width * (offset * (to - from) + second(to) - second(from));
             sums.first += first(to) - first(from);
             ++piece;
@@ -232,50 +249,50 @@ private:
     }
 
     // Appends the mu in (0, 1) where g c crosses +1 or -1.
-    int addCrossings(const double* c, long double g, long double* breaks, int count) const {
+    int addCrossings(const double* c, double g, double* breaks, int count) const {
         // The stretches on which the segment is monotone: the linear and
         // cosine segments whole, a cubic split at its turning points.
-        long double edges[4] = {0.0L, 1.0L, 1.0L, 1.0L};
+        double edges[4] = {0.0, 1.0, 1.0, 1.0};
         int stretches = 1;
         if (mode_ >= 3) {
             // c'(mu) = c1 + 2 c2 mu + 3 c3 mu^2.
-            const long double qa = 3.0L * c[3], qb = 2.0L * c[2], qc = c[1];
-            long double roots[2];
+            const double qa = 3.0 * c[3], qb = 2.0 * c[2], qc = c[1];
+            double roots[2];
             int found = 0;
-            if (qa == 0.0L) {
-                if (qb != 0.0L) roots[found++] = -qc / qb;
+            if (qa == 0.0) {
+                if (qb != 0.0) roots[found++] = -qc / qb;
             } else {
-                const long double discriminant = qb * qb - 4.0L * qa * qc;
-                if (discriminant > 0.0L) {
-                    const long double r = std::sqrt(discriminant);
-                    const long double q = -0.5L * (qb + (qb < 0.0L ? -r : r));
+                const double discriminant = qb * qb - 4.0 * qa * qc;
+                if (discriminant > 0.0) {
+                    const double r = std::sqrt(discriminant);
+                    const double q = -0.5 * (qb + (qb < 0.0 ? -r : r));
                     roots[found++] = q / qa;
-                    if (q != 0.0L) roots[found++] = qc / q;
+                    if (q != 0.0) roots[found++] = qc / q;
                 }
             }
             std::sort(roots, roots + found);
             for (int k = 0; k < found; ++k) {
-                if (roots[k] > edges[stretches - 1] && roots[k] < 1.0L) edges[stretches++] = roots[k];
+                if (roots[k] > edges[stretches - 1] && roots[k] < 1.0) edges[stretches++] = roots[k];
             }
-            edges[stretches] = 1.0L;
+            edges[stretches] = 1.0;
         }
         for (int k = 0; k < stretches; ++k) {
-            for (long double level : {1.0L, -1.0L}) {
-                long double from = edges[k], to = edges[k + 1];
-                long double atFrom = g * valueAt(c, from) - level, atTo = g * valueAt(c, to) - level;
-                if (!(atFrom * atTo < 0.0L)) continue;
+            for (double level : {1.0, -1.0}) {
+                double from = edges[k], to = edges[k + 1];
+                double atFrom = g * valueAt(c, from) - level, atTo = g * valueAt(c, to) - level;
+                if (!(atFrom * atTo < 0.0)) continue;
                 if (mode_ == 1 || mode_ == 2) {
                     // c0 + c1 w = level / g, w = mu or the raised cosine.
-                    const long double w = (level / g - c[0]) / c[1];
-                    const long double mu = mode_ == 1 ? w : std::acos(1.0L - 2.0L * w) / 3.141592653589793238L;
+                    const double w = (level / g - c[0]) / c[1];
+                    const double mu = mode_ == 1 ? w : std::acos(1.0 - 2.0 * w) / 3.141592653589793;
                     breaks[count++] = std::clamp(mu, from, to);
                     continue;
                 }
-                for (int step = 0; step < 64 && to - from > 0.0L; ++step) {
-                    const long double middle = (from + to) / 2;
+                for (int step = 0; step < 64 && to - from > 0.0; ++step) {
+                    const double middle = (from + to) / 2;
                     if (middle <= from || middle >= to) break;
-                    const long double atMiddle = g * valueAt(c, middle) - level;
-                    if ((atMiddle < 0.0L) == (atFrom < 0.0L)) {
+                    const double atMiddle = g * valueAt(c, middle) - level;
+                    if ((atMiddle < 0.0) == (atFrom < 0.0)) {
                         from = middle;
                         atFrom = atMiddle;
                     } else {
