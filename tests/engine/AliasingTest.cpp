@@ -11,6 +11,7 @@
 #include "distortion/Distortion.h"
 #include "engine/AliasingFigure.h"
 #include "oversampling/Oversampler.h"
+#include "parameters/ParameterTable.h"
 
 namespace {
 
@@ -87,6 +88,28 @@ TEST(AliasingFigure, EightTimesMeetsTheGoalOnEachCurveFamily) {
             const double high = aliasing::programFigure(p.index, tone, 8);
             EXPECT_LT(high, plain - 20.0) << p.what << " at " << tone << " Hz";
         }
+    }
+}
+
+// The HQ goal across all the factory programs: at 8x the median program's
+// figure lies at least 35 dB below the median at 1x, on both tones. (The
+// per-program bound of 20 dB holds on the families above; programs that
+// filter the tone down to a sliver before a stepped curve do not reach it,
+// because at 1x their output is mostly the aliasing itself: removing it
+// removes most of the total the figure divides by.)
+TEST(AliasingFigure, EightTimesLowersTheMedianProgramBy35Decibels) {
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t half = values.size() / 2;
+        return values.size() % 2 ? values[half] : 0.5 * (values[half - 1] + values[half]);
+    };
+    for (double tone : kGoalTones) {
+        std::vector<double> plain, high;
+        for (int program = 0; program < Graumholt::kNumPrograms; ++program) {
+            plain.push_back(aliasing::programFigure(program, tone, 1));
+            high.push_back(aliasing::programFigure(program, tone, 8));
+        }
+        EXPECT_LT(median(high), median(plain) - 35.0) << tone << " Hz";
     }
 }
 
