@@ -56,31 +56,27 @@ public:
     SecondOrderMean(SecondOrderState& state, double limit, const Function& function, const First& first,
                     const Second& second)
         : state_(state), limit_(limit), function_(function), first_(first), second_(second),
-          secondAtX1_(second(state.x1)), meanBefore_(pairMean(state.x1, state.x2, secondAtX1_, second(state.x2))) {}
+          secondAtX1_(second(state.x1)), secondAtX2_(second(state.x2)) {}
 
     // Audio thread: the output for the next input x0.
     [[gnu::always_inline]] double operator()(double x0) {
         if (!(std::fabs(x0) < limit_)) {
             state_.x1 = state_.x2 = 0.0;
-            secondAtX1_ = meanBefore_ = 0.0;
+            secondAtX1_ = secondAtX2_ = 0.0;
             return function_(x0);
         }
         const double x1 = state_.x1, x2 = state_.x2;
         const double secondAtX0 = second_(x0);
-        const double mean = pairMean(x0, x1, secondAtX0, secondAtX1_);
-        double y;
-        if (std::fabs(x0 - x2) > kCloseValues) {
-            y = 2.0 * (mean - meanBefore_) / (x0 - x2);
-        } else {
-            const double centre = 0.5 * (x0 + x2), delta = centre - x1;
-            y = std::fabs(delta) > kCloseValues
-                    ? (2.0 / delta) * (first_(centre) + (secondAtX1_ - second_(centre)) / delta)
-                    : function_(0.5 * (centre + x1));
-        }
+        const double d01 = x0 - x1, d12 = x1 - x2, d02 = x0 - x2;
+        // The two quotients over one common denominator: one division.
+        const double y = std::fabs(d01) > kCloseValues && std::fabs(d12) > kCloseValues && std::fabs(d02) > kCloseValues
+                             ? 2.0 * ((secondAtX0 - secondAtX1_) * d12 - (secondAtX1_ - secondAtX2_) * d01) /
+                                   (d01 * d12 * d02)
+                             : closeInputs(x0, x1, x2, secondAtX0);
         state_.x2 = x1;
         state_.x1 = x0;
+        secondAtX2_ = secondAtX1_;
         secondAtX1_ = secondAtX0;
-        meanBefore_ = mean;
         return y;
     }
 
@@ -89,12 +85,24 @@ private:
         return std::fabs(a - b) > kCloseValues ? (secondAtA - secondAtB) / (a - b) : first_(0.5 * (a + b));
     }
 
+    // Two of the three inputs lie close together.
+    double closeInputs(double x0, double x1, double x2, double secondAtX0) const {
+        if (std::fabs(x0 - x2) > kCloseValues) {
+            const double meanNow = pairMean(x0, x1, secondAtX0, secondAtX1_);
+            return 2.0 * (meanNow - pairMean(x1, x2, secondAtX1_, secondAtX2_)) / (x0 - x2);
+        }
+        const double centre = 0.5 * (x0 + x2), delta = centre - x1;
+        return std::fabs(delta) > kCloseValues
+                   ? (2.0 / delta) * (first_(centre) + (secondAtX1_ - second_(centre)) / delta)
+                   : function_(0.5 * (centre + x1));
+    }
+
     SecondOrderState& state_;
     double limit_;
     const Function& function_;
     const First& first_;
     const Second& second_;
-    double secondAtX1_, meanBefore_;
+    double secondAtX1_, secondAtX2_;
 };
 
 }  // namespace Graumholt

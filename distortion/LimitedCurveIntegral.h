@@ -66,7 +66,7 @@ public:
     }
 
     // Audio thread: F(x) for finite |x| < kLimit.
-    double operator()(double x) const noexcept {
+    [[gnu::always_inline]] double operator()(double x) const noexcept {
         const Place at = place(x);
         const Piece& p = *at.piece;
         const double first = p.offset + p.inside * unlimited(*at.segment, at.mu) + p.slope * at.mu;
@@ -75,7 +75,7 @@ public:
 
     // Audio thread: the second antiderivative, F2(x) = integral over 0..x of
     // F(t) dt, for finite |x| < kLimit (odd, as F is even).
-    double second(double x) const noexcept {
+    [[gnu::always_inline]] double second(double x) const noexcept {
         const Place at = place(x);
         const Piece& p = *at.piece;
         const double mu = at.mu;
@@ -122,7 +122,7 @@ private:
         double repeats;
         int side;
     };
-    Place place(double x) const noexcept {
+    [[gnu::always_inline]] Place place(double x) const noexcept {
         const double a = std::fabs(x);
         const int side = x < 0.0 ? 1 : 0;
         const double position = a * scale_;
@@ -155,8 +155,10 @@ private:
     // Q: the integral of the segment's unlimited integral P from mu 0 to mu.
     double unlimitedSecond(const Segment& s, double mu) const {
         if (mode_ == 2) {
+            // cos(pi mu) as sin((1/2 - mu) pi), whose argument lies within +-pi/2 (0 <= mu <= 1).
             constexpr double kPi = 3.141592653589793;
-            const double w = 0.25 * mu * mu + (std::cos(kPi * mu) - 1.0) * (0.5 / (kPi * kPi));
+            const double cosine = Dsp::FastMath::sinWithinHalfPi((0.5 - mu) * kPi);
+            const double w = 0.25 * mu * mu + (cosine - 1.0) * (0.5 / (kPi * kPi));
             return s.e[0] * mu * mu + s.e[1] * w;
         }
         return mu * mu * (s.e[0] + mu * (s.e[1] + mu * (s.e[2] + mu * s.e[3])));
