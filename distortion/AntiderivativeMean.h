@@ -53,19 +53,24 @@ public:
     static constexpr double kCloseValues = 0x1p-17;
 
     // Audio thread: takes the state with the function's current antiderivatives.
-    SecondOrderMean(SecondOrderState& state, double limit, const Function& function, const First& first,
+    SecondOrderMean(const SecondOrderState& state, double limit, const Function& function, const First& first,
                     const Second& second)
-        : state_(state), limit_(limit), function_(function), first_(first), second_(second),
+        : limit_(limit), function_(function), first_(first), second_(second), x1_(state.x1), x2_(state.x2),
           secondAtX1_(second(state.x1)), secondAtX2_(second(state.x2)) {}
+
+    // Audio thread: hands the last two inputs back for the next block. (The
+    // running state lives in this object, not behind a reference the output
+    // stores might alias, so a block loop keeps it in registers.)
+    void store(SecondOrderState& state) const { state = {x1_, x2_}; }
 
     // Audio thread: the output for the next input x0.
     [[gnu::always_inline]] double operator()(double x0) {
         if (!(std::fabs(x0) < limit_)) {
-            state_.x1 = state_.x2 = 0.0;
+            x1_ = x2_ = 0.0;
             secondAtX1_ = secondAtX2_ = 0.0;
             return function_(x0);
         }
-        const double x1 = state_.x1, x2 = state_.x2;
+        const double x1 = x1_, x2 = x2_;
         const double secondAtX0 = second_(x0);
         const double d01 = x0 - x1, d12 = x1 - x2, d02 = x0 - x2;
         // The two quotients over one common denominator: one division.
@@ -73,8 +78,8 @@ public:
                              ? 2.0 * ((secondAtX0 - secondAtX1_) * d12 - (secondAtX1_ - secondAtX2_) * d01) /
                                    (d01 * d12 * d02)
                              : closeInputs(x0, x1, x2, secondAtX0);
-        state_.x2 = x1;
-        state_.x1 = x0;
+        x2_ = x1;
+        x1_ = x0;
         secondAtX2_ = secondAtX1_;
         secondAtX1_ = secondAtX0;
         return y;
@@ -97,12 +102,11 @@ private:
                    : function_(0.5 * (centre + x1));
     }
 
-    SecondOrderState& state_;
     double limit_;
     const Function& function_;
     const First& first_;
     const Second& second_;
-    double secondAtX1_, secondAtX2_;
+    double x1_, x2_, secondAtX1_, secondAtX2_;
 };
 
 }  // namespace Graumholt

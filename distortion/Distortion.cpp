@@ -131,6 +131,7 @@ template <class Limited, class First, class Second>
         const double y = mean(channel[i]);
         channel[i] = loud ? loudness(Dsp::StereoVector(y)).left() : y;
     }
+    mean.store(state);
 }
 
 // trunc(v) lane by lane, from plain arithmetic: below 2^52 in magnitude the
