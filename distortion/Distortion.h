@@ -78,12 +78,12 @@ public:
     void processLoFi(double* left, double* right, int count) noexcept;
     void processShaping(double* left, double* right, int count) noexcept;
     // Audio thread: processShaping with the limited curve taken in its
-    // first-order antiderivative form (the mean of limit(gain curve(x))
-    // between consecutive inputs), for the oversampled chain: it removes
-    // most of what the curve's steps and the limit's corners fold back, for
-    // half a sample of delay at the rate it runs at. A table's
-    // antiderivative is rebuilt (without allocating) when the curve, mode or
-    // drive changed since the last block.
+    // second-order antiderivative form (limit(gain curve(x)) averaged under
+    // a triangle over the last three inputs), for the oversampled chain: it
+    // removes most of what the curve's steps and the limit's corners fold
+    // back, for one sample of delay at the rate it runs at. A table's
+    // antiderivatives are rebuilt (without allocating) when the curve, mode
+    // or drive changed since the last block.
     void processShapingAntiderivative(double* left, double* right, int count) noexcept;
     // Audio thread (between blocks): the antiderivative form starts from silence.
     void resetAntiderivative() noexcept { antiderivativeState_[0] = antiderivativeState_[1] = {}; }
