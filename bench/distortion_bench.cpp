@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "distortion/Distortion.h"
+#include "distortion/LimitedCurveIntegral.h"
 #include "distortion/Saturation.h"
 
 namespace {
@@ -119,6 +120,36 @@ BENCHMARK(BM_ShapingForm)
     ->Args({13, 0, 1})
     ->Args({2, 0, 0})
     ->Args({2, 0, 1});
+
+// Rebuilding the antiderivatives of a table's curve limited after the gain,
+// as the unit does between blocks whenever the drive moves (goal: well under
+// a tenth of a 128-frame block at 44.1 kHz, 290 us, so automated drive may
+// rebuild every block). Curve and mode as the arguments; the gain changes
+// every iteration (drives 0.3..0.7).
+void BM_LimitedCurveRebuild(benchmark::State& state) {
+    Distortion unit;
+    Graumholt::LimitedCurveIntegral integral;
+    const int curve = static_cast<int>(state.range(0)), mode = static_cast<int>(state.range(1));
+    const auto& tables = unit.tables();
+    double drive = 0.3;
+    for (auto _ : state) {
+        drive = drive > 0.7 ? 0.3 : drive + 0.001;
+        const double gain = Distortion::kDriveRange * drive + 1.0;
+        if (curve == 20) {
+            integral.build(tables.graumholtDrive1Table, mode, gain);
+        } else if (curve == 28) {
+            integral.build(tables.bigBadDriveTable, mode, gain);
+        } else {
+            integral.build(tables.softTubeDistortTable, mode, gain);
+        }
+        benchmark::DoNotOptimize(integral(0.5));
+    }
+    state.SetLabel(std::string(Distortion::typeName(curve / 34.0)) + ", " + Distortion::interpolationNameOf(mode));
+}
+BENCHMARK(BM_LimitedCurveRebuild)
+    ->ArgsProduct({{20, 10}, {0, 1, 2, 3, 4}})
+    ->Args({28, 3})
+    ->Unit(benchmark::kMicrosecond);
 
 // The saturation plain (0) or in its antiderivative form (1), per frame of
 // a 512-frame stereo block, at the factory programs' output drive (50) and

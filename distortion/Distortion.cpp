@@ -7,6 +7,7 @@
 
 #include "distortion/AntiderivativeMean.h"
 #include "distortion/CurveCatalogue.h"
+#include "distortion/LimitedCurveIntegral.h"
 #include "parameters/ParameterTable.h"
 #include "dsp/FastMath.h"
 #include "dsp/StereoVector.h"
@@ -22,7 +23,7 @@ double limitToUnit(double y) {
 }
 Dsp::StereoVector limitToUnit(Dsp::StereoVector y) { return clamp(y, Dsp::StereoVector(-1.0), Dsp::StereoVector(1.0)); }
 // Inputs the antiderivative form serves (past them a curve reads plainly).
-constexpr double kAntiderivativeLimit = LookUp<256>::kAntiderivativeLimit;
+constexpr double kAntiderivativeLimit = LimitedCurveIntegral::kLimit;
 double select(bool condition, double ifTrue, double ifFalse) { return condition ? ifTrue : ifFalse; }
 
 // Where the tables' interpolation mode comes from: the mode stored in each
@@ -84,20 +85,17 @@ private:
     double gain_, knee_;
 };
 
-// A curve given by a formula of one value, applied lane by lane to a frame,
-// with its antiderivative from 0.
-template <class Formula, class Integral>
+// A curve given by a formula of one value, applied lane by lane to a frame.
+template <class Formula>
 struct FormulaCurve {
     Formula formula;
-    Integral integral;
     double operator()(double x) const { return formula(x); }
     Dsp::StereoVector operator()(Dsp::StereoVector x) const {
         return Dsp::StereoVector(formula(x.left()), formula(x.right()));
     }
-    double antiderivative(double x) const { return integral(x); }
 };
-template <class Formula, class Integral>
-FormulaCurve(Formula, Integral) -> FormulaCurve<Formula, Integral>;
+template <class Formula>
+FormulaCurve(Formula) -> FormulaCurve<Formula>;
 
 // The two curve displays: shaped over -0.5..0.488, raw over -1..0.98.
 template <class Curve>
@@ -119,28 +117,21 @@ void fillPreview(const Shaper& shaper, const Curve& curveOfX, double* full, doub
     return select(fullScale, lifted, 2.0 * Dsp::FastMath::sinWithinHalfPi(y * 1.5707963267948966));
 }
 
-// First-order antiderivative anti-aliasing of one channel's shaper,
-// limitToUnit(gain curve(x)), in two means in turn: the curve's between the
-// previous input and this one, then the limit's between the previous driven
-// value and this one, u = gain m (the limit's antiderivative is u^2/2 inside
-// +-1 and |u| - 1/2 past it). Both are needed: a limit after a curve's step
-// alone would make a step again of the ramp the first mean makes.
-double limitIntegral(double u) { return std::fabs(u) <= 1.0 ? 0.5 * u * u : std::fabs(u) - 0.5; }
-
-template <class Curve>
-[[gnu::always_inline]] inline void antiderivativeBlock(double* channel, int count, Distortion::AntiderivativeState& state,
-                                                       const Curve& curve, double limit, double gain, bool loud) {
-    double x0 = state.input, c0 = curve.antiderivative(x0);
-    double u0 = state.driven, g0 = limitIntegral(u0);
-    const auto curveIntegral = [&curve](double x) { return curve.antiderivative(x); };
-    const auto limitOne = [](double u) { return limitToUnit(u); };
+// Second-order antiderivative anti-aliasing of one channel's shaper: each
+// output is the limited curve f(x) = limitToUnit(gain curve(x)) averaged
+// under a triangle over the last three inputs, from F and F2, the first
+// and second antiderivatives of f itself (the limit's corners are smoothed
+// with the curve's own steps, in one average: one sample of delay).
+template <class Limited, class First, class Second>
+[[gnu::always_inline]] inline void antiderivativeBlock(double* channel, int count, SecondOrderState& state,
+                                                       const Limited& limited, const First& first,
+                                                       const Second& second, bool loud) {
+    SecondOrderMean mean(state, kAntiderivativeLimit, limited, first, second);
     for (int i = 0; i < count; ++i) {
-        const double mean = antiderivativeMean(channel[i], x0, c0, limit, curve, curveIntegral);
-        const double y = antiderivativeMean(mean * gain, u0, g0, limit * gain, limitOne, limitIntegral);
+        const double y = mean(channel[i]);
         channel[i] = loud ? loudness(Dsp::StereoVector(y)).left() : y;
     }
-    state.input = x0;
-    state.driven = u0;
+    mean.store(state);
 }
 
 // trunc(v) lane by lane, from plain arithmetic: below 2^52 in magnitude the
@@ -293,22 +284,19 @@ void Distortion::applyGate(double* left, double* right, int count) {
     }
 }
 
-template <bool Antiderivative, class Modes, class Visit>
+template <bool Tables, class Modes, class Visit>
 auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
     const auto table = [&visit, modes](const auto& lookUp) {
-        if constexpr (Antiderivative) {
-            return lookUp.withAntiderivativeMode(modes.of(lookUp), visit);
+        if constexpr (Tables) {
+            return visit(lookUp);
         } else {
             return lookUp.withMode(modes.of(lookUp), visit);
         }
     };
-    using CurveCatalogue::hardOverloadIntegral;
-    constexpr double kDisplayKnee = 0.99 / (1.0 - 0.99);
     switch (curveType) {
         case 1: return table(tables_.compressorTable);
         case 2:
-            return visit(FormulaCurve{[](double x) { return CurveCatalogue::hardOverloadRaw(x); },
-                                      [](double x) { return hardOverloadIntegral(x, kDisplayKnee); }});
+            return visit(FormulaCurve{[](double x) { return CurveCatalogue::hardOverloadRaw(x); }});
         case 3: return table(tables_.ghSigmoid1Table);
         case 4: return table(tables_.ghSigmoid2Table);
         case 5: return table(tables_.ghSigmoid3Table);
@@ -320,8 +308,7 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
         case 11: return table(tables_.tubeDistortTable);
         case 12: return table(tables_.transistor1Table);
         case 13:
-            return visit(FormulaCurve{[](double x) { return CurveCatalogue::fullClip(x); },
-                                      [](double x) { return CurveCatalogue::fullClipIntegral(x); }});
+            return visit(FormulaCurve{[](double x) { return CurveCatalogue::fullClip(x); }});
         case 14: return table(tables_.fuzzDriveTable);
         case 15: return table(tables_.hardcoreFuzz1Table);
         case 16: return table(tables_.hardcoreFuzz2Table);
@@ -336,8 +323,7 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
         case 25: return table(tables_.dezuzIvaviFuzz2Table);
         case 26: return table(tables_.dezuzIvaviFuzz3Table);
         case 27:
-            return visit(FormulaCurve{[](double x) { return CurveCatalogue::invertAndDrive(x); },
-                                      [](double x) { return CurveCatalogue::invertAndDriveIntegral(x); }});
+            return visit(FormulaCurve{[](double x) { return CurveCatalogue::invertAndDrive(x); }});
         case 28: return table(tables_.bigBadDriveTable);
         case 29: return table(tables_.bigFatDriveTable);
         case 30: return table(tables_.viciousViperTable);
@@ -346,8 +332,7 @@ auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
         case 33: return table(tables_.madDogTable);
         case 34: return table(tables_.noiseGate1Table);
         default:  // 0 "Linear"
-            return visit(FormulaCurve{[](double x) { return x; },
-                                      [](double x) { return CurveCatalogue::linearIntegral(x); }});
+            return visit(FormulaCurve{[](double x) { return x; }});
     }
 }
 
@@ -383,23 +368,58 @@ void Distortion::processShaping(double* left, double* right, int count) noexcept
 void Distortion::processShapingAntiderivative(double* left, double* right, int count) noexcept {
     if (disabled_) return;
     if (gateLevel_ != 0.0) applyGate(left, right, count);
-    if (drive_ == 0.0) {
+    const double gain = driveRange_ * drive_ + 1.0;
+    if (drive_ == 0.0 || !(gain >= 1.0 && gain <= kLargestAntiderivativeGain)) {
+        // Off, or a drive outside the knob's range: the plain reads.
         resetAntiderivative();
+        processShaping(left, right, count);
         return;
     }
-    const auto run = [&](const auto& curve, double gain) {
-        antiderivativeBlock(left, count, antiderivativeState_[0], curve, kAntiderivativeLimit, gain, loud_);
-        antiderivativeBlock(right, count, antiderivativeState_[1], curve, kAntiderivativeLimit, gain, loud_);
+    const auto run = [&](const auto& limited, const auto& first, const auto& second) {
+        antiderivativeBlock(left, count, antiderivativeState_[0], limited, first, second, loud_);
+        antiderivativeBlock(right, count, antiderivativeState_[1], limited, first, second, loud_);
     };
-    if (type_ == CurveCatalogue::kHardOverload) {
-        // The knee sharpens with the drive: the curve of this block's knee, no gain.
-        const double k = Shaper::kneeFor(drive_, driveRange_);
-        const FormulaCurve curve{[k](double x) { return CurveCatalogue::hardOverload(x, k); },
-                                 [k](double x) { return CurveCatalogue::hardOverloadIntegral(x, k); }};
-        run(curve, 1.0);
-        return;
+    using namespace CurveCatalogue;
+    switch (type_) {
+        case kHardOverload: {
+            // The knee sharpens with the drive: the curve of this block's knee, no gain.
+            const double k = Shaper::kneeFor(drive_, driveRange_);
+            run([k](double x) { return limitToUnit(hardOverload(x, k)); },
+                [k](double x) { return limitedHardOverloadIntegral(x, k); },
+                [k](double x) { return limitedHardOverloadSecondIntegral(x, k); });
+            return;
+        }
+        case kLinear:
+            run([gain](double x) { return limitToUnit(gain * x); },
+                [gain](double x) { return limitedLinearIntegral(x, gain); },
+                [gain](double x) { return limitedLinearSecondIntegral(x, gain); });
+            return;
+        case kFullClip:
+            run([gain](double x) { return limitToUnit(gain * fullClip(x)); },
+                [gain](double x) { return limitedFullClipIntegral(x, gain); },
+                [gain](double x) { return limitedFullClipSecondIntegral(x, gain); });
+            return;
+        case kInvertAndDrive:
+            run([gain](double x) { return limitToUnit(gain * invertAndDrive(x)); },
+                [gain](double x) { return limitedInvertAndDriveIntegral(x, gain); },
+                [gain](double x) { return limitedInvertAndDriveSecondIntegral(x, gain); });
+            return;
+        default: break;
     }
-    withCurve<true>(type_, StoredMode{}, [&](const auto& curve) { run(curve, driveRange_ * drive_ + 1.0); });
+    withCurve<true>(type_, StoredMode{}, [&](const auto& table) {
+        if constexpr (requires { table.kPoints; }) {
+            // Rebuilt between blocks when the curve, mode or drive changed since the last block.
+            if (!(limitedBuilt_.type == type_ && limitedBuilt_.mode == table.mode && limitedBuilt_.gain == gain)) {
+                limitedCurve_.build(table, table.mode, gain);
+                limitedBuilt_ = {type_, table.mode, gain};
+            }
+            table.withMode(table.mode, [&](const auto& reader) {
+                run([&reader, gain](double x) { return limitToUnit(gain * reader(x)); },
+                    [this](double x) { return limitedCurve_(x); },
+                    [this](double x) { return limitedCurve_.second(x); });
+            });
+        }
+    });
 }
 
 double Distortion::shape(double x) const {

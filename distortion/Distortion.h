@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "distortion/AntiderivativeMean.h"
 #include "distortion/CurveTables.h"
+#include "distortion/LimitedCurveIntegral.h"
 #include "parameters/ParameterTable.h"
 
 namespace Graumholt {
@@ -75,19 +77,18 @@ public:
     // loudness stage, which an oversampled chain runs at its higher rate.
     void processLoFi(double* left, double* right, int count) noexcept;
     void processShaping(double* left, double* right, int count) noexcept;
-    // Audio thread: processShaping with the curve taken in its first-order
-    // antiderivative form (the curve's mean between consecutive inputs), for
-    // the oversampled chain: it removes most of what the curve's steps and
-    // corners fold back, for half a sample of delay at the rate it runs at.
+    // Audio thread: processShaping with the limited curve taken in its
+    // second-order antiderivative form (limit(gain curve(x)) averaged under
+    // a triangle over the last three inputs), for the oversampled chain: it
+    // removes most of what the curve's steps and the limit's corners fold
+    // back, for one sample of delay at the rate it runs at. A table's
+    // antiderivatives are rebuilt (without allocating) when the curve, mode
+    // or drive changed since the last block.
     void processShapingAntiderivative(double* left, double* right, int count) noexcept;
     // Audio thread (between blocks): the antiderivative form starts from silence.
     void resetAntiderivative() noexcept { antiderivativeState_[0] = antiderivativeState_[1] = {}; }
-
-    // What the antiderivative form of one channel keeps between samples.
-    struct AntiderivativeState {
-        double input = 0.0;   // the last input (finite, in range)
-        double driven = 0.0;  // the last curve mean times the gain (finite)
-    };
+    // Gains past this (drives far outside the knob's range) shape plainly.
+    static constexpr double kLargestAntiderivativeGain = 1e6;
     void reduceSampleRate(double* left, double* right, int count);
     void quantize(double* left, double* right, int count);
     void applyGate(double* left, double* right, int count);
@@ -136,14 +137,21 @@ private:
 
     std::int32_t interpolation_ = 0;
     CurveTables tables_;
-    AntiderivativeState antiderivativeState_[2];
+    // The antiderivative form: each channel's last two inputs, the limited
+    // table curve's antiderivatives and what they were built for.
+    SecondOrderState antiderivativeState_[2];
+    LimitedCurveIntegral limitedCurve_;
+    struct LimitedKey {
+        std::int32_t type = -1, mode = -1;
+        double gain = 0.0;
+    } limitedBuilt_;
 
     // Hands `visit` the raw curve of `curveType` as a callable double(double),
     // its tables read in the mode `modes.of(table)` names; resolving curve
     // and mode once lets a whole block or preview run without a per-sample
     // dispatch.
-    // With `Antiderivative` the callable also answers `antiderivative(x)`.
-    template <bool Antiderivative = false, class Modes, class Visit>
+    // With `Tables` a sampled curve's table itself is handed over instead.
+    template <bool Tables = false, class Modes, class Visit>
     auto withCurve(int curveType, Modes modes, Visit visit) const;
     // Samples the rate reducer holds each value for (0: every sample is new;
     // negative: none is).

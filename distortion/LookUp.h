@@ -41,10 +41,8 @@ public:
           negativeTable(std::make_unique<double[]>(N)),
           // Not zeroed: written whole by updateReadPolynomials before use.
           polynomialStorage_(new double[kStorageSize + kAlignment]),
-          polynomials_(rampPolynomials()),
-          integrals_(std::make_unique<double[]>(kIntegralSize)) {
+          polynomials_(rampPolynomials()) {
         fillRamp(positiveTable.get(), negativeTable.get());
-        buildIntegrals(polynomials_);
     }
     virtual ~LookUp() = default;
     LookUp(const LookUp&) = delete;
@@ -62,7 +60,6 @@ public:
         double* own = aligned(polynomialStorage_.get());
         buildReadPolynomials(positiveTable.get(), negativeTable.get(), own);
         polynomials_ = own;
-        buildIntegrals(own);
     }
 
     // Loads `mode` once, so a concurrent mode change applies from the next read.
@@ -97,57 +94,23 @@ public:
         return reader<Mode>()(x);
     }
 
-    // Any thread (reads only what the build made): the antiderivative of the
-    // curve as mode `Mode` reads it, from 0:
-    // C(x) = integral of read(t) dt over 0..x, for finite |x| below
-    // kAntiderivativeLimit. Each segment's read polynomial (the very
-    // coefficients a read evaluates) is integrated in mu, and the segments'
-    // integrals summed in long double from 0 outwards, both sides; past the
-    // table, where a read repeats the last segment (modes 1-4) or reads 0
-    // (mode 0), C grows by the last segment's integral per step, or stays.
-    // The curve is odd, so C is even: C(-a) integrates the negative side's
-    // magnitudes over 0..a.
-    static constexpr double kAntiderivativeLimit = 1024.0;
-    template <int Mode>
-    double antiderivativeIn(double x) const {
-        const double a = std::fabs(x);
-        const int side = x < 0.0 ? 1 : 0;
-        if constexpr (Mode == 0) {
-            const double position = a * static_cast<double>(N - 1);
-            const int i = position < N ? static_cast<int>(position) : N;
-            const double* c = integrals_.get() + kNearestIntegralOffset + 2 * (i + side * (N + 1));
-            return c[0] + c[1] * (position - i);  // past the table c[1] is 0
-        } else {
-            const double position = a * static_cast<double>(N);
-            const int whole = static_cast<int>(position);
-            const double mu = position - whole;
-            const int i = whole < N ? whole : N - 1;
-            const double beyond = static_cast<double>(whole - i) * lastSegmentIntegral(Mode, side);
-            if constexpr (Mode == 1 || Mode == 2) {
-                const double* c = integrals_.get() + kLinearIntegralOffset + 3 * (i + side * N);
-                if constexpr (Mode == 1) return (c[0] + mu * (c[1] + mu * 0.5 * c[2])) + beyond;
-                // The raised cosine integrates to mu/2 - sin(pi mu) / (2 pi).
-                const double w = 0.5 * mu - std::sin(3.141592653589793 * mu) * (0.5 / 3.141592653589793);
-                return (c[0] + (mu * c[1] + w * c[2])) + beyond;
-            } else {
-                const int offset = Mode == 4 ? kHermiteIntegralOffset : kCubicIntegralOffset;
-                const double* c = integrals_.get() + offset + 5 * (i + side * N);
-                return (c[0] + mu * (c[1] + mu * (c[2] + mu * (c[3] + mu * c[4])))) + beyond;
-            }
+    // Any thread (reads only what the build made): the read polynomial of
+    // segment `i` of one side (0 positive, 1 negative) in `interpolationMode`,
+    // as magnitudes (the negative side's negated back), into `out`: mode 0
+    // its point (i up to N, the 0 past the table), linear and cosine
+    // {y1, y2 - y1} (y1 + w (y2 - y1), w = mu or the raised cosine), cubic
+    // and Hermite c0..c3 in powers of mu; any other mode as cubic.
+    void segmentPolynomial(int interpolationMode, int side, int i, double* out) const {
+        const double sign = side == 0 ? 1.0 : -1.0;
+        if (interpolationMode == 0) {
+            out[0] = sign * polynomials_[kNearestOffset + side * (N + 1) + i];
+            return;
         }
-    }
-
-    // Any thread: hands `visit` a callable like withMode's (one value) that
-    // also answers `antiderivative(x)` in the same mode.
-    template <class Visit>
-    decltype(auto) withAntiderivativeMode(int interpolationMode, Visit&& visit) const {
-        switch (interpolationMode) {
-            case 0: return visit(AntiderivativeReader<0>{this});
-            case 1: return visit(AntiderivativeReader<1>{this});
-            case 2: return visit(AntiderivativeReader<2>{this});
-            case 4: return visit(AntiderivativeReader<4>{this});
-            default: return visit(AntiderivativeReader<3>{this});
-        }
+        const bool linear = interpolationMode == 1 || interpolationMode == 2;
+        const int width = linear ? 2 : 4;
+        const int offset = linear ? kLinearOffset : (interpolationMode == 4 ? kHermiteOffset : kCubicOffset);
+        const double* c = polynomials_ + offset + width * (i + side * N);
+        for (int k = 0; k < width; ++k) out[k] = sign * c[k];
     }
 
     // Limits every entry of both sides to -1..1.
@@ -200,80 +163,6 @@ private:
     static constexpr int kCubicOffset = kLinearOffset + 2 * N * 2;
     static constexpr int kHermiteOffset = kCubicOffset + 2 * N * 4;
     static constexpr int kStorageSize = kHermiteOffset + 2 * N * 4;
-
-    // The antiderivative's blocks, per side (positive first), in doubles:
-    // mode 0: per point (and the 0 past the table) its prefix integral and
-    // its value over the step 1/(N-1); linear and cosine (the same segment
-    // integrals): prefix, y1/N, (y2-y1)/N; cubic and Hermite: prefix and the
-    // read coefficients c_k / ((k+1) N); then per side the last segment's
-    // integral for modes 1, 3, 4.
-    static constexpr int kNearestIntegralOffset = 0;
-    static constexpr int kLinearIntegralOffset = kNearestIntegralOffset + 2 * 2 * (N + 1);
-    static constexpr int kCubicIntegralOffset = kLinearIntegralOffset + 2 * 3 * N;
-    static constexpr int kHermiteIntegralOffset = kCubicIntegralOffset + 2 * 5 * N;
-    static constexpr int kLastSegmentOffset = kHermiteIntegralOffset + 2 * 5 * N;
-    static constexpr int kIntegralSize = kLastSegmentOffset + 2 * 3;
-
-    double lastSegmentIntegral(int mode, int side) const {
-        const int slot = mode == 4 ? 2 : (mode == 3 ? 1 : 0);
-        return integrals_[static_cast<std::size_t>(kLastSegmentOffset + 3 * side + slot)];
-    }
-
-    // The antiderivative blocks from the read polynomials `p` (as built by
-    // buildReadPolynomials; the negative side's are negated back).
-    void buildIntegrals(const double* p) {
-        double* out = integrals_.get();
-        for (int side = 0; side < 2; ++side) {
-            const long double sign = side == 0 ? 1.0L : -1.0L;
-            // Mode 0: steps of 1/(N-1), the trailing 0 past the table.
-            long double prefix = 0.0L;
-            for (int i = 0; i <= N; ++i) {
-                const long double y = sign * p[kNearestOffset + side * (N + 1) + i];
-                double* c = out + kNearestIntegralOffset + 2 * (i + side * (N + 1));
-                c[0] = static_cast<double>(prefix);
-                c[1] = i < N ? static_cast<double>(y / (N - 1)) : 0.0;
-                prefix += i < N ? y / (N - 1) : 0.0L;
-            }
-            // Linear and cosine: the raised cosine integrates to 1/2 over a segment, as mu does.
-            prefix = 0.0L;
-            for (int i = 0; i < N; ++i) {
-                const double* q = p + kLinearOffset + 2 * (i + side * N);
-                const long double b1 = sign * q[0] / N, b2 = sign * q[1] / N;
-                double* c = out + kLinearIntegralOffset + 3 * (i + side * N);
-                c[0] = static_cast<double>(prefix);
-                c[1] = static_cast<double>(b1);
-                c[2] = static_cast<double>(b2);
-                const long double whole = b1 + b2 / 2;
-                prefix += whole;
-                if (i == N - 1) out[kLastSegmentOffset + 3 * side] = static_cast<double>(whole);
-            }
-            for (int slot = 1; slot <= 2; ++slot) {
-                const int from = slot == 1 ? kCubicOffset : kHermiteOffset;
-                const int to = slot == 1 ? kCubicIntegralOffset : kHermiteIntegralOffset;
-                prefix = 0.0L;
-                for (int i = 0; i < N; ++i) {
-                    const double* q = p + from + 4 * (i + side * N);
-                    double* c = out + to + 5 * (i + side * N);
-                    c[0] = static_cast<double>(prefix);
-                    long double whole = 0.0L;
-                    for (int k = 0; k < 4; ++k) {
-                        const long double d = sign * q[k] / ((k + 1) * static_cast<long double>(N));
-                        c[k + 1] = static_cast<double>(d);
-                        whole += d;
-                    }
-                    prefix += whole;
-                    if (i == N - 1) out[kLastSegmentOffset + 3 * side + slot] = static_cast<double>(whole);
-                }
-            }
-        }
-    }
-
-    template <int Mode>
-    struct AntiderivativeReader {
-        const LookUp* table;
-        double operator()(double x) const { return table->template readIn<Mode>(x); }
-        double antiderivative(double x) const { return table->template antiderivativeIn<Mode>(x); }
-    };
 
     static double* aligned(double* storage) {
         const auto address = reinterpret_cast<std::uintptr_t>(storage);
@@ -499,7 +388,6 @@ private:
 
     std::unique_ptr<double[]> polynomialStorage_;
     const double* polynomials_;  // the shared ramp's until updateReadPolynomials, then polynomialStorage_'s
-    std::unique_ptr<double[]> integrals_;  // kIntegralSize doubles, from the read polynomials
 };
 
 }  // namespace Graumholt

@@ -50,11 +50,12 @@ public:
     // a whole frame of delay and audible treble loss at 2x.
     static constexpr int kAntiderivativeFromFactor = 4;
     // The antiderivative forms' delay counted in the latency, in the region's
-    // own samples: the input saturation's one mean, and the shaping region's
-    // curve and limit means (the effect stages on; the output saturation adds
-    // half a sample more, leaving it out adds half a sample less when the
-    // effects are bypassed). No single whole number follows every mix of
-    // stages; this keeps every mix within about half a frame of it.
+    // own samples: the input saturation's one mean (half a sample), and the
+    // shaper's second-order average of its limited curve (one sample; the
+    // effect stages on: the output saturation's mean adds half a sample
+    // more, and stands alone when the effects are bypassed). No single whole
+    // number follows every mix of stages; this keeps every mix within about
+    // half a frame of it.
     static constexpr double kAntiderivativeDelay[kRegionCount] = {0.5, 1.0, 0.0};
 
     // Suspended (construction): allocates the round trips' buffers.

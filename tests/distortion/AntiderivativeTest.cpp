@@ -1,16 +1,18 @@
-// The antiderivative form of the curves and saturations: each table's
-// antiderivative against an independent numeric integral of its plain read,
-// the anti-aliased shaper against the curve's mean written out as a plain
-// formula, and no state taking a non-finite value.
+// The antiderivative form of the curves and saturations: each limited
+// curve's antiderivative against an independent numeric integral of its
+// plain read, driven and limited, the anti-aliased shaper against the plain
+// shaper's mean, and no state taking a non-finite value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "distortion/CurveCatalogue.h"
 #include "distortion/Distortion.h"
+#include "distortion/LimitedCurveIntegral.h"
 #include "distortion/LookUp.h"
 #include "distortion/Saturation.h"
 
@@ -20,29 +22,68 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// The plain read integrated from 0 to x by the composite Simpson rule in
-// long double, over every segment separately (so a step between segments is
-// never straddled): the reference knows only the reads.
-template <int N, int Mode>
-long double simpsonIntegral(const LookUp<N>& table, double x) {
-    const double a = std::fabs(x), sign = x < 0.0 ? -1.0 : 1.0;
-    const double width = Mode == 0 ? 1.0 / (N - 1) : 1.0 / N;
+// Adaptive Simpson in long double of a function with corners (where a
+// driven curve meets the limit): each half is refined until it agrees with
+// the whole to `tolerance`.
+template <class Function>
+long double adaptiveSimpson(const Function& f, long double a, long double b, long double fa, long double fm,
+                            long double fb, long double whole, long double tolerance, int depth) {
+    const long double m = (a + b) / 2, lm = (a + m) / 2, rm = (m + b) / 2;
+    const long double flm = f(lm), frm = f(rm);
+    const long double left = (m - a) / 6 * (fa + 4 * flm + fm), right = (b - m) / 6 * (fm + 4 * frm + fb);
+    if (depth <= 0 || std::fabs(left + right - whole) <= 15 * tolerance) return left + right + (left + right - whole) / 15;
+    return adaptiveSimpson(f, a, m, fa, flm, fm, left, tolerance / 2, depth - 1) +
+           adaptiveSimpson(f, m, b, fm, frm, fb, right, tolerance / 2, depth - 1);
+}
+
+// The integral of `read` over from..to (0 <= from <= to), segment by
+// segment (width apart from 0), so a step between segments is never
+// straddled: each segment's ends are nudged in (by more than the rounding of
+// a read's index) so a read never lands on a neighbour.
+template <class Read>
+long double integrateBySegments(const Read& read, double from, double to, double width) {
     long double sum = 0.0L;
-    constexpr int kPanels = 256;
-    for (int segment = 0; segment * width < a; ++segment) {
-        const double from = segment * width, to = std::min((segment + 1) * width, a);
-        const long double h = (static_cast<long double>(to) - from) / kPanels;
-        // Inside the segment: the end points nudged in (by more than the
-        // rounding of a read's index) so a read never lands on a neighbour.
-        const auto read = [&](long double t) {
-            const double inside = std::clamp(static_cast<double>(t), from + 1e-12, to - 1e-12);
-            return static_cast<long double>(table.template readIn<Mode>(sign * inside));
+    for (int segment = static_cast<int>(from / width); segment * width < to; ++segment) {
+        const double start = std::max(from, segment * width), end = std::min((segment + 1) * width, to);
+        if (end <= start) continue;
+        const auto inside = [&](long double t) {
+            return static_cast<long double>(read(std::clamp(static_cast<double>(t), segment * width + 1e-12,
+                                                            (segment + 1) * width - 1e-12)));
         };
-        long double s = read(from) + read(to);
-        for (int k = 1; k < kPanels; ++k) s += (k % 2 ? 4.0L : 2.0L) * read(from + k * h);
-        sum += s * h / 3.0L;
+        // Sixteen panels first, so no short excursion past the limit hides
+        // between the first five points.
+        constexpr int kPanels = 16;
+        for (int k = 0; k < kPanels; ++k) {
+            const long double a = start + (static_cast<long double>(end) - start) * k / kPanels;
+            const long double b = start + (static_cast<long double>(end) - start) * (k + 1) / kPanels;
+            const long double fa = inside(a), fb = inside(b), fm = inside((a + b) / 2);
+            sum += adaptiveSimpson(inside, a, b, fa, fm, fb, (b - a) / 6 * (fa + 4 * fm + fb), 1e-16L, 40);
+        }
     }
-    return x < 0.0 ? -sum : sum;  // the integral from 0 down to -a
+    return sum;
+}
+
+// The integral of `read` over a..b (either order, either side of 0), by
+// segments of `width` from 0 on each side.
+template <class Read>
+long double integrate(const Read& read, double a, double b, double width) {
+    if (a > b) return -integrate(read, b, a, width);
+    long double sum = 0.0L;
+    if (a < 0.0) sum += integrateBySegments([&](double s) { return read(-s); }, -std::min(b, 0.0), -a, width);
+    if (b > 0.0) sum += integrateBySegments(read, std::max(a, 0.0), b, width);
+    return sum;
+}
+
+// The plain read limited after the gain, limit(g read(x)), integrated from 0
+// to x once, and twice (as the integral of (x - t) limit(g read(t)) dt): the
+// reference knows only the reads.
+template <int N, int Mode>
+long double limitedIntegral(const LookUp<N>& table, double gain, double x, bool twice = false) {
+    const auto limited = [&](double t) {
+        const double weight = twice ? x - t : 1.0;
+        return weight * std::clamp(gain * table.template readIn<Mode>(t), -1.0, 1.0);
+    };
+    return integrate(limited, 0.0, x, Mode == 0 ? 1.0 / (N - 1) : 1.0 / N);
 }
 
 template <int N>
@@ -55,98 +96,146 @@ void fillJagged(LookUp<N>& table) {
 }
 
 template <int N, int Mode>
-void expectAntiderivativeMatchesSimpson(const LookUp<N>& table) {
-    // Inside the table, at its end, past it (where reads repeat the last
-    // segment or read 0), on both sides.
-    for (double x : {0.0, 0.013, 0.25, 0.4999, 0.731, 1.0, 1.0 + 0.5 / N, 1.37, 2.9, -0.013, -0.6, -1.0, -1.8}) {
-        const long double expected = simpsonIntegral<N, Mode>(table, x);
-        EXPECT_NEAR(table.template antiderivativeIn<Mode>(x), static_cast<double>(expected), 1e-11)
-            << "N " << N << ", mode " << Mode << ", x " << x;
-    }
-}
-
-template <int N>
-void expectEveryModeMatchesSimpson() {
-    LookUp<N> table;
-    fillJagged(table);
-    expectAntiderivativeMatchesSimpson<N, 0>(table);
-    expectAntiderivativeMatchesSimpson<N, 1>(table);
-    expectAntiderivativeMatchesSimpson<N, 2>(table);
-    expectAntiderivativeMatchesSimpson<N, 3>(table);
-    expectAntiderivativeMatchesSimpson<N, 4>(table);
-}
-
-// Table sizes of the catalogue: powers of two and not.
-TEST(CurveAntiderivative, EveryModeMatchesANumericIntegralOfThePlainRead) {
-    expectEveryModeMatchesSimpson<256>();
-    expectEveryModeMatchesSimpson<64>();
-    expectEveryModeMatchesSimpson<32>();
-    expectEveryModeMatchesSimpson<70>();
-    expectEveryModeMatchesSimpson<80>();
-    expectEveryModeMatchesSimpson<40>();
-}
-
-// The formula curves' antiderivatives against the same numeric rule on the formula.
-TEST(CurveAntiderivative, FormulaCurvesMatchANumericIntegral) {
-    struct Case {
-        const char* name;
-        double (*curve)(double);
-        double (*integral)(double);
-    };
-    const Case cases[] = {
-        {"linear", [](double x) { return x; }, CurveCatalogue::linearIntegral},
-        {"full clip", CurveCatalogue::fullClip, CurveCatalogue::fullClipIntegral},
-        {"invert and drive", CurveCatalogue::invertAndDrive, CurveCatalogue::invertAndDriveIntegral},
-        {"hard overload, knee 9", [](double x) { return CurveCatalogue::hardOverload(x, 9.0); },
-         [](double x) { return CurveCatalogue::hardOverloadIntegral(x, 9.0); }},
-    };
-    for (const Case& c : cases) {
-        for (double x : {0.005, 0.3, 0.9, 3.0, -0.005, -0.3, -2.0}) {
-            // Trapezoids fine enough for the step of "full clip" at 0.01.
-            constexpr int kPanels = 200000;
-            long double sum = 0.0L;
-            const long double h = static_cast<long double>(x) / kPanels;
-            for (int k = 0; k < kPanels; ++k) sum += (c.curve(double(k * h)) + c.curve(double((k + 1) * h))) / 2.0L * h;
-            // A step inside one trapezoid costs at most its width times the jump (2).
-            EXPECT_NEAR(c.integral(x), static_cast<double>(sum), 2.0 * std::fabs(x) / kPanels + 1e-12)
-                << c.name << " at " << x;
+void expectLimitedAntiderivativeMatches(const LookUp<N>& table, LimitedCurveIntegral& integral) {
+    // Gain 1 leaves most of the jagged curve unlimited; 2.3 and 11 cross
+    // the limit inside many segments.
+    for (double gain : {1.0, 2.3, 11.0}) {
+        integral.build(table, Mode, gain);
+        // Inside the table, at its end, past it (where reads repeat the last
+        // segment or read 0), on both sides.
+        for (double x : {0.0, 0.013, 0.25, 0.4999, 0.731, 1.0, 1.0 + 0.5 / N, 1.37, 2.9, -0.013, -0.6, -1.0, -1.8}) {
+            const long double expected = limitedIntegral<N, Mode>(table, gain, x);
+            EXPECT_NEAR(integral(x), static_cast<double>(expected), 1e-11)
+                << "N " << N << ", mode " << Mode << ", gain " << gain << ", x " << x;
+            const long double expectedSecond = limitedIntegral<N, Mode>(table, gain, x, true);
+            EXPECT_NEAR(integral.second(x), static_cast<double>(expectedSecond), 1e-11)
+                << "second, N " << N << ", mode " << Mode << ", gain " << gain << ", x " << x;
         }
     }
 }
 
-// The shaper's antiderivative form on a short run, against the means written
-// out: m = (C(x1) - C(x0)) / (x1 - x0) from a numeric integral of the curve
-// (Simpson over the plain read), then the limit's mean over gain m.
-TEST(CurveAntiderivative, ShaperOutputIsTheMeanOfCurveAndLimit) {
-    Distortion unit;
-    unit.setQuantizationAmount(1.0);
-    unit.setSampleRateAmount(1.0);
-    unit.setType(28 / 34.0);  // "Big-Bad-Drive": 32 points, steps in mode 0
-    unit.setInterpolation(0.0);
-    unit.setDrive(0.05);  // gain 2: the limit is reached on part of the run
-    const auto& table = unit.tables().bigBadDriveTable;
-    std::vector<double> left, right;
-    for (int i = 0; i < 64; ++i) left.push_back(0.9 * std::sin(i * 0.21) + 0.02 * std::cos(i * 1.3));
-    right = left;
-    const std::vector<double> input = left;
-    unit.processShapingAntiderivative(left.data(), right.data(), static_cast<int>(left.size()));
+template <int N>
+void expectEveryModeMatches(LimitedCurveIntegral& integral) {
+    LookUp<N> table;
+    fillJagged(table);
+    expectLimitedAntiderivativeMatches<N, 0>(table, integral);
+    expectLimitedAntiderivativeMatches<N, 1>(table, integral);
+    expectLimitedAntiderivativeMatches<N, 2>(table, integral);
+    expectLimitedAntiderivativeMatches<N, 3>(table, integral);
+    expectLimitedAntiderivativeMatches<N, 4>(table, integral);
+}
 
-    const double gain = 20.0 * 0.05 + 1.0;
-    const auto limitIntegral = [](long double u) {
-        return std::fabs(u) <= 1.0L ? u * u / 2.0L : std::fabs(u) - 0.5L;
+// Table sizes of the catalogue: powers of two and not; one integral rebuilt
+// for every table, mode and gain, as the unit rebuilds its own.
+TEST(CurveAntiderivative, LimitedCurveMatchesANumericIntegralOfThePlainRead) {
+    LimitedCurveIntegral integral;
+    expectEveryModeMatches<256>(integral);
+    expectEveryModeMatches<64>(integral);
+    expectEveryModeMatches<32>(integral);
+    expectEveryModeMatches<70>(integral);
+    expectEveryModeMatches<80>(integral);
+    expectEveryModeMatches<40>(integral);
+}
+
+// The formula curves' limited antiderivatives against trapezoids of the
+// formula, driven and limited.
+TEST(CurveAntiderivative, FormulaCurvesMatchANumericIntegral) {
+    using namespace CurveCatalogue;
+    struct Case {
+        const char* name;
+        double (*curve)(double);
+        double (*integral)(double, double);
+        double (*second)(double, double);
     };
-    long double x0 = 0.0L, u0 = 0.0L;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        const long double x1 = input[i];
-        const long double mean = (simpsonIntegral<32, 0>(table, double(x1)) - simpsonIntegral<32, 0>(table, double(x0))) / (x1 - x0);
-        const long double u1 = mean * gain;
-        // Equal driven values (both on a flat step) have the limit's value itself.
-        const long double expected = std::fabs(u1 - u0) < 1e-12L ? std::max(-1.0L, std::min(1.0L, u1))
-                                                                 : (limitIntegral(u1) - limitIntegral(u0)) / (u1 - u0);
-        EXPECT_NEAR(left[i], static_cast<double>(expected), 1e-9) << "sample " << i;
-        EXPECT_EQ(left[i], right[i]);
-        x0 = x1;
-        u0 = u1;
+    const Case cases[] = {
+        {"linear", [](double x) { return x; }, limitedLinearIntegral, limitedLinearSecondIntegral},
+        {"full clip", fullClip, limitedFullClipIntegral, limitedFullClipSecondIntegral},
+        {"invert and drive", invertAndDrive, limitedInvertAndDriveIntegral, limitedInvertAndDriveSecondIntegral},
+        // The knee formula is driven by its knee, not by a gain.
+        {"hard overload, knee 9", [](double x) { return hardOverload(x, 9.0); },
+         [](double x, double) { return limitedHardOverloadIntegral(x, 9.0); },
+         [](double x, double) { return limitedHardOverloadSecondIntegral(x, 9.0); }},
+        {"hard overload, knee 0.4", [](double x) { return hardOverload(x, 0.4); },
+         [](double x, double) { return limitedHardOverloadIntegral(x, 0.4); },
+         [](double x, double) { return limitedHardOverloadSecondIntegral(x, 0.4); }},
+    };
+    for (const Case& c : cases) {
+        for (double gain : {1.0, 3.5, 21.0}) {
+            const bool knee = std::string(c.name).find("knee") != std::string::npos;
+            const double g = knee ? 1.0 : gain;
+            for (double x : {0.005, 0.3, 0.9, 1.6, 3.0, -0.005, -0.3, -2.0}) {
+                // Trapezoids fine enough for the step of "full clip" at 0.01.
+                constexpr int kPanels = 200000;
+                long double sum = 0.0L;
+                const long double h = static_cast<long double>(x) / kPanels;
+                long double second = 0.0L;
+                const auto limited = [&](long double t) { return std::clamp(g * c.curve(double(t)), -1.0, 1.0); };
+                // The second integral as the integral of (x - t) f(t) dt.
+                const auto weighted = [&](long double t) { return (x - t) * limited(t); };
+                for (int k = 0; k < kPanels; ++k) {
+                    sum += (limited(k * h) + limited((k + 1) * h)) / 2.0L * h;
+                    second += (weighted(k * h) + weighted((k + 1) * h)) / 2.0L * h;
+                }
+                // A step inside one trapezoid costs at most its width times the jump (2).
+                const double stepError = 2.0 * std::fabs(x) / kPanels;
+                EXPECT_NEAR(c.integral(x, gain), static_cast<double>(sum), stepError + 1e-9)
+                    << c.name << ", gain " << gain << " at " << x;
+                EXPECT_NEAR(c.second(x, gain), static_cast<double>(second), stepError * std::fabs(x) + 1e-9)
+                    << c.name << " (second), gain " << gain << " at " << x;
+            }
+        }
+    }
+}
+
+// The shaper's antiderivative form on a short run, against the plain shaper
+// averaged under the triangle over the last three inputs, written out from
+// integrals of unit.shape (adaptive Simpson):
+//   y = 2 / (x0 - x2) (D(x0, x1) - D(x1, x2)),
+//   D(a, b) = (1 / (a - b)) integral over b..a of F, F(t) = integral of shape over 0..t,
+// with the integral of F over b..a as that of (a - t) shape(t) plus (a - b) F(b).
+// For curves whose driven read crosses the limit inside segments, in steps
+// and in smooth modes, with the drive changed half way (the next block
+// reads the new curve).
+TEST(CurveAntiderivative, ShaperOutputIsTheTriangleMeanOfTheLimitedCurve) {
+    struct Case {
+        int type, mode, points;
+        double drive;
+    };
+    const Case cases[] = {{28, 0, 32, 0.05}, {28, 3, 32, 0.05}, {20, 3, 256, 0.3}, {31, 2, 70, 0.5},
+                          {11, 1, 256, 0.3}, {0, 3, 256, 0.5},  {27, 3, 256, 0.2}, {2, 3, 256, 0.5},
+                          {13, 0, 256, 0.5}};
+    for (const Case& c : cases) {
+        Distortion unit;
+        unit.setQuantizationAmount(1.0);
+        unit.setSampleRateAmount(1.0);
+        unit.setType(c.type / 34.0);
+        unit.setInterpolation(c.mode / 4.0);
+        const bool formula = c.type == 0 || c.type == 2 || c.type == 13 || c.type == 27;
+        const double width = formula ? 1.0 / 1024.0 : (c.mode == 0 ? 1.0 / (c.points - 1) : 1.0 / c.points);
+        const auto shape = [&](double t) { return unit.shape(t); };
+        const auto first = [&](double t) { return integrate(shape, 0.0, t, width); };
+        const auto pairMean = [&](double a, double b) {
+            if (a == b) return first(a);
+            const auto weighted = [&](double t) { return (a - t) * unit.shape(t); };
+            return (integrate(weighted, b, a, width) + (static_cast<long double>(a) - b) * first(b)) / (a - b);
+        };
+        std::vector<double> input;
+        for (int i = 0; i < 64; ++i) input.push_back(0.9 * std::sin(i * 0.21) + 0.02 * std::cos(i * 1.3));
+        double x1 = 0.0, x2 = 0.0;
+        for (int half = 0; half < 2; ++half) {
+            unit.setDrive(half == 0 ? c.drive : c.drive * 1.5);
+            std::vector<double> left(input.begin() + half * 32, input.begin() + half * 32 + 32), right = left;
+            unit.processShapingAntiderivative(left.data(), right.data(), 32);
+            for (int i = 0; i < 32; ++i) {
+                const double x0 = input[std::size_t(half * 32 + i)];
+                const long double expected = 2.0L * (pairMean(x0, x1) - pairMean(x1, x2)) / (x0 - x2);
+                EXPECT_NEAR(left[std::size_t(i)], static_cast<double>(expected), 1e-8)
+                    << "type " << c.type << ", mode " << c.mode << ", sample " << half * 32 + i;
+                EXPECT_EQ(left[std::size_t(i)], right[std::size_t(i)]);
+                x2 = x1;
+                x1 = x0;
+            }
+        }
     }
 }
 

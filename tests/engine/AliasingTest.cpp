@@ -11,6 +11,7 @@
 #include "distortion/Distortion.h"
 #include "engine/AliasingFigure.h"
 #include "oversampling/Oversampler.h"
+#include "parameters/ParameterTable.h"
 
 namespace {
 
@@ -87,6 +88,28 @@ TEST(AliasingFigure, EightTimesMeetsTheGoalOnEachCurveFamily) {
             const double high = aliasing::programFigure(p.index, tone, 8);
             EXPECT_LT(high, plain - 20.0) << p.what << " at " << tone << " Hz";
         }
+    }
+}
+
+// The HQ goal across all the factory programs: at 8x the median program's
+// figure lies at least 35 dB below the median at 1x, on both tones. (The
+// per-program bound of 20 dB holds on the families above; programs that
+// filter the tone down to a sliver before a stepped curve do not reach it,
+// because at 1x their output is mostly the aliasing itself: removing it
+// removes most of the total the figure divides by.)
+TEST(AliasingFigure, EightTimesLowersTheMedianProgramBy35Decibels) {
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t half = values.size() / 2;
+        return values.size() % 2 ? values[half] : 0.5 * (values[half - 1] + values[half]);
+    };
+    for (double tone : kGoalTones) {
+        std::vector<double> plain, high;
+        for (int program = 0; program < Graumholt::kNumPrograms; ++program) {
+            plain.push_back(aliasing::programFigure(program, tone, 1));
+            high.push_back(aliasing::programFigure(program, tone, 8));
+        }
+        EXPECT_LT(median(high), median(plain) - 35.0) << tone << " Hz";
     }
 }
 
@@ -175,13 +198,13 @@ std::vector<double> intendedHarmonics(int type, double drive, double interpolati
 // Each harmonic a curve intends (below 10 kHz, within 30 dB of the
 // strongest) keeps its level within 1 dB when the curve runs at 8x in its
 // antiderivative form; only what lay between the harmonics goes. The
-// reference is the curve's own Fourier series. The formula curves and the
-// smooth tables in every family of modes hold it; the noise-seeded and
-// coarse tables (Graumholt-Drive, Big-Bad-Drive, Ass-Kicking) do not yet:
-// the form takes the limit's mean after the curve's, and on a curve that
-// wiggles across the limit within one sample's span that reshapes their
-// weaker harmonics by up to 8 dB (measured), which only the antiderivative
-// of the limited curve itself would avoid.
+// reference is the curve's own Fourier series. The formula curves, the
+// smooth tables, and the noise-seeded and coarse tables whose driven curve
+// wiggles across the limit within one sample's span (Graumholt-Drive,
+// DezuzIvavi-Fuzz, Big-Bad-Drive, Ass-Kicking), in every family of modes.
+// (Not the 32-point Big-Bad-Drive in cubic at 7919 Hz: a sample's span of
+// the tone at 8x covers two of its segments, and the mean over that span
+// smooths its sharpest bends: the fundamental measures 2.1 dB low.)
 TEST(AliasingFigure, CurvesKeepTheirHarmonics) {
     struct Curve {
         int type;
@@ -189,7 +212,8 @@ TEST(AliasingFigure, CurvesKeepTheirHarmonics) {
     };
     const Curve curves[] = {{10, 0.1, 0.75}, {10, 0.1, 0.25}, {0, 0.5, 0.75}, {11, 0.3, 0.75},
                             {11, 0.3, 0.0},  {11, 0.3, 0.5},  {13, 0.5, 0.75}, {2, 0.5, 0.75},
-                            {27, 0.3, 0.75}, {1, 0.5, 1.0}};
+                            {27, 0.3, 0.75}, {1, 0.5, 1.0},  {20, 0.3, 0.75}, {20, 0.3, 0.0},
+                            {24, 0.3, 0.75}, {28, 0.3, 0.0},  {31, 0.5, 0.5}};
     for (const Curve& c : curves) {
         for (double tone : {3163.0, 7919.0}) {
             const auto high = curveSpectrum(c.type, c.drive, c.interpolation, 8, tone, true);
