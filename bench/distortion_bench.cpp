@@ -151,11 +151,13 @@ BENCHMARK(BM_LimitedCurveRebuild)
     ->Args({28, 3})
     ->Unit(benchmark::kMicrosecond);
 
-// The saturation at the factory programs' output drive, plain (0) or in
-// its antiderivative form (1), per frame of a 512-frame stereo block.
+// The saturation plain (0) or in its antiderivative form (1), per frame of
+// a 512-frame stereo block, at the factory programs' output drive (50) and
+// at a low one (5: its full scale lies past tan(pi/8), where the form
+// takes the arctangent and a logarithm instead of one polynomial).
 void BM_SaturationForm(benchmark::State& state) {
     constexpr int kFrames = 512;
-    Graumholt::Saturation stage(2.44 * 0.5);
+    Graumholt::Saturation stage(2.44 * static_cast<double>(state.range(1)) / 100.0);
     const bool antiderivative = state.range(0) != 0;
     const std::vector<double> signal = testSignal(kFrames);
     std::vector<double> left(kFrames), right(kFrames);
@@ -170,6 +172,6 @@ void BM_SaturationForm(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames);
     state.SetLabel(antiderivative ? "antiderivative" : "plain");
 }
-BENCHMARK(BM_SaturationForm)->Arg(0)->Arg(1);
+BENCHMARK(BM_SaturationForm)->ArgsProduct({{0, 1}, {50, 5}});
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "oversampling/GuardLowPass.h"
-#include "oversampling/HalfBandDesign.h"
 #include "oversampling/Oversampler.h"
 
 namespace {
@@ -24,17 +23,11 @@ std::vector<double> noise(std::size_t n, unsigned seed) {
     return v;
 }
 
-// Step s of the cascade (0 at the host rate) as the Oversampler designs it.
-template <int Step>
-oversampling::HalfBandCoefficients stepDesign() {
-    constexpr double rate = 44100.0 * double(2 << Step);
-    return oversampling::designHalfBand(oversampling::Oversampler::kCoefficientCounts[Step], 0.25 - 20000.0 / rate);
-}
 
 template <int Step>
 void stepUp(benchmark::State& state) {
     oversampling::HalfBandUpsampler<oversampling::Oversampler::kCoefficientCounts[Step]> up;
-    up.configure(stepDesign<Step>());
+    up.configure(oversampling::Oversampler::stepDesign(Step));
     const std::vector<double> left = noise(kBlock, 1), right = noise(kBlock, 2);
     std::vector<double> outLeft(2 * kBlock), outRight(2 * kBlock);
     for (auto _ : state) {
@@ -47,7 +40,7 @@ void stepUp(benchmark::State& state) {
 template <int Step>
 void stepDown(benchmark::State& state) {
     oversampling::HalfBandDownsampler<oversampling::Oversampler::kCoefficientCounts[Step]> down;
-    down.configure(stepDesign<Step>());
+    down.configure(oversampling::Oversampler::stepDesign(Step));
     const std::vector<double> left = noise(2 * kBlock, 1), right = noise(2 * kBlock, 2);
     std::vector<double> outLeft(kBlock), outRight(kBlock);
     for (auto _ : state) {

@@ -29,7 +29,7 @@ public:
         : gain_(gainFor(drive)),
           fullScaleFrom_(fullScaleThreshold(gain_)),
           drive_(drive),
-          antiderivativeAtFullScale_(belowFullScaleIntegral(fullScaleFrom_, gain_)) {}
+          antiderivativeAtFullScale_(integralAtFullScale(fullScaleFrom_, gain_)) {}
 
     // Audio thread (between blocks): the stage at `drive` (> 0); the
     // threshold is searched again only when the drive changed. The
@@ -51,13 +51,28 @@ public:
     // difference read the stage at their midpoint. Half a sample of delay.
     // An input that is not finite or lies past 2^10 is read plainly (a NaN
     // passes) and the channel goes on as from silence, so no state holds it.
+    //
+    // Both channels run in one register with fast kernels: below T the
+    // integral of the arctangent in one polynomial while T <= tan(pi/8)
+    // (drives from about 0.19 on), else the arctangent and a logarithm
+    // (T <= 1 for every drive, inside the logarithm's unreduced range).
+    // Frames at or above T take the line without them, and a frame whose
+    // input stays at full scale on one side gives that side's 1 exactly,
+    // with no division, as process() does. A gain past every setting (T
+    // beyond those ranges) takes the standard library one channel at a time.
     void processAntiderivative(double* left, double* right, int n) {
         if (!(fullScaleFrom_ < kInfinity)) {
             process(left, right, n);
             return;
         }
-        antiderivativeChannel(left, n, previousInput_[0]);
-        antiderivativeChannel(right, n, previousInput_[1]);
+        if (fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit) {
+            antiderivativeStereo<Kernel::kSeries>(left, right, n);
+        } else if (fullScaleFrom_ * fullScaleFrom_ <= Dsp::FastMath::kLog1pUnreducedHigh) {
+            antiderivativeStereo<Kernel::kArctangentAndLogarithm>(left, right, n);
+        } else {
+            antiderivativeChannel(left, n, previousInput_[0]);
+            antiderivativeChannel(right, n, previousInput_[1]);
+        }
     }
     // Audio thread (between blocks): the antiderivative form starts from silence.
     void resetAntiderivative() { previousInput_[0] = previousInput_[1] = 0.0; }
@@ -92,6 +107,27 @@ private:
         if (!(a < kInfinity)) return 0.0;
         return gain * (a * std::atan(a) - 0.5 * std::log1p(a * a));
     }
+    // How the two-channel antiderivative form computes a atan a - ln(1 + a^2) / 2.
+    enum class Kernel { kSeries, kArctangentAndLogarithm };
+    // For 0 <= a <= T (a lane past T computes a finite value, for a < 2^10, that the caller drops).
+    template <Kernel Form>
+    [[gnu::always_inline]] static Dsp::StereoVector curveIntegral(Dsp::StereoVector a) {
+        if constexpr (Form == Kernel::kSeries) {
+            return Dsp::FastMath::atanIntegralWithinTanEighthPi(a);
+        } else {
+            return a * Dsp::FastMath::atan(a) - 0.5 * Dsp::FastMath::log1pUnreduced(a * a);
+        }
+    }
+    // A(T), with the kernel the two-channel form runs at this T, so that the
+    // line from T on continues its curve without a step.
+    static double integralAtFullScale(double fullScaleFrom, double gain) {
+        const Dsp::StereoVector t(fullScaleFrom);
+        if (fullScaleFrom <= Dsp::FastMath::kAtanUnreducedLimit) return gain * curveIntegral<Kernel::kSeries>(t).left();
+        if (fullScaleFrom * fullScaleFrom <= Dsp::FastMath::kLog1pUnreducedHigh) {
+            return gain * curveIntegral<Kernel::kArctangentAndLogarithm>(t).left();
+        }
+        return belowFullScaleIntegral(fullScaleFrom, gain);
+    }
     double antiderivative(double s) const {
         const double a = std::fabs(s);
         return a < fullScaleFrom_ ? belowFullScaleIntegral(a, gain_) : antiderivativeAtFullScale_ + (a - fullScaleFrom_);
@@ -111,6 +147,65 @@ private:
         previous = s0;
     }
     static constexpr double kBelowOne = 1.0 - 0x1p-53;  // the largest double below 1
+
+    // A(s) of magnitudes a < 2^10 (the line's value where a >= T), both channels.
+    template <Kernel Form>
+    [[gnu::always_inline]] Dsp::StereoVector integralOf(Dsp::StereoVector a) const {
+        using Dsp::StereoVector;
+        const StereoVector fullScaleFrom(fullScaleFrom_);
+        const auto full = a >= fullScaleFrom;
+        const StereoVector line = StereoVector(antiderivativeAtFullScale_) + (a - fullScaleFrom);
+        if (full.all()) return line;
+        return select(full, line, gain_ * curveIntegral<Form>(a));
+    }
+    // The plain stage as process() reads it, both channels (a NaN passes).
+    Dsp::StereoVector plainOf(Dsp::StereoVector s) const {
+        using Dsp::StereoVector;
+        const StereoVector a = abs(s), one(1.0);
+        return copySign(select(a >= StereoVector(fullScaleFrom_), one, min(StereoVector(kBelowOne), Dsp::FastMath::atan(a) * gain_)), s);
+    }
+    template <Kernel Form>
+    void antiderivativeStereo(double* left, double* right, int n) {
+        using Dsp::StereoVector;
+        // As antiderivativeMean: closer inputs read the stage at their midpoint.
+        const StereoVector closeValues(0x1p-30), limit(kAntiderivativeLimit), fullScaleFrom(fullScaleFrom_), zero(0.0),
+            one(1.0), half(0.5);
+        StereoVector s0 = StereoVector::loadPair(previousInput_);
+        StereoVector integral0 = integralOf<Form>(abs(s0));
+        auto full0 = abs(s0) >= fullScaleFrom;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const StereoVector s1 = StereoVector::load(left, right, i);
+            const StereoVector a1 = abs(s1);
+            const auto full1 = a1 >= fullScaleFrom;
+            const auto usable = a1 < limit;  // false for NaN, infinities and huge inputs
+            // Held at full scale on one side, most frames of a driven signal:
+            // the mean is exactly that side's 1.
+            if ((full0 & full1 & usable & (s0 * s1 > zero)).all()) {
+                copySign(one, s1).store(left, right, i);
+                integral0 = StereoVector(antiderivativeAtFullScale_) + (a1 - fullScaleFrom);
+                s0 = s1;
+                continue;
+            }
+            const StereoVector integral1 = integralOf<Form>(a1);
+            const StereoVector difference = s1 - s0;
+            StereoVector mean = (integral1 - integral0) / difference;
+            const auto nearlyEqual = abs(difference) <= closeValues;
+            if (nearlyEqual.any()) mean = select(nearlyEqual, plainOf(half * (s0 + s1)), mean);
+            mean = select(full0 & full1 & (s0 * s1 > zero), copySign(one, s1), mean);
+            if (usable.all()) {
+                s0 = s1;
+                integral0 = integral1;
+                full0 = full1;
+            } else {
+                mean = select(usable, mean, plainOf(s1));
+                s0 = select(usable, s1, zero);
+                integral0 = select(usable, integral1, zero);
+                full0 = full1 & usable;
+            }
+            mean.store(left, right, i);
+        }
+        s0.storePair(previousInput_);
+    }
 
     static double gainFor(double drive) {
         constexpr double kScale = 10.777;

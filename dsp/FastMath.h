@@ -1,5 +1,5 @@
 #pragma once
-// sin, cos, tan and atan in a few multiply-adds, for both channels of a frame
+// sin, cos, tan, atan, log1p and atan's integral in a few multiply-adds, for both channels of a frame
 // at once or for one value, with a measured maximum error against the
 // standard library (tests/dsp/FastMathTest.cpp asserts these bounds over
 // dense sweeps; the standard library is the reference):
@@ -12,6 +12,9 @@
 //   sinWithinHalfPi  |x| <= pi/2 absolute error <= 2.3e-16, no reduction
 //   sinReducible  |x| <= 1e5     sin's bits, without its range test
 //   atanWithinTanEighthPi  |x| <= tan(pi/8): atan's bits, no division
+//   log1pUnreduced  -0.25 <= x <= 1.25: relative error <= 4.5e-16, no reduction
+//   atanIntegralWithinTanEighthPi  |x| <= tan(pi/8): x atan x - log1p(x^2)/2,
+//                    relative error <= 2.3e-16, no division
 //
 // Outside the range above (and for infinities and NaN) sin, cos, tan and
 // sinWideRange hand over to the standard library, so they never return a
@@ -300,6 +303,41 @@ DSP_FAST_MATH_INLINE StereoVector atanWithinTanEighthPi(StereoVector x) {
     return copySign(a + detail::atanBeyondLinear(a), x);
 }
 DSP_FAST_MATH_INLINE double atanWithinTanEighthPi(double x) { return atanWithinTanEighthPi(StereoVector(x)).left(); }
+
+// log1p(z) for kLog1pUnreducedLow <= z <= kLog1pUnreducedHigh, with no
+// range reduction: log1p(z) = 2 atanh(u), u = z / (2 + z), |u| <= 5/13, and
+// atanh(u) = u + u^3 P(u^2) by a minimax polynomial (weighted error below
+// 4e-17). One division, no table, no integer work. Outside that range,
+// infinities and NaN it is undefined (NaN passes); for callers whose
+// argument lies in range by construction.
+constexpr double kLog1pUnreducedLow = -0.25;
+constexpr double kLog1pUnreducedHigh = 1.25;
+DSP_FAST_MATH_INLINE StereoVector log1pUnreduced(StereoVector z) {
+    static constexpr detail::Coefficient c[] = {
+        0.33333333333329374, 0.20000000001285348, 0.14285714141494588, 0.1111111910837394,  0.09090655051802092,
+        0.07697275231847775, 0.0660504963348987,  0.06365309923342471, 0.0298011459148994,  0.10441389383113203};
+    const StereoVector twiceU = (z + z) / (2.0 + z);  // 2u: exact for the smallest z too
+    const StereoVector w = 0.25 * (twiceU * twiceU);
+    return twiceU + twiceU * w * detail::polynomial(w, c);
+}
+DSP_FAST_MATH_INLINE double log1pUnreduced(double z) { return log1pUnreduced(StereoVector(z)).left(); }
+
+// a atan(a) - log1p(a^2) / 2, the integral of atan from 0 to a, for
+// |a| <= tan(pi/8) (kAtanUnreducedLimit): z/2 + z^2 K(z) with z = a^2 and a
+// minimax K (relative error of the model below 4e-18), no division. Beyond
+// that range the result is meaningless (finite for finite a), NaN passes;
+// for callers whose argument lies in range by construction.
+DSP_FAST_MATH_INLINE StereoVector atanIntegralWithinTanEighthPi(StereoVector a) {
+    static constexpr detail::Coefficient c[] = {
+        -0.08333333333333194,   0.03333333333293546,  -0.01785714281755563,   0.011111109157406329,
+        -0.007575702009869196,  0.0054935232094650835, -0.004155473006806725, 0.0031850202117804424,
+        -0.002238690037109104,  0.0010328075632344718};
+    const StereoVector z = a * a;
+    return 0.5 * z + z * z * detail::polynomial(z, c);
+}
+DSP_FAST_MATH_INLINE double atanIntegralWithinTanEighthPi(double a) {
+    return atanIntegralWithinTanEighthPi(StereoVector(a)).left();
+}
 
 DSP_FAST_MATH_INLINE StereoVector sinWideRange(StereoVector x) {
     if (!(abs(x) <= StereoVector(detail::kWideReducibleLimit)).all()) return detail::sinWideRangePerLane(x);

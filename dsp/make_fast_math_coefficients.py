@@ -73,6 +73,18 @@ def atan_kernel(z):  # atan(t) = t + t z A(z)
     return (mp.atan(t) / t - 1) / z
 
 
+def atanh_kernel(w):  # atanh(u) = u + u w P(w), w = u^2 (for log1p(z) = 2 atanh(z / (2 + z)))
+    w = small(w)
+    u = mp.sqrt(w)
+    return (mp.atanh(u) / u - 1) / w
+
+
+def atan_integral_kernel(z):  # a atan(a) - log1p(a^2) / 2 = z/2 + z^2 K(z), z = a^2
+    z = small(z)
+    a = mp.sqrt(z)
+    return (a * mp.atan(a) - mp.log1p(z) / 2 - z / 2) / z ** 2
+
+
 quarter_pi_squared = (mp.pi / 4) ** 2
 tan_eighth_pi_squared = mp.tan(mp.pi / 8) ** 2
 kernels = [
@@ -81,6 +93,10 @@ kernels = [
     ("sin (for tan)", sin_kernel, lambda z: z, quarter_pi_squared, 5),
     ("cos (for tan)", cos_kernel, lambda z: z * z, quarter_pi_squared, 5),
     ("atan", atan_kernel, lambda z: z, tan_eighth_pi_squared, 9),
+    # log1p(z) for -0.25 <= z <= 1.25: u = z / (2 + z), |u| <= 5/13
+    ("atanh (for log1p)", atanh_kernel, lambda w: w, (mp.mpf(5) / 13) ** 2, 9),
+    # the weight 2z makes the error relative to the integral (about z/2)
+    ("atan integral", atan_integral_kernel, lambda z: 2 * z, tan_eighth_pi_squared, 9),
 ]
 for name, f, w, end, degree in kernels:
     # The weight vanishes at 0, where every candidate is exact; start just after.

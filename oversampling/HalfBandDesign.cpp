@@ -8,7 +8,8 @@ namespace oversampling {
 namespace {
 
 // Enough terms of the theta-function series: the nome q is below 0.1 for
-// every transition allowed, so terms past the fifth lie below 1e-25.
+// every transition allowed (it shrinks as the transition widens), so terms
+// past the fifth lie below 1e-25.
 constexpr int kSeriesTerms = 8;
 
 }  // namespace
@@ -22,7 +23,7 @@ double HalfBandCoefficients::delayAtZeroHz() const {
 HalfBandCoefficients designHalfBand(int count, double transition) {
     HalfBandCoefficients result;
     result.count = std::clamp(count, 1, HalfBandCoefficients::kMaxCount);
-    transition = std::clamp(transition, 0.001, 0.249);
+    transition = std::clamp(transition, 0.001, 0.49);
     const double pi = std::numbers::pi;
 
     // Selectivity k of the elliptic prototype and the nome q of its modulus.

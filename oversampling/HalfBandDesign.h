@@ -4,10 +4,11 @@
 //   H(z) = (A0(z^2) + z^-1 A1(z^2)) / 2,  sections (a + z^-2) / (1 + a z^-2),
 // with the even-numbered coefficients in A0 and the odd-numbered in A1. The
 // coefficients are those of the elliptic (equiripple) half-band of odd order
-// 2 * count + 1, computed in closed form from the transition width: the
-// pass band ends at 0.25 - transition and the stop band starts at 0.25 +
-// transition (fractions of the rate the filter runs at). The pass band's
-// ripple is the square of the stop band's, so it is negligible.
+// 2 * count + 1, computed in closed form from the transition band's whole
+// width: the pass band ends at 0.25 - transition / 2 and the stop band
+// starts at 0.25 + transition / 2 (fractions of the rate the filter runs
+// at; the frequency responses in tests/oversampling and scipy agree). The
+// pass band's ripple is the square of the stop band's, so it is negligible.
 namespace oversampling {
 
 struct HalfBandCoefficients {
@@ -21,7 +22,7 @@ struct HalfBandCoefficients {
 };
 
 // Suspended (not real-time: transcendental series). `count` is clamped to
-// 1..kMaxCount and `transition` to 0.001..0.249.
+// 1..kMaxCount and `transition` to 0.001..0.49.
 HalfBandCoefficients designHalfBand(int count, double transition);
 
 }  // namespace oversampling

@@ -7,10 +7,6 @@ namespace {
 
 constexpr double kDesignRate = 44100.0;
 constexpr double kBandEdge = 20000.0;
-HalfBandCoefficients stepDesign(int step) {
-    const double stepRate = kDesignRate * double(2 << step);  // the rate the step's filter runs at
-    return designHalfBand(Oversampler::kCoefficientCounts[step], 0.25 - kBandEdge / stepRate);
-}
 
 int stepsFor(int factor) {
     int steps = 0;
@@ -19,6 +15,21 @@ int stepsFor(int factor) {
 }
 
 }  // namespace
+
+HalfBandCoefficients Oversampler::stepDesign(int step) {
+    const double stepRate = kDesignRate * double(2 << step);  // the rate the step's filter runs at
+    // A step above the first passes to kBandEdge and stops from its lower
+    // rate's Nyquist frequency plus the rest of the way to kBandEdge's image,
+    // a transition of 1/2 - 2 kBandEdge / stepRate: what it folds lands far
+    // above the band, where the steps below it stop it.
+    if (step > 0) return designHalfBand(kCoefficientCounts[step], 0.5 - 2.0 * kBandEdge / stepRate);
+    // The first step's transition is half as wide, 21.0 to 23.1 kHz around
+    // the host's Nyquist frequency: what it folds lands above 21.0 kHz,
+    // where the guard low-pass stops it (the pair leaves every fold-back
+    // 95 dB down; a transition from 20 kHz would fold 23.3-24.0 kHz onto
+    // 20.1-20.8 kHz, the guard's own transition, only 81 dB down).
+    return designHalfBand(kCoefficientCounts[step], 0.25 - kBandEdge / stepRate);
+}
 
 template <class Visit>
 void Oversampler::withStep(int s, Visit visit) {

@@ -63,9 +63,16 @@ public:
     // Audio thread: brings the n * factor() high-rate frames back to n host frames.
     void down(double* left, double* right, int n);
 
+    // Suspended (not real-time): the half-band of step `step` (0 at the host rate).
+    static HalfBandCoefficients stepDesign(int step);
+
     // Allpass coefficients per step (the one at the host rate first): each
-    // step's smallest count reaching 96 dB over its stop band.
-    static constexpr int kCoefficientCounts[kMaxSteps] = {10, 5, 4, 4};
+    // step's smallest count reaching 96 dB over its stop band (106, 125, 98
+    // and 129 dB; the second takes one more than 96 dB needs, so that its
+    // images and the third's stay 95 dB down together). Above the first step
+    // the transitions are wide, 20 kHz to 68.2 kHz in the second, and a few
+    // sections reach that.
+    static constexpr int kCoefficientCounts[kMaxSteps] = {10, 4, 2, 2};
 
 private:
     template <int Count>

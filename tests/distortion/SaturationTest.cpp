@@ -166,6 +166,55 @@ TEST(Saturation, KeptStageFollowsEveryDriveChange) {
     }
 }
 
+// The antiderivative form at every drive against the stage's mean written
+// out in long double with the standard library's atan and log1p (the stage
+// computes it with its own fast kernels), on both channels at once with
+// different signals: a sine through and past full scale on the left, on the
+// right a slow ramp (differences of 1e-6), then inputs closer than the
+// midpoint rule's 2^-30, then a stretch held at full scale. A difference d
+// between inputs lets a rounding of the integral grow by 1/d: the bound follows it.
+TEST(SaturationAntiderivative, BothChannelsGiveTheMeanOfTheStageAtEveryDrive) {
+    constexpr int kFrames = 3000;
+    for (double drive : kDrives) {
+        Saturation stage(drive);
+        if (!(stage.fullScaleFrom() < kInf)) continue;  // the plain form runs: tested above
+        const long double gain = stage.gain(), threshold = stage.fullScaleFrom();
+        const auto belowFullScale = [](long double a) { return a * std::atan(a) - 0.5L * std::log1p(a * a); };
+        const auto integral = [&](long double s) {
+            const long double a = std::fabs(s);
+            return a < threshold ? gain * belowFullScale(a) : gain * belowFullScale(threshold) + (a - threshold);
+        };
+        const auto plain = [&](long double s) {
+            return std::fabs(s) >= threshold ? (s > 0 ? 1.0L : -1.0L) : std::atan(s) * gain;
+        };
+        std::vector<double> channels[2];
+        for (int i = 0; i < kFrames; ++i) {
+            channels[0].push_back(1.5 * threshold * std::sin(i * 0.01 + 0.3));
+            const double right = i < 1000 ? -0.5 * threshold + 1e-6 * i
+                                 : i < 2000 ? 0.2 * threshold + 0x1p-34 * (i % 7)
+                                            : 2.0 * threshold + 0.01 * (i % 5);
+            channels[1].push_back(right);
+        }
+        const std::vector<double> inputs[2] = {channels[0], channels[1]};
+        stage.processAntiderivative(channels[0].data(), channels[1].data(), kFrames);
+        for (int c = 0; c < 2; ++c) {
+            long double s0 = 0.0L;
+            for (int i = 0; i < kFrames; ++i) {
+                const long double s1 = inputs[c][i], difference = s1 - s0;
+                const bool close = std::fabs(difference) <= 0x1p-30L;
+                const long double expected = close ? plain((s0 + s1) / 2) : (integral(s1) - integral(s0)) / difference;
+                const double bound = close ? 1e-12 : 1e-15 / static_cast<double>(std::fabs(difference));
+                ASSERT_NEAR(channels[c][i], static_cast<double>(expected), bound)
+                    << "drive " << drive << " channel " << c << " frame " << i;
+                if (std::fabs(s0) >= threshold && std::fabs(s1) >= threshold && s0 * s1 > 0) {
+                    ASSERT_EQ(channels[c][i], s1 > 0 ? 1.0 : -1.0) << "drive " << drive << " frame " << i;
+                }
+                s0 = s1;
+            }
+        }
+    }
+}
+
 TEST(Saturation, HardLimitKeepsTheUnitRangeAndPassesNaN) {
     std::vector<double> left = {-3.0, -1.0, -0.5, -0.0, 0.25, 1.0, 1.0000001, kInf, kNaN};
     std::vector<double> right = {kNaN, 7.0, 0.999, -kInf, -1.5, 0.0, -0.25, 1e-300, 2.0};

@@ -1,4 +1,4 @@
-// The fast sin, cos, tan and atan against the standard library (an
+// The fast sin, cos, tan, atan, log1p and atan's integral against the standard library (an
 // independent implementation) over dense sweeps, with their maximum errors
 // asserted; the two-lane versions against the scalar ones bit for bit.
 #include "dsp/FastMath.h"
@@ -47,12 +47,27 @@ const Function kFunctions[] = {
      Measure::absolute, 2.3e-16},
     {"atanWithinTanEighthPi", FastMath::atanWithinTanEighthPi, FastMath::atanWithinTanEighthPi,
      [](double x) { return std::atan(x); }, Measure::relative, 2.9e-16},
+    {"log1pUnreduced", FastMath::log1pUnreduced, FastMath::log1pUnreduced, [](double x) { return std::log1p(x); },
+     Measure::relative, 4.5e-16},
+    // The reference in long double: its own two roundings would be most of the bound.
+    {"atanIntegralWithinTanEighthPi", FastMath::atanIntegralWithinTanEighthPi, FastMath::atanIntegralWithinTanEighthPi,
+     [](double x) {
+         const long double a = x;
+         return static_cast<double>(a * std::atan(a) - 0.5L * std::log1p(a * a));
+     },
+     Measure::relative, 2.3e-16},
 };
 
 // The functions defined on a limited range only, and that range.
 bool outsideItsRange(const Function& f, double x) {
     if (std::string_view(f.name) == "sinWithinHalfPi") return !(std::fabs(x) <= kPi / 2);
     if (std::string_view(f.name) == "atanWithinTanEighthPi") return !(std::fabs(x) <= FastMath::kAtanUnreducedLimit);
+    if (std::string_view(f.name) == "atanIntegralWithinTanEighthPi") {
+        return !(std::fabs(x) <= FastMath::kAtanUnreducedLimit);
+    }
+    if (std::string_view(f.name) == "log1pUnreduced") {
+        return !(x >= FastMath::kLog1pUnreducedLow && x <= FastMath::kLog1pUnreducedHigh);
+    }
     return false;
 }
 
@@ -92,18 +107,31 @@ std::vector<double> arguments(const Function& f) {
             double x = end;
             for (int i = 0; i < 1000; ++i, x = std::nextafter(x, 0.0)) xs.push_back(x);
         }
-    } else if (std::string_view(f.name) == "atanWithinTanEighthPi") {
+    } else if (std::string_view(f.name).ends_with("WithinTanEighthPi")) {
         const double limit = FastMath::kAtanUnreducedLimit;
         addSweep(xs, -limit, limit, 400000, generator);
         for (double end : {limit, -limit}) {  // the range's ends and their neighbours inside
             double x = end;
             for (int i = 0; i < 1000; ++i, x = std::nextafter(x, 0.0)) xs.push_back(x);
         }
-        // Every binade from 1e-300 up, both signs.
-        std::uniform_real_distribution<double> exponent(-300.0, std::log10(limit));
+        // Every binade from 1e-300 up, both signs (the integral, near x^2 / 2,
+        // from 1e-150 up: below it the result is subnormal or 0).
+        const double lowest = std::string_view(f.name).starts_with("atanIntegral") ? -150.0 : -300.0;
+        std::uniform_real_distribution<double> exponent(lowest, std::log10(limit));
         for (int i = 0; i < 100000 / kSweepDivisor; ++i) {
             const double x = std::pow(10.0, exponent(generator));
             xs.push_back(i % 2 ? x : -x);
+        }
+    } else if (std::string_view(f.name) == "log1pUnreduced") {
+        addSweep(xs, FastMath::kLog1pUnreducedLow, FastMath::kLog1pUnreducedHigh, 400000, generator);
+        xs.push_back(FastMath::kLog1pUnreducedLow);
+        xs.push_back(FastMath::kLog1pUnreducedHigh);
+        // Every binade from 1e-300 up to the range's ends, both signs (where the
+        // saturation's antiderivative reads it: the square of a small input).
+        std::uniform_real_distribution<double> exponent(-300.0, 0.0);
+        for (int i = 0; i < 100000 / kSweepDivisor; ++i) {
+            const double x = std::pow(10.0, exponent(generator));
+            xs.push_back(i % 2 ? x : -0.25 * x);
         }
     } else if (std::string_view(f.name).ends_with("WideRange")) {
         addSweep(xs, -8.0 * kPi, 8.0 * kPi, 200000, generator);
@@ -223,8 +251,9 @@ TEST(FastMath, SpecialValuesAndOutOfRangeArgumentsBehaveAsTheStandardLibrary) {
             }
         }
     }
-    // NaN passes the unreduced arctangent too.
+    // NaN passes the unreduced arctangent and logarithm too.
     EXPECT_TRUE(std::isnan(FastMath::atanWithinTanEighthPi(nan)));
+    EXPECT_TRUE(std::isnan(FastMath::log1pUnreduced(nan)));
     EXPECT_EQ(FastMath::atan(inf), kPi / 2);
     EXPECT_EQ(FastMath::atan(-inf), -kPi / 2);
     EXPECT_EQ(FastMath::atan(1.0), kPi / 4);

@@ -3,8 +3,11 @@
 // reference is the stated band limits and a measured phase, not the design).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "oversampling/Oversampler.h"
@@ -184,6 +187,47 @@ TEST(Oversampler, InternalRateRule) {
 }
 
 // A new factor starts from silence: no memory of the old signal leaks out.
+// Where the processor runs the four-lane form, each step gives the bits of
+// the two-lane form, up and down, over blocks of several lengths (the state
+// carried between them), for every coefficient count the cascade uses.
+template <int Step>
+void expectFourLanesGiveThePortableBits() {
+    using Up = oversampling::HalfBandUpsampler<Oversampler::kCoefficientCounts[Step]>;
+    using Down = oversampling::HalfBandDownsampler<Oversampler::kCoefficientCounts[Step]>;
+    Up up, upPortable;
+    Down down, downPortable;
+    for (auto* stage : {&up, &upPortable}) stage->configure(Oversampler::stepDesign(Step));
+    for (auto* stage : {&down, &downPortable}) stage->configure(Oversampler::stepDesign(Step));
+    std::mt19937 random(Step + 1);
+    std::uniform_real_distribution<double> sample(-1.5, 1.5);
+    for (int n : {1, 7, 64, 3, 200}) {
+        std::vector<double> left(std::size_t(2 * n)), right(std::size_t(2 * n));
+        for (std::size_t i = 0; i < left.size(); ++i) left[i] = sample(random), right[i] = sample(random);
+        std::vector<double> out[4];
+        for (auto& o : out) o.assign(std::size_t(2 * n), 0.0);
+        up.process(left.data(), right.data(), out[0].data(), out[1].data(), n);
+        upPortable.processPortable(left.data(), right.data(), out[2].data(), out[3].data(), n);
+        for (std::size_t i = 0; i < out[0].size(); ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]), std::bit_cast<std::uint64_t>(out[2][i])) << Step << " up";
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[1][i]), std::bit_cast<std::uint64_t>(out[3][i])) << Step << " up";
+        }
+        down.process(left.data(), right.data(), out[0].data(), out[1].data(), n);
+        downPortable.processPortable(left.data(), right.data(), out[2].data(), out[3].data(), n);
+        for (std::size_t i = 0; i < std::size_t(n); ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[0][i]), std::bit_cast<std::uint64_t>(out[2][i])) << Step << " down";
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(out[1][i]), std::bit_cast<std::uint64_t>(out[3][i])) << Step << " down";
+        }
+    }
+}
+
+TEST(Oversampler, FourLaneStepsGiveThePortableBits) {
+    if (!oversampling::fourLaneFormRuns()) GTEST_SKIP() << "no AVX: only the portable form runs";
+    expectFourLanesGiveThePortableBits<0>();
+    expectFourLanesGiveThePortableBits<1>();
+    expectFourLanesGiveThePortableBits<2>();
+    expectFourLanesGiveThePortableBits<3>();
+}
+
 TEST(Oversampler, NewFactorStartsSilent) {
     Resampler trip(8);
     std::vector<double> loud(kBlock, 0.9), left(kBlock), right(kBlock);
