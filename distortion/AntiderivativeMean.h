@@ -63,6 +63,20 @@ public:
     // stores might alias, so a block loop keeps it in registers.)
     void store(SecondOrderState& state) const { state = {x1_, x2_}; }
 
+    // Audio thread: the last input and the one before it.
+    double lastInput() const { return x1_; }
+    double inputBeforeLast() const { return x2_; }
+
+    // Audio thread: takes x0 (finite, below the limit) without averaging,
+    // for a caller that knows the average already (the function constant
+    // over x0 and the last two inputs).
+    [[gnu::always_inline]] void skip(double x0) {
+        x2_ = x1_;
+        x1_ = x0;
+        secondAtX2_ = secondAtX1_;
+        secondAtX1_ = second_(x0);
+    }
+
     // Audio thread: the output for the next input x0.
     [[gnu::always_inline]] double operator()(double x0) {
         if (!(std::fabs(x0) < limit_)) {
