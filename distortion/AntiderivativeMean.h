@@ -69,37 +69,45 @@ public:
 
     // Audio thread: takes x0 (finite, below the limit) without averaging,
     // for a caller that knows the average already (the function constant
-    // over x0 and the last two inputs).
-    [[gnu::always_inline]] void skip(double x0) {
+    // over x0 and the last two inputs); `secondAtX0` is F2(x0).
+    [[gnu::always_inline]] void skip(double x0, double secondAtX0) {
         x2_ = x1_;
         x1_ = x0;
         secondAtX2_ = secondAtX1_;
-        secondAtX1_ = second_(x0);
+        secondAtX1_ = secondAtX0;
     }
 
     // Audio thread: the output for the next input x0.
     [[gnu::always_inline]] double operator()(double x0) {
-        if (!(std::fabs(x0) < limit_)) {
-            x1_ = x2_ = 0.0;
-            secondAtX1_ = secondAtX2_ = 0.0;
-            return function_(x0);
-        }
+        if (!(std::fabs(x0) < limit_)) return restart(x0);
+        return average(x0, second_(x0));
+    }
+    // Audio thread: the same with F2(x0) computed by the caller (two
+    // channels' in one register, say); it is ignored where x0 reads plainly.
+    [[gnu::always_inline]] double operator()(double x0, double secondAtX0) {
+        if (!(std::fabs(x0) < limit_)) return restart(x0);
+        return average(x0, secondAtX0);
+    }
+
+private:
+    // An input read plainly: the state goes on as from silence.
+    double restart(double x0) {
+        x1_ = x2_ = 0.0;
+        secondAtX1_ = secondAtX2_ = 0.0;
+        return function_(x0);
+    }
+    [[gnu::always_inline]] double average(double x0, double secondAtX0) {
         const double x1 = x1_, x2 = x2_;
-        const double secondAtX0 = second_(x0);
         const double d01 = x0 - x1, d12 = x1 - x2, d02 = x0 - x2;
         // The two quotients over one common denominator: one division.
         const double y = std::fabs(d01) > kCloseValues && std::fabs(d12) > kCloseValues && std::fabs(d02) > kCloseValues
                              ? 2.0 * ((secondAtX0 - secondAtX1_) * d12 - (secondAtX1_ - secondAtX2_) * d01) /
                                    (d01 * d12 * d02)
                              : closeInputs(x0, x1, x2, secondAtX0);
-        x2_ = x1;
-        x1_ = x0;
-        secondAtX2_ = secondAtX1_;
-        secondAtX1_ = secondAtX0;
+        skip(x0, secondAtX0);
         return y;
     }
 
-private:
     double pairMean(double a, double b, double secondAtA, double secondAtB) const {
         return std::fabs(a - b) > kCloseValues ? (secondAtA - secondAtB) / (a - b) : first_(0.5 * (a + b));
     }

@@ -68,11 +68,9 @@ public:
             return;
         }
         if (fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit) {
-            averageChannel<Kernel::kSeries>(left, n, state_[0]);
-            averageChannel<Kernel::kSeries>(right, n, state_[1]);
+            averageChannels<Kernel::kSeries>(left, right, n);
         } else {
-            averageChannel<Kernel::kArctangentAndLogarithm>(left, n, state_[0]);
-            averageChannel<Kernel::kArctangentAndLogarithm>(right, n, state_[1]);
+            averageChannels<Kernel::kArctangentAndLogarithm>(left, right, n);
         }
     }
     // Audio thread (between blocks): the antiderivative form starts from silence.
@@ -81,12 +79,16 @@ public:
     // Any thread: F and F2 as the antiderivative form computes them (finite
     // s below 2^10, a threshold found).
     double firstAntiderivative(double s) const {
-        return fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit ? integral<Kernel::kSeries>(s)
-                                                                    : integral<Kernel::kArctangentAndLogarithm>(s);
+        const Dsp::StereoVector v(s);
+        return (fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit ? integral<Kernel::kSeries>(v)
+                                                                     : integral<Kernel::kArctangentAndLogarithm>(v))
+            .left();
     }
     double secondAntiderivative(double s) const {
-        return fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit ? secondIntegral<Kernel::kSeries>(s)
-                                                                    : secondIntegral<Kernel::kArctangentAndLogarithm>(s);
+        const Dsp::StereoVector v(s);
+        return (fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit ? secondIntegral<Kernel::kSeries>(v)
+                                                                     : secondIntegral<Kernel::kArctangentAndLogarithm>(v))
+            .left();
     }
 
     double gain() const { return gain_; }
@@ -117,73 +119,103 @@ private:
     // How the antiderivative form computes atan's integrals from 0 to a,
     // I(a) = a atan a - ln(1 + a^2) / 2 and J(a) = a I(a) - ((1 + a^2) atan a - a) / 2.
     enum class Kernel { kSeries, kArctangentAndLogarithm };
+    // I(a) and J(a) for 0 <= a <= T (a lane past T computes a value, for
+    // a < 2^10, that the caller drops). Below tan(pi/8) the polynomials,
+    // which keep J's precision near 0 where the written-out form cancels.
+    template <Kernel Form>
+    [[gnu::always_inline]] static Dsp::StereoVector curveIntegral(Dsp::StereoVector a) {
+        namespace FastMath = Dsp::FastMath;
+        const Dsp::StereoVector series = FastMath::atanIntegralWithinTanEighthPi(a);
+        if (Form == Kernel::kSeries) return series;
+        const auto small = a <= Dsp::StereoVector(FastMath::kAtanUnreducedLimit);
+        if (small.all()) return series;
+        return select(small, series, a * FastMath::atan(a) - 0.5 * FastMath::log1pUnreduced(a * a));
+    }
+    template <Kernel Form>
+    [[gnu::always_inline]] static Dsp::StereoVector curveSecondIntegral(Dsp::StereoVector a) {
+        namespace FastMath = Dsp::FastMath;
+        using Dsp::StereoVector;
+        const auto small = a <= StereoVector(FastMath::kAtanUnreducedLimit);
+        if (Form == Kernel::kSeries || small.all()) return FastMath::atanSecondIntegralWithinTanEighthPi(a);
+        const StereoVector arctangent = FastMath::atan(a), square = a * a;
+        const StereoVector first = a * arctangent - 0.5 * FastMath::log1pUnreduced(square);
+        const StereoVector written = a * first - 0.5 * ((1.0 + square) * arctangent - a);
+        if (!small.any()) return written;
+        return select(small, FastMath::atanSecondIntegralWithinTanEighthPi(a), written);
+    }
     struct Integrals {
         double first, second;
     };
-    // For 0 <= a <= T.
-    template <Kernel Form>
-    [[gnu::always_inline]] static Integrals curveIntegrals(double a) {
-        using Dsp::StereoVector;
-        namespace FastMath = Dsp::FastMath;
-        if (Form == Kernel::kSeries || a <= FastMath::kAtanUnreducedLimit) {
-            return {FastMath::atanIntegralWithinTanEighthPi(a),
-                    FastMath::atanSecondIntegralWithinTanEighthPi(StereoVector(a)).left()};
-        }
-        const double arctangent = FastMath::atan(StereoVector(a)).left();
-        const double first = a * arctangent - 0.5 * FastMath::log1pUnreduced(a * a);
-        return {first, a * first - 0.5 * ((1.0 + a * a) * arctangent - a)};
-    }
     // F(T) and F2(T), with the kernel the form runs at this T, so that the
     // lines from T on continue the curves without a step.
     static Integrals integralsAtFullScale(double fullScaleFrom, double gain) {
         if (!(fullScaleFrom * fullScaleFrom <= Dsp::FastMath::kLog1pUnreducedHigh)) return {0.0, 0.0};  // unused
-        const Integrals at = fullScaleFrom <= Dsp::FastMath::kAtanUnreducedLimit
-                                 ? curveIntegrals<Kernel::kSeries>(fullScaleFrom)
-                                 : curveIntegrals<Kernel::kArctangentAndLogarithm>(fullScaleFrom);
-        return {gain * at.first, gain * at.second};
-    }
-    template <Kernel Form>
-    [[gnu::always_inline]] double integral(double s) const {
-        const double a = std::fabs(s);
-        if (a >= fullScaleFrom_) return atFullScale_.first + (a - fullScaleFrom_);
-        return gain_ * curveIntegrals<Form>(a).first;
-    }
-    template <Kernel Form>
-    [[gnu::always_inline]] double secondIntegral(double s) const {
-        const double a = std::fabs(s);
-        double magnitude;
-        if (a >= fullScaleFrom_) {
-            const double past = a - fullScaleFrom_;
-            magnitude = atFullScale_.second + (atFullScale_.first + 0.5 * past) * past;
-        } else {
-            magnitude = gain_ * curveIntegrals<Form>(a).second;
+        const Dsp::StereoVector t(fullScaleFrom);
+        if (fullScaleFrom <= Dsp::FastMath::kAtanUnreducedLimit) {
+            return {gain * curveIntegral<Kernel::kSeries>(t).left(), gain * curveSecondIntegral<Kernel::kSeries>(t).left()};
         }
-        return std::copysign(magnitude, s);
+        return {gain * curveIntegral<Kernel::kArctangentAndLogarithm>(t).left(),
+                gain * curveSecondIntegral<Kernel::kArctangentAndLogarithm>(t).left()};
+    }
+    // F(s) and F2(s) of both channels, for |s| < 2^10: the lines from T on.
+    template <Kernel Form>
+    [[gnu::always_inline]] Dsp::StereoVector integral(Dsp::StereoVector s) const {
+        using Dsp::StereoVector;
+        const StereoVector a = abs(s), fullScaleFrom(fullScaleFrom_);
+        const auto full = a >= fullScaleFrom;
+        const StereoVector line = StereoVector(atFullScale_.first) + (a - fullScaleFrom);
+        if (full.all()) return line;
+        return select(full, line, gain_ * curveIntegral<Form>(a));
+    }
+    template <Kernel Form>
+    [[gnu::always_inline]] Dsp::StereoVector secondIntegral(Dsp::StereoVector s) const {
+        using Dsp::StereoVector;
+        const StereoVector a = abs(s), fullScaleFrom(fullScaleFrom_), past = a - fullScaleFrom;
+        const auto full = a >= fullScaleFrom;
+        const StereoVector line = StereoVector(atFullScale_.second) + (StereoVector(atFullScale_.first) + 0.5 * past) * past;
+        if (full.all()) return copySign(line, s);
+        return copySign(select(full, line, gain_ * curveSecondIntegral<Form>(a)), s);
     }
     double plain(double s) const {
         if (std::fabs(s) >= fullScaleFrom_) return s > 0.0 ? 1.0 : -1.0;
         const double y = std::atan(s) * gain_;
         return y > kBelowOne ? kBelowOne : (y < -kBelowOne ? -kBelowOne : y);
     }
+    // Both channels' F2 in one register, each channel's average on its own.
     template <Kernel Form>
-    void averageChannel(double* channel, int n, SecondOrderState& state) const {
+    void averageChannels(double* left, double* right, int n) {
+        using Dsp::StereoVector;
         const auto plainOf = [this](double s) { return plain(s); };  // a NaN passes
-        const auto first = [this](double s) { return integral<Form>(s); };
-        const auto second = [this](double s) { return secondIntegral<Form>(s); };
-        SecondOrderMean mean(state, kAntiderivativeLimit, plainOf, first, second);
+        const auto first = [this](double s) { return integral<Form>(StereoVector(s)).left(); };
+        const auto second = [this](double s) { return secondIntegral<Form>(StereoVector(s)).left(); };
+        SecondOrderMean leftMean(state_[0], kAntiderivativeLimit, plainOf, first, second);
+        SecondOrderMean rightMean(state_[1], kAntiderivativeLimit, plainOf, first, second);
         const double fullScaleFrom = fullScaleFrom_;
-        for (int i = 0; i < n; ++i) {
-            const double s0 = channel[i], s1 = mean.lastInput(), s2 = mean.inputBeforeLast();
-            const bool held = std::fabs(s0) < kAntiderivativeLimit && s0 * s1 > 0.0 && s1 * s2 > 0.0 &&
-                              std::fmin(std::fabs(s0), std::fmin(std::fabs(s1), std::fabs(s2))) >= fullScaleFrom;
-            if (held) {
-                mean.skip(s0);
-                channel[i] = s0 > 0.0 ? 1.0 : -1.0;
+        // The input and the two before it at full scale on one side: the average is that side's 1.
+        const auto held = [fullScaleFrom](double s0, const auto& mean) {
+            const double s1 = mean.lastInput(), s2 = mean.inputBeforeLast();
+            return std::fabs(s0) < kAntiderivativeLimit && s0 * s1 > 0.0 && s1 * s2 > 0.0 &&
+                   std::fmin(std::fabs(s0), std::fmin(std::fabs(s1), std::fabs(s2))) >= fullScaleFrom;
+        };
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const StereoVector s0 = StereoVector::load(left, right, i);
+            const StereoVector second0 = secondIntegral<Form>(s0);
+            const double l = s0.left(), r = s0.right();
+            if (held(l, leftMean)) {
+                leftMean.skip(l, second0.left());
+                left[i] = l > 0.0 ? 1.0 : -1.0;
             } else {
-                channel[i] = mean(s0);
+                left[i] = leftMean(l, second0.left());
+            }
+            if (held(r, rightMean)) {
+                rightMean.skip(r, second0.right());
+                right[i] = r > 0.0 ? 1.0 : -1.0;
+            } else {
+                right[i] = rightMean(r, second0.right());
             }
         }
-        mean.store(state);
+        leftMean.store(state_[0]);
+        rightMean.store(state_[1]);
     }
     static constexpr double kBelowOne = 1.0 - 0x1p-53;  // the largest double below 1
 
