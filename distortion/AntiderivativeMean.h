@@ -3,35 +3,6 @@
 
 namespace Graumholt {
 
-// One step of first-order antiderivative anti-aliasing (ADAA1): the mean of
-// a function between the previous input x0 and this one x1,
-// (F(x1) - F(x0)) / (x1 - x0), with F its antiderivative from 0 (F(0) = 0).
-// Where the two inputs lie too close for the difference to hold its
-// precision, the function at their midpoint stands in. An input that is not
-// finite or lies at or past `limit` is read plainly (a NaN passes) and the
-// step goes on as from silence, so x0 and F(x0) never hold such a value.
-// Audio thread: `x0` and `integralAtX0` are the caller's state, updated here.
-template <class Function, class Integral>
-[[gnu::always_inline]] inline double antiderivativeMean(double x1, double& x0, double& integralAtX0, double limit,
-                                                        const Function& function, const Integral& integral) {
-    constexpr double kCloseValues = 0x1p-30;
-    if (!(std::fabs(x1) < limit)) {
-        x0 = integralAtX0 = 0.0;
-        return function(x1);
-    }
-    const double integralAtX1 = integral(x1);
-    const double difference = x1 - x0;
-    const double mean = std::fabs(difference) > kCloseValues ? (integralAtX1 - integralAtX0) / difference
-                                                              : function(0.5 * (x0 + x1));
-    x0 = x1;
-    integralAtX0 = integralAtX1;
-    return mean;
-}
-
-}  // namespace Graumholt
-
-namespace Graumholt {
-
 // Second-order antiderivative anti-aliasing (ADAA2): the function averaged
 // under a triangle spanning the last three inputs x2, x1, x0,
 //   2 / (x0 - x2) (D(x0, x1) - D(x1, x2)),  D(a, b) = (F2(a) - F2(b)) / (a - b),
@@ -41,8 +12,8 @@ namespace Graumholt {
 // together, so inputs closer than kCloseValues take the limits of these
 // quotients: D(a, b) -> F((a + b) / 2); and where x0 meets x2, the mean
 // over x1..x-bar by the first antiderivatives, or the function itself.
-// Like antiderivativeMean, a non-finite input or one at or past `limit` is
-// read plainly and the state goes on as from silence.
+// A non-finite input or one at or past `limit` is read plainly and the
+// state goes on as from silence.
 struct SecondOrderState {
     double x1 = 0.0, x2 = 0.0;  // the last two inputs (finite, in range)
 };
