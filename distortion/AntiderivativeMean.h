@@ -34,10 +34,6 @@ public:
     // stores might alias, so a block loop keeps it in registers.)
     void store(SecondOrderState& state) const { state = {x1_, x2_}; }
 
-    // Audio thread: the last input and the one before it.
-    double lastInput() const { return x1_; }
-    double inputBeforeLast() const { return x2_; }
-
     // Audio thread: takes x0 (finite, below the limit) without averaging,
     // for a caller that knows the average already (the function constant
     // over x0 and the last two inputs); `secondAtX0` is F2(x0).
@@ -62,7 +58,7 @@ public:
 
 private:
     // An input read plainly: the state goes on as from silence.
-    double restart(double x0) {
+    [[gnu::always_inline]] double restart(double x0) {
         x1_ = x2_ = 0.0;
         secondAtX1_ = secondAtX2_ = 0.0;
         return function_(x0);

@@ -190,29 +190,37 @@ private:
         const auto second = [this](double s) { return secondIntegral<Form>(StereoVector(s)).left(); };
         SecondOrderMean leftMean(state_[0], kAntiderivativeLimit, plainOf, first, second);
         SecondOrderMean rightMean(state_[1], kAntiderivativeLimit, plainOf, first, second);
-        const double fullScaleFrom = fullScaleFrom_;
-        // The input and the two before it at full scale on one side: the average is that side's 1.
-        const auto held = [fullScaleFrom](double s0, const auto& mean) {
-            const double s1 = mean.lastInput(), s2 = mean.inputBeforeLast();
-            return std::fabs(s0) < kAntiderivativeLimit && s0 * s1 > 0.0 && s1 * s2 > 0.0 &&
-                   std::fmin(std::fabs(s0), std::fmin(std::fabs(s1), std::fabs(s2))) >= fullScaleFrom;
-        };
+        // Where the input and the two before it lie at full scale on one
+        // side, the average is that side's 1: found for both channels at once.
+        const StereoVector fullScaleFrom(fullScaleFrom_), limit(kAntiderivativeLimit), zero(0.0), one(1.0);
+        StereoVector s1(state_[0].x1, state_[1].x1), s2(state_[0].x2, state_[1].x2);
+        auto full1 = abs(s1) >= fullScaleFrom, full2 = abs(s2) >= fullScaleFrom;
+        auto sameSide = s1 * s2 > zero;
         for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
             const StereoVector s0 = StereoVector::load(left, right, i);
+            const StereoVector a0 = abs(s0);
+            const auto full0 = (a0 >= fullScaleFrom) & (a0 < limit);
+            const auto sameSideNow = s0 * s1 > zero;
+            const auto held = full0 & full1 & full2 & sameSideNow & sameSide;
             const StereoVector second0 = secondIntegral<Form>(s0);
-            const double l = s0.left(), r = s0.right();
-            if (held(l, leftMean)) {
-                leftMean.skip(l, second0.left());
-                left[i] = l > 0.0 ? 1.0 : -1.0;
+            if (held.all()) {
+                leftMean.skip(s0.left(), second0.left());
+                rightMean.skip(s0.right(), second0.right());
+                copySign(one, s0).store(left, right, i);
             } else {
-                left[i] = leftMean(l, second0.left());
+                const double l = s0.left(), r = s0.right();
+                const StereoVector fullScale = copySign(one, s0);
+                left[i] = held.left() ? (leftMean.skip(l, second0.left()), fullScale.left()) : leftMean(l, second0.left());
+                right[i] = held.right() ? (rightMean.skip(r, second0.right()), fullScale.right())
+                                        : rightMean(r, second0.right());
             }
-            if (held(r, rightMean)) {
-                rightMean.skip(r, second0.right());
-                right[i] = r > 0.0 ? 1.0 : -1.0;
-            } else {
-                right[i] = rightMean(r, second0.right());
-            }
+            // As the steps: an input read plainly restarts its channel from silence.
+            const auto usable = a0 < limit;
+            s2 = select(usable, s1, zero);
+            s1 = select(usable, s0, zero);
+            full2 = full1 & usable;
+            full1 = full0;
+            sameSide = sameSideNow & usable;
         }
         leftMean.store(state_[0]);
         rightMean.store(state_[1]);
