@@ -3,35 +3,6 @@
 
 namespace Graumholt {
 
-// One step of first-order antiderivative anti-aliasing (ADAA1): the mean of
-// a function between the previous input x0 and this one x1,
-// (F(x1) - F(x0)) / (x1 - x0), with F its antiderivative from 0 (F(0) = 0).
-// Where the two inputs lie too close for the difference to hold its
-// precision, the function at their midpoint stands in. An input that is not
-// finite or lies at or past `limit` is read plainly (a NaN passes) and the
-// step goes on as from silence, so x0 and F(x0) never hold such a value.
-// Audio thread: `x0` and `integralAtX0` are the caller's state, updated here.
-template <class Function, class Integral>
-[[gnu::always_inline]] inline double antiderivativeMean(double x1, double& x0, double& integralAtX0, double limit,
-                                                        const Function& function, const Integral& integral) {
-    constexpr double kCloseValues = 0x1p-30;
-    if (!(std::fabs(x1) < limit)) {
-        x0 = integralAtX0 = 0.0;
-        return function(x1);
-    }
-    const double integralAtX1 = integral(x1);
-    const double difference = x1 - x0;
-    const double mean = std::fabs(difference) > kCloseValues ? (integralAtX1 - integralAtX0) / difference
-                                                              : function(0.5 * (x0 + x1));
-    x0 = x1;
-    integralAtX0 = integralAtX1;
-    return mean;
-}
-
-}  // namespace Graumholt
-
-namespace Graumholt {
-
 // Second-order antiderivative anti-aliasing (ADAA2): the function averaged
 // under a triangle spanning the last three inputs x2, x1, x0,
 //   2 / (x0 - x2) (D(x0, x1) - D(x1, x2)),  D(a, b) = (F2(a) - F2(b)) / (a - b),
@@ -41,8 +12,8 @@ namespace Graumholt {
 // together, so inputs closer than kCloseValues take the limits of these
 // quotients: D(a, b) -> F((a + b) / 2); and where x0 meets x2, the mean
 // over x1..x-bar by the first antiderivatives, or the function itself.
-// Like antiderivativeMean, a non-finite input or one at or past `limit` is
-// read plainly and the state goes on as from silence.
+// A non-finite input or one at or past `limit` is read plainly and the
+// state goes on as from silence.
 struct SecondOrderState {
     double x1 = 0.0, x2 = 0.0;  // the last two inputs (finite, in range)
 };
@@ -63,29 +34,47 @@ public:
     // stores might alias, so a block loop keeps it in registers.)
     void store(SecondOrderState& state) const { state = {x1_, x2_}; }
 
+    // Audio thread: takes x0 (finite, below the limit) without averaging,
+    // for a caller that knows the average already (the function constant
+    // over x0 and the last two inputs); `secondAtX0` is F2(x0).
+    [[gnu::always_inline]] void skip(double x0, double secondAtX0) {
+        x2_ = x1_;
+        x1_ = x0;
+        secondAtX2_ = secondAtX1_;
+        secondAtX1_ = secondAtX0;
+    }
+
     // Audio thread: the output for the next input x0.
     [[gnu::always_inline]] double operator()(double x0) {
-        if (!(std::fabs(x0) < limit_)) {
-            x1_ = x2_ = 0.0;
-            secondAtX1_ = secondAtX2_ = 0.0;
-            return function_(x0);
-        }
+        if (!(std::fabs(x0) < limit_)) return restart(x0);
+        return average(x0, second_(x0));
+    }
+    // Audio thread: the same with F2(x0) computed by the caller (two
+    // channels' in one register, say); it is ignored where x0 reads plainly.
+    [[gnu::always_inline]] double operator()(double x0, double secondAtX0) {
+        if (!(std::fabs(x0) < limit_)) return restart(x0);
+        return average(x0, secondAtX0);
+    }
+
+private:
+    // An input read plainly: the state goes on as from silence.
+    [[gnu::always_inline]] double restart(double x0) {
+        x1_ = x2_ = 0.0;
+        secondAtX1_ = secondAtX2_ = 0.0;
+        return function_(x0);
+    }
+    [[gnu::always_inline]] double average(double x0, double secondAtX0) {
         const double x1 = x1_, x2 = x2_;
-        const double secondAtX0 = second_(x0);
         const double d01 = x0 - x1, d12 = x1 - x2, d02 = x0 - x2;
         // The two quotients over one common denominator: one division.
         const double y = std::fabs(d01) > kCloseValues && std::fabs(d12) > kCloseValues && std::fabs(d02) > kCloseValues
                              ? 2.0 * ((secondAtX0 - secondAtX1_) * d12 - (secondAtX1_ - secondAtX2_) * d01) /
                                    (d01 * d12 * d02)
                              : closeInputs(x0, x1, x2, secondAtX0);
-        x2_ = x1;
-        x1_ = x0;
-        secondAtX2_ = secondAtX1_;
-        secondAtX1_ = secondAtX0;
+        skip(x0, secondAtX0);
         return y;
     }
 
-private:
     double pairMean(double a, double b, double secondAtA, double secondAtB) const {
         return std::fabs(a - b) > kCloseValues ? (secondAtA - secondAtB) / (a - b) : first_(0.5 * (a + b));
     }

@@ -29,7 +29,7 @@ public:
         : gain_(gainFor(drive)),
           fullScaleFrom_(fullScaleThreshold(gain_)),
           drive_(drive),
-          antiderivativeAtFullScale_(integralAtFullScale(fullScaleFrom_, gain_)) {}
+          atFullScale_(integralsAtFullScale(fullScaleFrom_, gain_)) {}
 
     // Audio thread (between blocks): the stage at `drive` (> 0); the
     // threshold is searched again only when the drive changed. The
@@ -40,42 +40,58 @@ public:
         gain_ = changed.gain_;
         fullScaleFrom_ = changed.fullScaleFrom_;
         drive_ = drive;
-        antiderivativeAtFullScale_ = changed.antiderivativeAtFullScale_;
+        atFullScale_ = changed.atFullScale_;
     }
 
-    // Audio thread: process() in the first-order antiderivative form, for the
-    // oversampled chain: each output is the stage's mean between the
-    // previous input and this one, (A(s1) - A(s0)) / (s1 - s0), with
-    // A(s) = gain (|s| atan|s| - ln(1 + s^2) / 2) below the full-scale
-    // magnitude T and A(T) + |s| - T from it on; two inputs too close for the
-    // difference read the stage at their midpoint. Half a sample of delay.
-    // An input that is not finite or lies past 2^10 is read plainly (a NaN
-    // passes) and the channel goes on as from silence, so no state holds it.
+    // Audio thread: process() in the second-order antiderivative form, for
+    // the oversampled chain: each output is the stage f averaged under a
+    // triangle over the last three inputs (SecondOrderMean), from its first
+    // and second antiderivatives F(s) = gain I(a) and F2(s) = sign(s) gain J(a),
+    // a = |s|, I(a) = a atan a - ln(1 + a^2) / 2 and
+    // J(a) = a I(a) - ((1 + a^2) atan a - a) / 2 below the full-scale
+    // magnitude T; from T on, where f is 1, F goes on as F(T) + (a - T) and
+    // F2 as F2(T) + F(T)(a - T) + (a - T)^2 / 2. One sample of delay. An input that is not finite or lies past 2^10 is
+    // read plainly (a NaN passes) and the channel goes on as from silence,
+    // so no state holds it.
     //
-    // Both channels run in one register with fast kernels: below T the
-    // integral of the arctangent in one polynomial while T <= tan(pi/8)
-    // (drives from about 0.19 on), else the arctangent and a logarithm
-    // (T <= 1 for every drive, inside the logarithm's unreduced range).
-    // Frames at or above T take the line without them, and a frame whose
-    // input stays at full scale on one side gives that side's 1 exactly,
-    // with no division, as process() does. A gain past every setting (T
-    // beyond those ranges) takes the standard library one channel at a time.
+    // The antiderivatives take fast kernels: below T atan's integrals in
+    // polynomials while T <= tan(pi/8) (drives from about 0.19 on), else
+    // the arctangent and a logarithm (T <= 1 for every drive, inside the
+    // logarithm's unreduced range), and inputs at or above T the lines
+    // without them. Where the input and the two before it lie at full scale
+    // on one side, most frames of a driven signal, the output is that
+    // side's 1 exactly, with no division, as process() gives. Both
+    // channels' F2 and that test run in one register, the averages per
+    // channel (measured: 2.4 us per 512 frames at the factory programs'
+    // drive, 6.5 at a low one, against 6.8 and 16 one channel at a time).
     void processAntiderivative(double* left, double* right, int n) {
-        if (!(fullScaleFrom_ < kInfinity)) {
-            process(left, right, n);
+        if (!(fullScaleFrom_ * fullScaleFrom_ <= Dsp::FastMath::kLog1pUnreducedHigh)) {
+            process(left, right, n);  // no threshold found: a gain past every setting
             return;
         }
         if (fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit) {
-            antiderivativeStereo<Kernel::kSeries>(left, right, n);
-        } else if (fullScaleFrom_ * fullScaleFrom_ <= Dsp::FastMath::kLog1pUnreducedHigh) {
-            antiderivativeStereo<Kernel::kArctangentAndLogarithm>(left, right, n);
+            averageChannels<Kernel::kSeries>(left, right, n);
         } else {
-            antiderivativeChannel(left, n, previousInput_[0]);
-            antiderivativeChannel(right, n, previousInput_[1]);
+            averageChannels<Kernel::kArctangentAndLogarithm>(left, right, n);
         }
     }
     // Audio thread (between blocks): the antiderivative form starts from silence.
-    void resetAntiderivative() { previousInput_[0] = previousInput_[1] = 0.0; }
+    void resetAntiderivative() { state_[0] = state_[1] = {}; }
+
+    // Any thread: F and F2 as the antiderivative form computes them (finite
+    // s below 2^10, a threshold found).
+    double firstAntiderivative(double s) const {
+        const Dsp::StereoVector v(s);
+        return (fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit ? integral<Kernel::kSeries>(v)
+                                                                     : integral<Kernel::kArctangentAndLogarithm>(v))
+            .left();
+    }
+    double secondAntiderivative(double s) const {
+        const Dsp::StereoVector v(s);
+        return (fullScaleFrom_ <= Dsp::FastMath::kAtanUnreducedLimit ? secondIntegral<Kernel::kSeries>(v)
+                                                                     : secondIntegral<Kernel::kArctangentAndLogarithm>(v))
+            .left();
+    }
 
     double gain() const { return gain_; }
     // Smallest magnitude that leaves as +-1 (infinity when none was found).
@@ -102,110 +118,116 @@ private:
     static constexpr double kInfinity = std::numeric_limits<double>::infinity();
     static constexpr double kAntiderivativeLimit = 1024.0;
 
-    // gain (a atan a - ln(1 + a^2) / 2) for a magnitude a (0 when a is infinite: unused then).
-    static double belowFullScaleIntegral(double a, double gain) {
-        if (!(a < kInfinity)) return 0.0;
-        return gain * (a * std::atan(a) - 0.5 * std::log1p(a * a));
-    }
-    // How the two-channel antiderivative form computes a atan a - ln(1 + a^2) / 2.
+    // How the antiderivative form computes atan's integrals from 0 to a,
+    // I(a) = a atan a - ln(1 + a^2) / 2 and J(a) = a I(a) - ((1 + a^2) atan a - a) / 2.
     enum class Kernel { kSeries, kArctangentAndLogarithm };
-    // For 0 <= a <= T (a lane past T computes a finite value, for a < 2^10, that the caller drops).
+    // I(a) and J(a) for 0 <= a <= T (a lane past T computes a value, for
+    // a < 2^10, that the caller drops). Below tan(pi/8) the polynomials,
+    // which keep J's precision near 0 where the written-out form cancels.
     template <Kernel Form>
     [[gnu::always_inline]] static Dsp::StereoVector curveIntegral(Dsp::StereoVector a) {
-        if constexpr (Form == Kernel::kSeries) {
-            return Dsp::FastMath::atanIntegralWithinTanEighthPi(a);
-        } else {
-            return a * Dsp::FastMath::atan(a) - 0.5 * Dsp::FastMath::log1pUnreduced(a * a);
-        }
+        namespace FastMath = Dsp::FastMath;
+        const Dsp::StereoVector series = FastMath::atanIntegralWithinTanEighthPi(a);
+        if (Form == Kernel::kSeries) return series;
+        const auto small = a <= Dsp::StereoVector(FastMath::kAtanUnreducedLimit);
+        if (small.all()) return series;
+        return select(small, series, a * FastMath::atan(a) - 0.5 * FastMath::log1pUnreduced(a * a));
     }
-    // A(T), with the kernel the two-channel form runs at this T, so that the
-    // line from T on continues its curve without a step.
-    static double integralAtFullScale(double fullScaleFrom, double gain) {
+    template <Kernel Form>
+    [[gnu::always_inline]] static Dsp::StereoVector curveSecondIntegral(Dsp::StereoVector a) {
+        namespace FastMath = Dsp::FastMath;
+        using Dsp::StereoVector;
+        const auto small = a <= StereoVector(FastMath::kAtanUnreducedLimit);
+        if (Form == Kernel::kSeries || small.all()) return FastMath::atanSecondIntegralWithinTanEighthPi(a);
+        const StereoVector arctangent = FastMath::atan(a), square = a * a;
+        const StereoVector first = a * arctangent - 0.5 * FastMath::log1pUnreduced(square);
+        const StereoVector written = a * first - 0.5 * ((1.0 + square) * arctangent - a);
+        if (!small.any()) return written;
+        return select(small, FastMath::atanSecondIntegralWithinTanEighthPi(a), written);
+    }
+    struct Integrals {
+        double first, second;
+    };
+    // F(T) and F2(T), with the kernel the form runs at this T, so that the
+    // lines from T on continue the curves without a step.
+    static Integrals integralsAtFullScale(double fullScaleFrom, double gain) {
+        if (!(fullScaleFrom * fullScaleFrom <= Dsp::FastMath::kLog1pUnreducedHigh)) return {0.0, 0.0};  // unused
         const Dsp::StereoVector t(fullScaleFrom);
-        if (fullScaleFrom <= Dsp::FastMath::kAtanUnreducedLimit) return gain * curveIntegral<Kernel::kSeries>(t).left();
-        if (fullScaleFrom * fullScaleFrom <= Dsp::FastMath::kLog1pUnreducedHigh) {
-            return gain * curveIntegral<Kernel::kArctangentAndLogarithm>(t).left();
+        if (fullScaleFrom <= Dsp::FastMath::kAtanUnreducedLimit) {
+            return {gain * curveIntegral<Kernel::kSeries>(t).left(), gain * curveSecondIntegral<Kernel::kSeries>(t).left()};
         }
-        return belowFullScaleIntegral(fullScaleFrom, gain);
+        return {gain * curveIntegral<Kernel::kArctangentAndLogarithm>(t).left(),
+                gain * curveSecondIntegral<Kernel::kArctangentAndLogarithm>(t).left()};
     }
-    double antiderivative(double s) const {
-        const double a = std::fabs(s);
-        return a < fullScaleFrom_ ? belowFullScaleIntegral(a, gain_) : antiderivativeAtFullScale_ + (a - fullScaleFrom_);
+    // F(s) and F2(s) of both channels, for |s| < 2^10: the lines from T on.
+    template <Kernel Form>
+    [[gnu::always_inline]] Dsp::StereoVector integral(Dsp::StereoVector s) const {
+        using Dsp::StereoVector;
+        const StereoVector a = abs(s), fullScaleFrom(fullScaleFrom_);
+        const auto full = a >= fullScaleFrom;
+        const StereoVector line = StereoVector(atFullScale_.first) + (a - fullScaleFrom);
+        if (full.all()) return line;
+        return select(full, line, gain_ * curveIntegral<Form>(a));
+    }
+    template <Kernel Form>
+    [[gnu::always_inline]] Dsp::StereoVector secondIntegral(Dsp::StereoVector s) const {
+        using Dsp::StereoVector;
+        const StereoVector a = abs(s), fullScaleFrom(fullScaleFrom_), past = a - fullScaleFrom;
+        const auto full = a >= fullScaleFrom;
+        const StereoVector line = StereoVector(atFullScale_.second) + (StereoVector(atFullScale_.first) + 0.5 * past) * past;
+        if (full.all()) return copySign(line, s);
+        return copySign(select(full, line, gain_ * curveSecondIntegral<Form>(a)), s);
     }
     double plain(double s) const {
         if (std::fabs(s) >= fullScaleFrom_) return s > 0.0 ? 1.0 : -1.0;
         const double y = std::atan(s) * gain_;
         return y > kBelowOne ? kBelowOne : (y < -kBelowOne ? -kBelowOne : y);
     }
-    void antiderivativeChannel(double* channel, int n, double& previous) const {
-        double s0 = previous, a0 = antiderivative(s0);
+    // Both channels' F2 in one register, each channel's average on its own.
+    template <Kernel Form>
+    void averageChannels(double* left, double* right, int n) {
+        using Dsp::StereoVector;
         const auto plainOf = [this](double s) { return plain(s); };  // a NaN passes
-        const auto integralOf = [this](double s) { return antiderivative(s); };
-        for (int i = 0; i < n; ++i) {
-            channel[i] = antiderivativeMean(channel[i], s0, a0, kAntiderivativeLimit, plainOf, integralOf);
+        const auto first = [this](double s) { return integral<Form>(StereoVector(s)).left(); };
+        const auto second = [this](double s) { return secondIntegral<Form>(StereoVector(s)).left(); };
+        SecondOrderMean leftMean(state_[0], kAntiderivativeLimit, plainOf, first, second);
+        SecondOrderMean rightMean(state_[1], kAntiderivativeLimit, plainOf, first, second);
+        // Where the input and the two before it lie at full scale on one
+        // side, the average is that side's 1: found for both channels at once.
+        const StereoVector fullScaleFrom(fullScaleFrom_), limit(kAntiderivativeLimit), zero(0.0), one(1.0);
+        StereoVector s1(state_[0].x1, state_[1].x1), s2(state_[0].x2, state_[1].x2);
+        auto full1 = abs(s1) >= fullScaleFrom, full2 = abs(s2) >= fullScaleFrom;
+        auto sameSide = s1 * s2 > zero;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+            const StereoVector s0 = StereoVector::load(left, right, i);
+            const StereoVector a0 = abs(s0);
+            const auto full0 = (a0 >= fullScaleFrom) & (a0 < limit);
+            const auto sameSideNow = s0 * s1 > zero;
+            const auto held = full0 & full1 & full2 & sameSideNow & sameSide;
+            const StereoVector second0 = secondIntegral<Form>(s0);
+            if (held.all()) {
+                leftMean.skip(s0.left(), second0.left());
+                rightMean.skip(s0.right(), second0.right());
+                copySign(one, s0).store(left, right, i);
+            } else {
+                const double l = s0.left(), r = s0.right();
+                const StereoVector fullScale = copySign(one, s0);
+                left[i] = held.left() ? (leftMean.skip(l, second0.left()), fullScale.left()) : leftMean(l, second0.left());
+                right[i] = held.right() ? (rightMean.skip(r, second0.right()), fullScale.right())
+                                        : rightMean(r, second0.right());
+            }
+            // As the steps: an input read plainly restarts its channel from silence.
+            const auto usable = a0 < limit;
+            s2 = select(usable, s1, zero);
+            s1 = select(usable, s0, zero);
+            full2 = full1 & usable;
+            full1 = full0;
+            sameSide = sameSideNow & usable;
         }
-        previous = s0;
+        leftMean.store(state_[0]);
+        rightMean.store(state_[1]);
     }
     static constexpr double kBelowOne = 1.0 - 0x1p-53;  // the largest double below 1
-
-    // A(s) of magnitudes a < 2^10 (the line's value where a >= T), both channels.
-    template <Kernel Form>
-    [[gnu::always_inline]] Dsp::StereoVector integralOf(Dsp::StereoVector a) const {
-        using Dsp::StereoVector;
-        const StereoVector fullScaleFrom(fullScaleFrom_);
-        const auto full = a >= fullScaleFrom;
-        const StereoVector line = StereoVector(antiderivativeAtFullScale_) + (a - fullScaleFrom);
-        if (full.all()) return line;
-        return select(full, line, gain_ * curveIntegral<Form>(a));
-    }
-    // The plain stage as process() reads it, both channels (a NaN passes).
-    Dsp::StereoVector plainOf(Dsp::StereoVector s) const {
-        using Dsp::StereoVector;
-        const StereoVector a = abs(s), one(1.0);
-        return copySign(select(a >= StereoVector(fullScaleFrom_), one, min(StereoVector(kBelowOne), Dsp::FastMath::atan(a) * gain_)), s);
-    }
-    template <Kernel Form>
-    void antiderivativeStereo(double* left, double* right, int n) {
-        using Dsp::StereoVector;
-        // As antiderivativeMean: closer inputs read the stage at their midpoint.
-        const StereoVector closeValues(0x1p-30), limit(kAntiderivativeLimit), fullScaleFrom(fullScaleFrom_), zero(0.0),
-            one(1.0), half(0.5);
-        StereoVector s0 = StereoVector::loadPair(previousInput_);
-        StereoVector integral0 = integralOf<Form>(abs(s0));
-        auto full0 = abs(s0) >= fullScaleFrom;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-            const StereoVector s1 = StereoVector::load(left, right, i);
-            const StereoVector a1 = abs(s1);
-            const auto full1 = a1 >= fullScaleFrom;
-            const auto usable = a1 < limit;  // false for NaN, infinities and huge inputs
-            // Held at full scale on one side, most frames of a driven signal:
-            // the mean is exactly that side's 1.
-            if ((full0 & full1 & usable & (s0 * s1 > zero)).all()) {
-                copySign(one, s1).store(left, right, i);
-                integral0 = StereoVector(antiderivativeAtFullScale_) + (a1 - fullScaleFrom);
-                s0 = s1;
-                continue;
-            }
-            const StereoVector integral1 = integralOf<Form>(a1);
-            const StereoVector difference = s1 - s0;
-            StereoVector mean = (integral1 - integral0) / difference;
-            const auto nearlyEqual = abs(difference) <= closeValues;
-            if (nearlyEqual.any()) mean = select(nearlyEqual, plainOf(half * (s0 + s1)), mean);
-            mean = select(full0 & full1 & (s0 * s1 > zero), copySign(one, s1), mean);
-            if (usable.all()) {
-                s0 = s1;
-                integral0 = integral1;
-                full0 = full1;
-            } else {
-                mean = select(usable, mean, plainOf(s1));
-                s0 = select(usable, s1, zero);
-                integral0 = select(usable, integral1, zero);
-                full0 = full1 & usable;
-            }
-            mean.store(left, right, i);
-        }
-        s0.storePair(previousInput_);
-    }
 
     static double gainFor(double drive) {
         constexpr double kScale = 10.777;
@@ -263,8 +285,8 @@ private:
     double gain_;
     double fullScaleFrom_;
     double drive_;
-    double antiderivativeAtFullScale_;          // A(fullScaleFrom_)
-    double previousInput_[2] = {0.0, 0.0};  // the antiderivative form's last inputs (finite)
+    Integrals atFullScale_;        // F and F2 at fullScaleFrom_
+    SecondOrderState state_[2];    // the antiderivative form's last inputs, per channel
 };
 
 // Audio thread: every sample of both channels limited to [-1, 1]; NaN passes.

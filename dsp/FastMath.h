@@ -15,6 +15,9 @@
 //   log1pUnreduced  -0.25 <= x <= 1.25: relative error <= 4.5e-16, no reduction
 //   atanIntegralWithinTanEighthPi  |x| <= tan(pi/8): x atan x - log1p(x^2)/2,
 //                    relative error <= 2.3e-16, no division
+//   atanSecondIntegralWithinTanEighthPi  1e-100 <= |x| <= tan(pi/8): the
+//                    integral of the one above, relative error <= 1e-13 (a
+//                    smooth error of atan's tail coefficient), no division
 //
 // Outside the range above (and for infinities and NaN) sin, cos, tan and
 // sinWideRange hand over to the standard library, so they never return a
@@ -337,6 +340,21 @@ DSP_FAST_MATH_INLINE StereoVector atanIntegralWithinTanEighthPi(StereoVector a) 
 }
 DSP_FAST_MATH_INLINE double atanIntegralWithinTanEighthPi(double a) {
     return atanIntegralWithinTanEighthPi(StereoVector(a)).left();
+}
+
+// a I(a) - ((1 + a^2) atan(a) - a) / 2, I = atanIntegralWithinTanEighthPi:
+// the integral of I from 0 to a, for |a| <= tan(pi/8) (kAtanUnreducedLimit).
+// (1 + a^2) atan(a) - a is taken as a^3 + (1 + a^2)(atan(a) - a) from
+// atan's tail beyond a, so the result (a^3 / 6 near 0) keeps its relative
+// precision as a -> 0, where the written-out form cancels (within 1e-13:
+// the tail's leading coefficient, a smooth error, harmless in an average).
+// No division.
+DSP_FAST_MATH_INLINE StereoVector atanSecondIntegralWithinTanEighthPi(StereoVector a) {
+    const StereoVector square = a * a;
+    return a * atanIntegralWithinTanEighthPi(a) - 0.5 * (square * a + (1.0 + square) * detail::atanBeyondLinear(a));
+}
+DSP_FAST_MATH_INLINE double atanSecondIntegralWithinTanEighthPi(double a) {
+    return atanSecondIntegralWithinTanEighthPi(StereoVector(a)).left();
 }
 
 DSP_FAST_MATH_INLINE StereoVector sinWideRange(StereoVector x) {

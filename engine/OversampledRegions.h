@@ -45,18 +45,19 @@ public:
     };
 
     // From this factor a region's saturations and curves run in their
-    // antiderivative form: each mean of two samples it takes delays by half
-    // a sample of the region's rate. Below it those half samples would add
-    // a whole frame of delay and audible treble loss at 2x.
+    // antiderivative form: each second-order average over three samples it
+    // takes delays by one sample of the region's rate. Below it those
+    // samples would add a whole frame of delay and audible treble loss at 2x.
     static constexpr int kAntiderivativeFromFactor = 4;
     // The antiderivative forms' delay counted in the latency, in the region's
-    // own samples: the input saturation's one mean (half a sample), and the
-    // shaper's second-order average of its limited curve (one sample; the
-    // effect stages on: the output saturation's mean adds half a sample
-    // more, and stands alone when the effects are bypassed). No single whole
-    // number follows every mix of stages; this keeps every mix within about
-    // half a frame of it.
-    static constexpr double kAntiderivativeDelay[kRegionCount] = {0.5, 1.0, 0.0};
+    // own samples: the input saturation's average (one sample), and in the
+    // shaping region the shaper's average of its limited curve and the
+    // output saturation's, one sample each: two with both on, one with
+    // either alone (the output saturation stands alone when the effects are
+    // bypassed, the shaper when the saturation is at 0). No single whole
+    // number follows every mix of stages; one and a half keeps every mix
+    // within half a sample of the region's rate, well within half a frame.
+    static constexpr double kAntiderivativeDelay[kRegionCount] = {1.0, 1.5, 0.0};
 
     // Suspended (construction): allocates the round trips' buffers.
     OversampledRegions();

@@ -104,9 +104,10 @@ void Engine::processSlice(const float* inLeft, const float* inRight, float* outL
     readInput(inRight, right, inputGain, n);
     regions.beginSlice(sampleRate());
     // From 4x the saturations and curves run in their antiderivative form:
-    // each mean adds half a sample of delay (counted in the latency) and a
-    // two-tap mean's treble loss at the high rate, 0.6 dB at 10 kHz at 4x;
-    // 1x and 2x keep the plain reads.
+    // each average over three samples adds one sample of delay at the
+    // region's rate (counted in the latency) and, where the curve is
+    // straight, a three-tap mean's treble loss at that rate, 0.4 dB at
+    // 10 kHz and 1.5 dB at 20 kHz at 4x; 1x and 2x keep the plain reads.
     // 2. Input saturation.
     regions.run(OversampledRegions::kInputSaturation, left, right, n, inputSaturation > 0.0, [&](double* l, double* r, int frames) {
         if (inputSaturation > 0.0) {

@@ -239,19 +239,22 @@ TEST(CurveAntiderivative, ShaperOutputIsTheTriangleMeanOfTheLimitedCurve) {
     }
 }
 
-// The saturation's antiderivative form against its mean written out, with
-// the arctangent integrated numerically up to the full-scale magnitude.
-TEST(SaturationAntiderivative, OutputIsTheMeanOfTheStage) {
+// The saturation's antiderivative form against the stage's triangle
+// average over the last three inputs, 2 / (x0 - x2) (D(x0, x1) - D(x1, x2))
+// with D(a, b) = (F2(a) - F2(b)) / (a - b), its second antiderivative
+// F2(s) = int_0^s (s - t) f(t) dt integrated numerically.
+TEST(SaturationAntiderivative, OutputIsTheTriangleAverageOfTheStage) {
     Saturation stage(2.44 * 0.1);
     const auto plain = [&](long double s) {
         const long double y = std::atan(s) * stage.gain();
         return std::max(-1.0L, std::min(1.0L, y));
     };
-    const auto integral = [&](long double s) {
+    const auto secondIntegral = [&](long double s) {
         constexpr int kPanels = 20000;
         long double sum = 0.0L;
         const long double h = s / kPanels;
-        for (int k = 0; k < kPanels; ++k) sum += (plain(k * h) + plain((k + 1) * h)) / 2.0L * h;
+        const auto weighted = [&](int k) { return (s - k * h) * plain(k * h); };
+        for (int k = 0; k < kPanels; ++k) sum += (weighted(k) + weighted(k + 1)) / 2.0L * h;
         return sum;
     };
     std::vector<double> left, right;
@@ -259,12 +262,16 @@ TEST(SaturationAntiderivative, OutputIsTheMeanOfTheStage) {
     right = left;
     const std::vector<double> input = left;
     stage.processAntiderivative(left.data(), right.data(), static_cast<int>(left.size()));
-    long double s0 = 0.0L;
+    long double x1 = 0.0L, x2 = 0.0L;
     for (std::size_t i = 0; i < input.size(); ++i) {
-        const long double s1 = input[i];
-        EXPECT_NEAR(left[i], static_cast<double>((integral(s1) - integral(s0)) / (s1 - s0)), 1e-7) << "sample " << i;
+        const long double x0 = input[i];
+        const long double f0 = secondIntegral(x0), f1 = secondIntegral(x1), f2 = secondIntegral(x2);
+        const long double expected = i == 0 ? (f0 - f1) / (x0 - x1) * 2 / x0  // x1 = x2 = 0: D(x1, x2) = F(0) = 0
+                                            : 2 * ((f0 - f1) / (x0 - x1) - (f1 - f2) / (x1 - x2)) / (x0 - x2);
+        EXPECT_NEAR(left[i], static_cast<double>(expected), 1e-7) << "sample " << i;
         EXPECT_EQ(left[i], right[i]);
-        s0 = s1;
+        x2 = x1;
+        x1 = x0;
     }
 }
 
@@ -289,12 +296,22 @@ TEST(CurveAntiderivative, NonFiniteInputsLeaveNoTrace) {
             }
         }
     }
-    Saturation stage(1.22);
-    std::vector<double> left(std::begin(poison), std::end(poison)), right = left;
-    stage.processAntiderivative(left.data(), right.data(), static_cast<int>(left.size()));
-    EXPECT_TRUE(std::isnan(left[1]));
-    for (std::size_t i : {0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
-        EXPECT_TRUE(std::isfinite(left[i]) && std::fabs(left[i]) <= 1.0) << "saturation sample " << i;
+    // The saturation, at a drive whose full-scale point lies inside
+    // tan(pi/8) and one past it: a poisoned input reads plainly, and the
+    // samples after it come out as from a stage started on them from silence.
+    for (double drive : {1.22, 0.1}) {
+        Saturation stage(drive);
+        std::vector<double> left(std::begin(poison), std::end(poison)), right = left;
+        stage.processAntiderivative(left.data(), right.data(), static_cast<int>(left.size()));
+        EXPECT_TRUE(std::isnan(left[1]));
+        EXPECT_EQ(left[3], 1.0);
+        EXPECT_EQ(left[5], -1.0);
+        for (std::size_t i : {0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
+            EXPECT_TRUE(std::isfinite(left[i]) && std::fabs(left[i]) <= 1.0) << "saturation sample " << i;
+        }
+        std::vector<double> fresh(std::begin(poison) + 8, std::end(poison)), freshRight = fresh;
+        Saturation(drive).processAntiderivative(fresh.data(), freshRight.data(), static_cast<int>(fresh.size()));
+        for (std::size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(left[8 + i], fresh[i]) << drive << " sample " << 8 + i;
     }
 }
 

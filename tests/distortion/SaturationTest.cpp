@@ -166,31 +166,94 @@ TEST(Saturation, KeptStageFollowsEveryDriveChange) {
     }
 }
 
-// The antiderivative form at every drive against the stage's mean written
-// out in long double with the standard library's atan and log1p (the stage
-// computes it with its own fast kernels), on both channels at once with
-// different signals: a sine through and past full scale on the left, on the
-// right a slow ramp (differences of 1e-6), then inputs closer than the
-// midpoint rule's 2^-30, then a stretch held at full scale. A difference d
-// between inputs lets a rounding of the integral grow by 1/d: the bound follows it.
-TEST(SaturationAntiderivative, BothChannelsGiveTheMeanOfTheStageAtEveryDrive) {
+// The plain stage in long double, from the defining formula.
+long double plainStage(long double s, double drive) {
+    const long double k = drive < 1.0 / 10.777 ? 1.0L / 10.777L : drive;
+    const long double y = std::atan(s) * (k * 10.777L / std::atan(1.0L));
+    return y > 1.0L ? 1.0L : (y < -1.0L ? -1.0L : y);
+}
+
+// The integral of g over from..to by Simpson's rule in long double, over
+// each smooth piece apart: the pieces meet at +-corner, where the stage
+// reaches full scale.
+template <class Function>
+long double simpson(const Function& g, long double from, long double to, long double corner) {
+    constexpr int kPanels = 2000;
+    const auto piece = [&](long double a, long double b) {
+        const long double h = (b - a) / kPanels;
+        long double sum = g(a) + g(b);
+        for (int k = 1; k < kPanels; ++k) sum += (k % 2 ? 4.0L : 2.0L) * g(a + h * k);
+        return sum * h / 3.0L;
+    };
+    long double total = 0.0L, at = from;
+    for (long double edge : {-corner, corner}) {
+        if ((from < edge) == (edge < to) && edge != from && edge != to) {
+            total += piece(at, edge);
+            at = edge;
+        }
+    }
+    return total + piece(at, to);
+}
+
+// F and F2 of the antiderivative form against Simpson integrals of the
+// plain stage: F(s) = int_0^s f, F2(s) = int_0^s (s - t) f(t) dt, at drives
+// whose full-scale point lies inside tan(pi/8) (one polynomial) and past it
+// (0.1 and the weakest gain: arctangent and logarithm), at both signs,
+// small magnitudes (where F2 ~ s^3 and the written-out form would cancel),
+// around the full-scale point and past it.
+TEST(SaturationAntiderivative, BothAntiderivativesAreIntegralsOfTheStage) {
+    for (double drive : {0.0244, 0.1, 0.3, 0.61, 2.44}) {
+        const Saturation stage(drive);
+        const long double k = drive < 1.0 / 10.777 ? 1.0L / 10.777L : drive;
+        const long double corner = std::tan(std::atan(1.0L) / (k * 10.777L));  // where f reaches 1
+        ASSERT_NEAR(stage.fullScaleFrom(), static_cast<double>(corner), 1e-12) << drive;
+        for (double relative : {1e-3, 0.05, 0.4, 0.999, 1.0, 1.001, 1.7, 6.0}) {
+            for (double sign : {1.0, -1.0}) {
+                const double s = sign * relative * static_cast<double>(corner);
+                const long double first = simpson([&](long double t) { return plainStage(t, drive); }, 0.0L, s, corner);
+                const long double second =
+                    simpson([&](long double t) { return (s - t) * plainStage(t, drive); }, 0.0L, s, corner);
+                EXPECT_NEAR(stage.firstAntiderivative(s), static_cast<double>(first), 1e-13 * std::fabs(first))
+                    << "drive " << drive << ", s " << s;
+                EXPECT_NEAR(stage.secondAntiderivative(s), static_cast<double>(second), 1e-12 * std::fabs(second))
+                    << "drive " << drive << ", s " << s;
+            }
+        }
+    }
+}
+
+// The output against the stage averaged under a triangle over the last
+// three inputs, 2 / (x0 - x2) (D(x0, x1) - D(x1, x2)), D(a, b) = (F2(a) -
+// F2(b)) / (a - b), with F2 written out in long double with the standard
+// library (the stage computes it with its own fast kernels), on both
+// channels at once with different signals: a sine through and past full
+// scale on the left; on the right a slow ramp, then inputs closer than the
+// differences can resolve (there the average is the stage at the inputs'
+// mean to within its slope times their spread), then a stretch at full
+// scale. A rounding of F2 grows by 1/d^2 for differences d: the bound
+// follows it (F2 from fast kernels holds within some tens of ulp), and two
+// inputs too close for their quotient take its limit, off by the slope
+// times their difference squared over the triangle's width. Three inputs at full scale on one side give that side's 1
+// exactly.
+TEST(SaturationAntiderivative, BothChannelsGiveTheTriangleAverageOfTheStageAtEveryDrive) {
     constexpr int kFrames = 3000;
     for (double drive : kDrives) {
         Saturation stage(drive);
         if (!(stage.fullScaleFrom() < kInf)) continue;  // the plain form runs: tested above
         const long double gain = stage.gain(), threshold = stage.fullScaleFrom();
-        const auto belowFullScale = [](long double a) { return a * std::atan(a) - 0.5L * std::log1p(a * a); };
-        const auto integral = [&](long double s) {
-            const long double a = std::fabs(s);
-            return a < threshold ? gain * belowFullScale(a) : gain * belowFullScale(threshold) + (a - threshold);
-        };
-        const auto plain = [&](long double s) {
-            return std::fabs(s) >= threshold ? (s > 0 ? 1.0L : -1.0L) : std::atan(s) * gain;
+        const auto first = [](long double a) { return a * std::atan(a) - 0.5L * std::log1p(a * a); };
+        const auto second = [&](long double a) { return a * first(a) - 0.5L * ((1 + a * a) * std::atan(a) - a); };
+        const auto secondIntegral = [&](long double s) {
+            const long double a = std::fabs(s), past = a - threshold;
+            const long double magnitude = a < threshold ? gain * second(a)
+                                                        : gain * second(threshold) + gain * first(threshold) * past +
+                                                              past * past / 2;
+            return s < 0 ? -magnitude : magnitude;
         };
         std::vector<double> channels[2];
         for (int i = 0; i < kFrames; ++i) {
             channels[0].push_back(1.5 * threshold * std::sin(i * 0.01 + 0.3));
-            const double right = i < 1000 ? -0.5 * threshold + 1e-6 * i
+            const double right = i < 1000 ? -0.5 * threshold + 1e-4 * threshold * i
                                  : i < 2000 ? 0.2 * threshold + 0x1p-34 * (i % 7)
                                             : 2.0 * threshold + 0.01 * (i % 5);
             channels[1].push_back(right);
@@ -198,18 +261,32 @@ TEST(SaturationAntiderivative, BothChannelsGiveTheMeanOfTheStageAtEveryDrive) {
         const std::vector<double> inputs[2] = {channels[0], channels[1]};
         stage.processAntiderivative(channels[0].data(), channels[1].data(), kFrames);
         for (int c = 0; c < 2; ++c) {
-            long double s0 = 0.0L;
+            long double x1 = 0.0L, x2 = 0.0L;
             for (int i = 0; i < kFrames; ++i) {
-                const long double s1 = inputs[c][i], difference = s1 - s0;
-                const bool close = std::fabs(difference) <= 0x1p-30L;
-                const long double expected = close ? plain((s0 + s1) / 2) : (integral(s1) - integral(s0)) / difference;
-                const double bound = close ? 1e-12 : 1e-15 / static_cast<double>(std::fabs(difference));
-                ASSERT_NEAR(channels[c][i], static_cast<double>(expected), bound)
-                    << "drive " << drive << " channel " << c << " frame " << i;
-                if (std::fabs(s0) >= threshold && std::fabs(s1) >= threshold && s0 * s1 > 0) {
-                    ASSERT_EQ(channels[c][i], s1 > 0 ? 1.0 : -1.0) << "drive " << drive << " frame " << i;
+                const long double x0 = inputs[c][i];
+                const long double d01 = x0 - x1, d12 = x1 - x2, d02 = x0 - x2;
+                const long double spread = std::max({std::fabs(d01), std::fabs(d12), std::fabs(d02)});
+                if (spread < 1e-8L) {
+                    const double expected = static_cast<double>(plainStage((x0 + x1 + x2) / 3, drive));
+                    ASSERT_NEAR(channels[c][i], expected, 1e-12 + static_cast<double>(gain * spread))
+                        << "drive " << drive << " channel " << c << " frame " << i;
+                } else if (std::min({std::fabs(d01), std::fabs(d12), std::fabs(d02)}) > 1e-6L * threshold) {
+                    const long double f0 = secondIntegral(x0), f1 = secondIntegral(x1), f2 = secondIntegral(x2);
+                    const long double expected = 2 * ((f0 - f1) / d01 - (f1 - f2) / d12) / d02;
+                    const long double scale = std::max({std::fabs(f0), std::fabs(f1), std::fabs(f2), 1e-3L});
+                    const long double nearest = std::min({std::fabs(d01), std::fabs(d12), std::fabs(d02)});
+                    const double bound = static_cast<double>(
+                        4e-14L * scale * (1 / std::fabs(d01) + 1 / std::fabs(d12)) / std::fabs(d02) +
+                        gain * nearest * nearest / spread);
+                    ASSERT_NEAR(channels[c][i], static_cast<double>(expected), bound)
+                        << "drive " << drive << " channel " << c << " frame " << i;
                 }
-                s0 = s1;
+                if (std::fabs(x0) >= threshold && std::fabs(x1) >= threshold && std::fabs(x2) >= threshold &&
+                    x0 * x1 > 0 && x1 * x2 > 0) {
+                    ASSERT_EQ(channels[c][i], x0 > 0 ? 1.0 : -1.0) << "drive " << drive << " frame " << i;
+                }
+                x2 = x1;
+                x1 = x0;
             }
         }
     }

@@ -56,6 +56,20 @@ const Function kFunctions[] = {
          return static_cast<double>(a * std::atan(a) - 0.5L * std::log1p(a * a));
      },
      Measure::relative, 2.3e-16},
+    // Near 0, where the written-out form cancels, its series
+    // sum (-1)^(k+1) x^(2k+1) / ((2k+1) 2k (2k-1)), in long double. (The
+    // bound is atan's tail coefficient, 1 - 9e-14 of -1/3: a smooth error.)
+    {"atanSecondIntegralWithinTanEighthPi", FastMath::atanSecondIntegralWithinTanEighthPi,
+     FastMath::atanSecondIntegralWithinTanEighthPi,
+     [](double x) {
+         const long double a = x;
+         if (std::fabs(a) > 0.05L) return static_cast<double>(a * (a * std::atan(a) - 0.5L * std::log1p(a * a)) -
+                                                               0.5L * ((1 + a * a) * std::atan(a) - a));
+         long double sum = 0.0L, power = a * a * a;
+         for (int k = 1; k <= 12; ++k, power *= -a * a) sum += power / ((2 * k + 1) * (2 * k) * (2 * k - 1));
+         return static_cast<double>(sum);
+     },
+     Measure::relative, 1e-13},
 };
 
 // The functions defined on a limited range only, and that range.
@@ -64,6 +78,10 @@ bool outsideItsRange(const Function& f, double x) {
     if (std::string_view(f.name) == "atanWithinTanEighthPi") return !(std::fabs(x) <= FastMath::kAtanUnreducedLimit);
     if (std::string_view(f.name) == "atanIntegralWithinTanEighthPi") {
         return !(std::fabs(x) <= FastMath::kAtanUnreducedLimit);
+    }
+    // Below 1e-100 its result, about x^3 / 6, leaves the normal range.
+    if (std::string_view(f.name) == "atanSecondIntegralWithinTanEighthPi") {
+        return !(std::fabs(x) <= FastMath::kAtanUnreducedLimit && std::fabs(x) >= 1e-100);
     }
     if (std::string_view(f.name) == "log1pUnreduced") {
         return !(x >= FastMath::kLog1pUnreducedLow && x <= FastMath::kLog1pUnreducedHigh);
@@ -115,8 +133,10 @@ std::vector<double> arguments(const Function& f) {
             for (int i = 0; i < 1000; ++i, x = std::nextafter(x, 0.0)) xs.push_back(x);
         }
         // Every binade from 1e-300 up, both signs (the integral, near x^2 / 2,
-        // from 1e-150 up: below it the result is subnormal or 0).
-        const double lowest = std::string_view(f.name).starts_with("atanIntegral") ? -150.0 : -300.0;
+        // from 1e-150 up, the second, near x^3 / 6, from 1e-100 up: below
+        // that the result is subnormal or 0).
+        const std::string_view name(f.name);
+        const double lowest = name.starts_with("atanIntegral") ? -150.0 : name.starts_with("atanSecond") ? -100.0 : -300.0;
         std::uniform_real_distribution<double> exponent(lowest, std::log10(limit));
         for (int i = 0; i < 100000 / kSweepDivisor; ++i) {
             const double x = std::pow(10.0, exponent(generator));

@@ -92,12 +92,16 @@ TEST(AliasingFigure, EightTimesMeetsTheGoalOnEachCurveFamily) {
 }
 
 // The HQ goal across all the factory programs: at 8x the median program's
-// figure lies at least 35 dB below the median at 1x, on both tones. (The
-// per-program bound of 20 dB holds on the families above; programs that
-// filter the tone down to a sliver before a stepped curve do not reach it,
-// because at 1x their output is mostly the aliasing itself: removing it
-// removes most of the total the figure divides by.)
-TEST(AliasingFigure, EightTimesLowersTheMedianProgramBy35Decibels) {
+// figure lies at least 45 dB below the median at 1x, on both tones
+// (measured 47.2 / 50.6 dB with the shaper and both saturations in their
+// second-order forms). (The per-program bound of 20 dB holds on the
+// families above and on every program whose 1x figure lies above -60 dB
+// but the ring modulator and one: programs that filter the tone down to a
+// sliver before a stepped curve come close to it ("GH Distortion 3 I/O
+// sat" at 7919 Hz measured 19.9 dB), because at 1x their output is mostly
+// the aliasing itself: removing it removes most of the total the figure
+// divides by.)
+TEST(AliasingFigure, EightTimesLowersTheMedianProgramBy45Decibels) {
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
         const std::size_t half = values.size() / 2;
@@ -109,7 +113,7 @@ TEST(AliasingFigure, EightTimesLowersTheMedianProgramBy35Decibels) {
             plain.push_back(aliasing::programFigure(program, tone, 1));
             high.push_back(aliasing::programFigure(program, tone, 8));
         }
-        EXPECT_LT(median(high), median(plain) - 35.0) << tone << " Hz";
+        EXPECT_LT(median(high), median(plain) - 45.0) << tone << " Hz";
     }
 }
 
