@@ -288,6 +288,7 @@ template <bool Tables, class Modes, class Visit>
 auto Distortion::withCurve(int curveType, Modes modes, Visit visit) const {
     const auto table = [&visit, modes](const auto& lookUp) {
         if constexpr (Tables) {
+            (void)modes;  // the tables' own antiderivatives need no read mode
             return visit(lookUp);
         } else {
             return lookUp.withMode(modes.of(lookUp), visit);

@@ -221,7 +221,14 @@ private:
         int count = 0;
         breaks[count++] = 0.0;
         if (mode_ != 0) count = addCrossings(c, g, breaks, count);
-        std::sort(breaks + 1, breaks + count);
+        // A few crossings at most: an insertion sort (std::sort's unrolled
+        // threshold reads as out of bounds to GCC's array-bounds check).
+        for (int i = 2; i < count; ++i) {
+            const double b = breaks[i];
+            int j = i;
+            for (; j > 1 && breaks[j - 1] > b; --j) breaks[j] = breaks[j - 1];
+            breaks[j] = b;
+        }
         breaks[count++] = 1.0;
 
         s.firstPiece = piece;
@@ -272,7 +279,7 @@ private:
                     if (q != 0.0) roots[found++] = qc / q;
                 }
             }
-            std::sort(roots, roots + found);
+            if (found == 2 && roots[1] < roots[0]) std::swap(roots[0], roots[1]);
             for (int k = 0; k < found; ++k) {
                 if (roots[k] > edges[stretches - 1] && roots[k] < 1.0) edges[stretches++] = roots[k];
             }
