@@ -50,9 +50,9 @@ public:
     // a = |s|, I(a) = a atan a - ln(1 + a^2) / 2 and
     // J(a) = a I(a) - ((1 + a^2) atan a - a) / 2 below the full-scale
     // magnitude T; from T on, where f is 1, F goes on as F(T) + (a - T) and
-    // F2 as F2(T) + F(T)(a - T) + (a - T)^2 / 2. One sample of delay. An input that is not finite or lies past 2^10 is
-    // read plainly (a NaN passes) and the channel goes on as from silence,
-    // so no state holds it.
+    // F2 as F2(T) + F(T)(a - T) + (a - T)^2 / 2. One sample of delay. An
+    // input that is not finite or lies past 2^10 is read plainly (a NaN
+    // passes) and the channel goes on as from silence, so no state holds it.
     //
     // The antiderivatives take fast kernels: below T atan's integrals in
     // polynomials while T <= tan(pi/8) (drives from about 0.19 on), else
